@@ -1,0 +1,44 @@
+#include "EngineContext.h"
+
+#include <irrlicht.h>
+
+#include <chrono>
+
+namespace kelvane {
+
+EngineContext& EngineContext::instance()
+{
+    static EngineContext context;
+    return context;
+}
+
+void EngineContext::set(irr::IrrlichtDevice* device)
+{
+    device_ = device;
+    driver_ = device ? device->getVideoDriver() : nullptr;
+    smgr_ = device ? device->getSceneManager() : nullptr;
+    timer_ = device ? device->getTimer() : nullptr;
+}
+
+void holdTimer(bool hold)
+{
+    using Clock = std::chrono::steady_clock;
+    static int depth = 0;
+    static Clock::time_point heldSince;
+    irr::ITimer* timer = engine().timer();
+    if (hold) {
+        if (depth++ == 0) {
+            heldSince = Clock::now();
+            if (timer) timer->stop();
+        }
+        return;
+    }
+    if (depth == 0) return;
+    if (--depth == 0 && timer) {
+        auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heldSince);
+        timer->setTime(timer->getTime() + static_cast<irr::u32>(held.count()));
+        timer->start();
+    }
+}
+
+} // namespace kelvane

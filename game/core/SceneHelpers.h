@@ -1,0 +1,40 @@
+#pragma once
+// Node searches and the user clip plane table shared by the scene code.
+
+#include <irrlicht.h>
+
+#include <vector>
+
+namespace kelvane {
+
+using NodeList = std::vector<irr::scene::ISceneNode*>;
+
+// A matching node is appended and its children are not searched; otherwise
+// the children are searched in order. `start` defaults to the scene root.
+void findNodesByName(const char* name, NodeList& out, irr::scene::ISceneNode* start = nullptr);
+void findNodesById(irr::s32 id, NodeList& out, irr::scene::ISceneNode* start = nullptr);
+void findNodesByType(irr::scene::ESCENE_NODE_TYPE type, NodeList& out,
+                     irr::scene::ISceneNode* start = nullptr);
+// The first match, or nullptr.
+irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start = nullptr);
+
+class ClipPlaneTable {
+public:
+    static constexpr int kPlanes = 6;
+    static ClipPlaneTable& instance();
+
+    void set(int i, const irr::core::plane3df& plane, bool enabled);
+    void enable(int i, bool enabled);
+    // The stored plane when enabled, else the zero plane.
+    irr::core::plane3df get(int i) const;
+    bool enabled(int i) const { return i >= 0 && i < kPlanes && enabled_[i]; }
+    // true: switch every driver plane to its flag; false: all off, flags kept.
+    void applyAll(bool on);
+    void reset();
+
+private:
+    irr::core::plane3df planes_[kPlanes];
+    bool enabled_[kPlanes] = {};
+};
+
+} // namespace kelvane

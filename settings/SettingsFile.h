@@ -1,0 +1,48 @@
+#pragma once
+// The key = value settings store shared by the game and the configurator.
+// One object per file name, read once on first request, held for the run.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace kelvane {
+
+class SettingsFile {
+public:
+    // Reads a whole file into `text`; false when it cannot be opened.
+    // The game installs one over the engine's file system, the configurator
+    // one over the disk. Without a reader every file reads as empty.
+    using Reader = std::function<bool(const std::string& name, std::string& text)>;
+
+    static void setReader(Reader reader);
+    static Reader diskReader();
+
+    // The shared object for `name`, read on the first call for that name.
+    static SettingsFile& instance(const std::string& name);
+
+    std::string getString(const std::string& key, const std::string& fallback) const;
+    std::uint32_t getUnsigned(const std::string& key, std::uint32_t fallback) const;
+    bool getBool(const std::string& key, bool fallback) const;
+    int getChoice(const std::string& key, const char* const* words, int count, int fallback) const;
+
+    void set(const std::string& key, const std::string& value);
+    void clear();
+    bool has(const std::string& key) const { return values_.count(key) != 0; }
+
+    // Parses settings text into this table (later lines win).
+    void parse(const std::string& text);
+
+    // Upper bound on what is read of one file; settings files are tiny, so
+    // anything past this is not a settings file and is not read further.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// Trims spaces, tabs, CR and LF at both ends.
+std::string trimSettingText(const std::string& text);
+
+} // namespace kelvane

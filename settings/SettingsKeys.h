@@ -1,0 +1,106 @@
+#pragma once
+// Every key of game.cfg and of the course files, declared once with its
+// default and the bounds its reader applies. The game and the configurator
+// both read through these.
+
+#include <cstdint>
+#include <string>
+
+#include "SettingsFile.h"
+
+namespace kelvane {
+
+struct TextKey {
+    const char* name;
+    const char* fallback;
+    std::string read(const SettingsFile& f) const { return f.getString(name, fallback); }
+};
+
+struct FlagKey {
+    const char* name;
+    bool fallback;
+    bool read(const SettingsFile& f) const { return f.getBool(name, fallback); }
+};
+
+struct UnsignedKey {
+    enum class Bound {
+        None,
+        Clamp,             // values outside [min, max] move to the nearest bound
+        BelowMinIsDefault  // values below min give the default
+    };
+    const char* name;
+    std::uint32_t fallback;
+    Bound bound;
+    std::uint32_t min;
+    std::uint32_t max;
+
+    std::uint32_t bounded(std::uint32_t v) const
+    {
+        switch (bound) {
+        case Bound::Clamp: return v < min ? min : (v > max ? max : v);
+        case Bound::BelowMinIsDefault: return v < min ? fallback : v;
+        case Bound::None: break;
+        }
+        return v;
+    }
+    std::uint32_t readRaw(const SettingsFile& f) const { return f.getUnsigned(name, fallback); }
+    std::uint32_t read(const SettingsFile& f) const { return bounded(readRaw(f)); }
+};
+
+struct ChoiceKey {
+    const char* name;
+    const char* const* words;
+    int count;
+    int read(const SettingsFile& f, int fallback) const { return f.getChoice(name, words, count, fallback); }
+};
+
+extern const char* const kQualityWords[3];
+extern const char* const kWaterWords[4];
+extern const char* const kFoliageWords[3];
+extern const char* const kDisplayWords[4];
+
+namespace keys {
+using B = UnsignedKey::Bound;
+inline constexpr const char* kGameCfg = "game.cfg";
+
+inline constexpr TextKey renderSystem{"render_system", "direct3d9"};
+inline constexpr TextKey display{"display", "full-secondary"};
+inline constexpr TextKey displaySize{"display_size", ""};
+inline constexpr UnsignedKey windowWidth{"window_width", 800, B::BelowMinIsDefault, 640, 0};
+inline constexpr UnsignedKey windowHeight{"window_height", 600, B::BelowMinIsDefault, 480, 0};
+inline constexpr FlagKey fsaa{"fsaa", false};
+inline constexpr FlagKey sound{"sound", true};
+inline constexpr UnsignedKey fpsLimit{"fpslimit", 40, B::Clamp, 10, 60};
+inline constexpr ChoiceKey quality{"quality", kQualityWords, 3};
+inline constexpr FlagKey wakes{"wakes", true};
+inline constexpr ChoiceKey water{"water", kWaterWords, 4};
+inline constexpr ChoiceKey foliage{"foliage", kFoliageWords, 3};
+inline constexpr UnsignedKey roundDuration{"round_duration", 120, B::Clamp, 60, 600};
+inline constexpr TextKey eegSource{"eeg_source", "hovex"};
+inline constexpr TextKey hovexDatafile{"hovex_datafile", ""};
+inline constexpr FlagKey legacyCompat{"legacy_compat", false};
+inline constexpr UnsignedKey commPort{"comm_port", 0, B::None, 0, 0};
+inline constexpr TextKey hostname{"hostname", "localhost"};
+inline constexpr UnsignedKey port{"port", 5510, B::None, 0, 0};
+// Course files.
+inline constexpr TextKey terrain{"terrain", "level0.irr"};
+inline constexpr TextKey grassTexture{"grass_texture", "materials/grass.png"};
+} // namespace keys
+
+// The graphics quality after the presets and the per-key overrides.
+struct GraphicsQuality {
+    int quality = 1;  // 0 low, 1 medium, 2 high
+    int water = 2;    // index into kWaterWords
+    int foliage = 1;  // index into kFoliageWords
+    bool wakes = true;
+    bool fsaa = false;
+};
+
+// The preset of one quality level, before any per-key override.
+GraphicsQuality qualityPreset(int quality);
+GraphicsQuality readGraphicsQuality(const SettingsFile& cfg);
+
+// The process-wide record, filled once by game initialisation.
+GraphicsQuality& graphicsQuality();
+
+} // namespace kelvane

@@ -1,0 +1,172 @@
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace kelvane;
+
+namespace {
+
+SettingsFile parsed(const std::string& text)
+{
+    SettingsFile f;
+    f.parse(text);
+    return f;
+}
+
+struct LineCase {
+    const char* name;
+    const char* text;
+    const char* key;
+    const char* expected;  // nullptr: key absent
+};
+
+class SettingsSyntax : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(SettingsSyntax, ReadsValue)
+{
+    const LineCase& c = GetParam();
+    SettingsFile f = parsed(c.text);
+    if (c.expected) {
+        ASSERT_TRUE(f.has(c.key));
+        EXPECT_EQ(f.getString(c.key, "<fallback>"), c.expected);
+    } else {
+        EXPECT_FALSE(f.has(c.key));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SettingsSyntax,
+    ::testing::Values(
+        LineCase{"LoneLf", "a = 1\nport = 7\n", "port", "7"},
+        LineCase{"CrLf", "a = 1\r\nport = 7\r\n", "port", "7"},
+        LineCase{"LoneCr", "a = 1\rport = 7\r", "port", "7"},
+        LineCase{"LastLineWithoutEnd", "a = 1\nport = 7", "port", "7"},
+        LineCase{"TwoEquals", "hostname =  a = b  c \n", "hostname", "a = b  c"},
+        LineCase{"CommentLine", "# port = 9\n", "port", nullptr},
+        LineCase{"TrailingComment", "window_width = 1024 # wide\n", "window_width", "1024"},
+        LineCase{"NoEquals", "port 9\n", "port", nullptr},
+        LineCase{"EmptyValue", "hostname =\n", "hostname", ""},
+        LineCase{"TabsTrimmed", "\tport\t=\t12\t\n", "port", "12"},
+        LineCase{"LaterLineWins", "port = 1\nport = 2\n", "port", "2"},
+        LineCase{"KeysAreCaseSensitive", "Port = 1\n", "port", nullptr},
+        LineCase{"BinaryNoise", std::string("\x01\x02=\xff\x00q", 6).c_str(), "port", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsGetters, UnsignedAcceptsOnlyDigits)
+{
+    const std::map<std::string, std::uint32_t> cases = {
+        {"25", 25}, {"200", 200}, {"30fps", 40}, {"-5", 40}, {"", 40},
+        {"3 0", 40}, {"+5", 40}, {"4294967295", 4294967295u}, {"4294967296", 40},
+        {"99999999999999999999", 40}};
+    for (const auto& [text, expected] : cases) {
+        SettingsFile f = parsed("fpslimit=" + text);
+        EXPECT_EQ(f.getUnsigned("fpslimit", 40), expected) << text;
+    }
+}
+
+TEST(SettingsGetters, BoolWordsAreExact)
+{
+    for (const char* w : {"y", "yes", "t", "true", "enable", "on", "1"})
+        EXPECT_TRUE(parsed(std::string("sound=") + w).getBool("sound", false)) << w;
+    for (const char* w : {"n", "no", "f", "false", "disable", "off", "0"})
+        EXPECT_FALSE(parsed(std::string("sound=") + w).getBool("sound", true)) << w;
+    for (const char* w : {"Yes", "ON", "", "2", "yes please"})
+        EXPECT_TRUE(parsed(std::string("sound=") + w).getBool("sound", true)) << w;
+}
+
+TEST(SettingsGetters, ChoiceIsCaseSensitiveWithFreeFallback)
+{
+    EXPECT_EQ(keys::quality.read(parsed("quality=High"), 1), 1);
+    EXPECT_EQ(keys::quality.read(parsed("quality=high"), 1), 2);
+    EXPECT_EQ(keys::quality.read(parsed("quality="), 7), 7);
+    EXPECT_EQ(keys::water.read(parsed("water=reflectall"), 0), 3);
+}
+
+TEST(SettingsStore, SetTrimsAndClearEmpties)
+{
+    SettingsFile f = parsed("port = 1\n");
+    f.set("  hostname ", " box ");
+    EXPECT_EQ(f.getString("hostname", ""), "box");
+    f.clear();
+    EXPECT_EQ(f.getUnsigned("port", 5510), 5510u);
+}
+
+TEST(SettingsRegistry, ReadsOnceThroughReaderAndKeepsMissingFilesEmpty)
+{
+    int reads = 0;
+    SettingsFile::setReader([&](const std::string& name, std::string& text) {
+        ++reads;
+        if (name != "present.cfg") return false;
+        text = "port = 42\n";
+        return true;
+    });
+    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 42u);
+    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 42u);
+    EXPECT_EQ(SettingsFile::instance("missing.cfg").getUnsigned("port", 5510), 5510u);
+    SettingsFile::instance("missing.cfg");
+    EXPECT_EQ(reads, 2);
+    SettingsFile::instance("present.cfg").set("port", "43");
+    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 43u);
+    EXPECT_EQ(reads, 2);
+    SettingsFile::setReader(nullptr);
+}
+
+TEST(SettingsKeysTable, DefaultsOfAnEmptyFile)
+{
+    SettingsFile empty;
+    EXPECT_EQ(keys::renderSystem.read(empty), "direct3d9");
+    EXPECT_EQ(keys::display.read(empty), "full-secondary");
+    EXPECT_EQ(keys::windowWidth.read(empty), 800u);
+    EXPECT_EQ(keys::windowHeight.read(empty), 600u);
+    EXPECT_TRUE(keys::sound.read(empty));
+    EXPECT_FALSE(keys::fsaa.read(empty));
+    EXPECT_EQ(keys::fpsLimit.read(empty), 40u);
+    EXPECT_EQ(keys::roundDuration.read(empty), 120u);
+    EXPECT_EQ(keys::hostname.read(empty), "localhost");
+    EXPECT_EQ(keys::port.read(empty), 5510u);
+    EXPECT_EQ(keys::commPort.read(empty), 0u);
+    EXPECT_EQ(keys::eegSource.read(empty), "hovex");
+    EXPECT_EQ(keys::terrain.read(empty), "level0.irr");
+}
+
+TEST(SettingsKeysTable, ReaderBounds)
+{
+    struct Case { const UnsignedKey& key; const char* value; std::uint32_t expected; };
+    const Case cases[] = {
+        {keys::windowWidth, "320", 800}, {keys::windowWidth, "1024", 1024},
+        {keys::windowWidth, "640", 640}, {keys::windowHeight, "479", 600},
+        {keys::fpsLimit, "100", 60}, {keys::fpsLimit, "5", 10}, {keys::fpsLimit, "7", 10},
+        {keys::fpsLimit, "200", 60}, {keys::fpsLimit, "25", 25},
+        {keys::roundDuration, "10", 60}, {keys::roundDuration, "6000", 600},
+    };
+    for (const Case& c : cases) {
+        SettingsFile f = parsed(std::string(c.key.name) + "=" + c.value);
+        EXPECT_EQ(c.key.read(f), c.expected) << c.key.name << "=" << c.value;
+    }
+}
+
+TEST(GraphicsQualityPresets, PresetsThenOverrides)
+{
+    struct Case { const char* text; int quality, water, foliage; bool wakes, fsaa; };
+    const Case cases[] = {
+        {"", 1, 2, 1, true, false},
+        {"quality=low", 0, 0, 0, true, false},
+        {"quality=high", 2, 2, 2, true, false},
+        {"quality=High", 1, 2, 1, true, false},
+        {"quality=low\nwater=reflectall\nfoliage=all\nwakes=off\nfsaa=yes", 0, 3, 2, false, true},
+        {"quality=high\nwater=murky\nwakes=maybe", 2, 2, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        GraphicsQuality q = readGraphicsQuality(parsed(c.text));
+        EXPECT_EQ(q.quality, c.quality) << c.text;
+        EXPECT_EQ(q.water, c.water) << c.text;
+        EXPECT_EQ(q.foliage, c.foliage) << c.text;
+        EXPECT_EQ(q.wakes, c.wakes) << c.text;
+        EXPECT_EQ(q.fsaa, c.fsaa) << c.text;
+    }
+}
+
+} // namespace
