@@ -170,3 +170,20 @@ TEST(GraphicsQualityPresets, PresetsThenOverrides)
 }
 
 } // namespace
+
+#include "ComPorts.h"
+#include <cstdlib>
+
+TEST(ComPorts, MapsNumbersToDevicesAndHonoursTheEnvironment)
+{
+    using kelvane::comPortDevicePath;
+    EXPECT_EQ(comPortDevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(comPortDevicePath(16), "/dev/ttyS15");
+    EXPECT_EQ(comPortDevicePath(17), "/dev/ttyUSB0");
+    EXPECT_EQ(comPortDevicePath(32), "/dev/ttyACM7");
+    EXPECT_EQ(comPortDevicePath(0), "");
+    EXPECT_EQ(comPortDevicePath(33), "");
+    setenv("KELVANE_COM40", "/dev/pts/9", 1);
+    EXPECT_EQ(comPortDevicePath(40), "/dev/pts/9");
+    unsetenv("KELVANE_COM40");
+}
