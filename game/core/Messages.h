@@ -1,0 +1,27 @@
+#pragma once
+// The full-screen message (a condition the user must see; it freezes the
+// game) and the status lines of the current frame. Main thread only; the
+// shell draws them.
+
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+constexpr std::size_t kMaxStatusLines = 10;
+
+// Replaces the message; 8-bit text, lines split at CR or LF when drawn.
+void showMessage(const std::string& text);
+void clearMessage();
+const std::string& currentMessage();
+bool hasMessage();
+
+// Queued for this frame; lines past the tenth are dropped.
+void addStatusLine(const std::string& text);
+const std::vector<std::string>& statusLines();
+void clearStatusLines();
+
+// The R key's toggle: every ramp is raised, read by the ramp placement.
+bool& allRampsActivated();
+
+} // namespace kelvane
