@@ -20,6 +20,24 @@ void EngineContext::set(irr::IrrlichtDevice* device)
     timer_ = device ? device->getTimer() : nullptr;
 }
 
+bool& shaderSupport()
+{
+    static bool on = false;
+    return on;
+}
+
+void startEngineTimer()
+{
+    irr::ITimer* timer = engine().timer();
+    for (int guard = 0; timer && timer->isStopped() && guard < 64; ++guard) timer->start();
+}
+
+void stopEngineTimer()
+{
+    irr::ITimer* timer = engine().timer();
+    if (timer && !timer->isStopped()) timer->stop();
+}
+
 void holdTimer(bool hold)
 {
     using Clock = std::chrono::steady_clock;

@@ -32,6 +32,14 @@ private:
 
 inline EngineContext& engine() { return EngineContext::instance(); }
 
+// Whether the driver runs the game's shaders, decided at initialisation.
+bool& shaderSupport();
+
+// The engine timer counts its stops and starts; these switch it to running
+// or stopped whatever the count was.
+void startEngineTimer();
+void stopEngineTimer();
+
 // Nested hold of the engine timer: the timer stands still during held work
 // and then catches up with the real time that passed.
 void holdTimer(bool hold);

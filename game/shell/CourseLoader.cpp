@@ -1,0 +1,213 @@
+#include "CourseLoader.h"
+
+#include "EngineContext.h"
+#include "LoaderGlContext.h"
+#include "LoadingScreen.h"
+#include "Log.h"
+#include "Round.h"
+#include "SceneHelpers.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+#include "XmlCheck.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <system_error>
+#include <thread>
+
+namespace kelvane {
+namespace {
+
+bool endsWith(const std::string& s, const char* tail)
+{
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::vector<std::string> listFiles(const std::string& dir, const char* extension)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > std::char_traits<char>::length(extension) && endsWith(name, extension))
+            names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Reads the scene through the engine's file system (so archives count),
+// refusing text the engine's XML reader could choke on.
+bool loadSceneFile(const std::string& path)
+{
+    irr::IrrlichtDevice* device = engine().device();
+    irr::io::IFileSystem* fs = device->getFileSystem();
+    irr::io::IReadFile* file = fs->createAndOpenFile(path.c_str());
+    if (!file) {
+        logPrint("Could not open scene file %s.\n", path.c_str());
+        return false;
+    }
+    const long size = file->getSize();
+    std::string text;
+    if (size > 0 && size <= kMaxXmlFileBytes) {
+        text.resize(static_cast<std::size_t>(size));
+        if (file->read(&text[0], static_cast<irr::u32>(size)) != size) text.clear();
+    }
+    file->drop();
+    if (text.empty() || !isWellFormedXml(text.data(), text.size())) {
+        logPrint("Scene file %s is empty or corrupt.\n", path.c_str());
+        return false;
+    }
+    irr::io::IReadFile* memory =
+        fs->createMemoryReadFile(&text[0], static_cast<irr::s32>(text.size()), path.c_str(), false);
+    const bool ok = memory && engine().sceneManager()->loadScene(memory);
+    if (memory) memory->drop();
+    return ok;
+}
+
+void setAllMaterials(irr::scene::ISceneNode* node, void (*change)(irr::video::SMaterial&))
+{
+    for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) change(node->getMaterial(i));
+}
+
+void fogEverything(irr::scene::ISceneNode* node)
+{
+    for (irr::scene::ISceneNode* child : node->getChildren()) {
+        setAllMaterials(child, [](irr::video::SMaterial& m) { m.FogEnable = true; });
+        fogEverything(child);
+    }
+}
+
+} // namespace
+
+CourseLoader::CourseLoader() = default;
+CourseLoader::~CourseLoader() = default;
+
+void CourseLoader::buildCatalogue(const std::string& levelsDir)
+{
+    catalogue_ = listFiles(levelsDir, ".cfg");
+}
+
+void CourseLoader::addResourceArchives(const std::string& dir)
+{
+    irr::io::IFileSystem* fs = engine().device()->getFileSystem();
+    for (const std::string& name : listFiles(dir, ".kva")) {
+        const std::string path = dir + "/" + name;
+        if (!fs->addFileArchive(path.c_str(), true, false, irr::io::EFAT_ZIP))
+            logPrint("Could not add resource archive %s.\n", path.c_str());
+    }
+}
+
+void CourseLoader::createLoaderContext()
+{
+    irr::video::IVideoDriver* driver = engine().driver();
+    if (!driver || driver->getDriverType() != irr::video::EDT_OPENGL) return;
+    const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
+    glContext_ = std::make_unique<LoaderGlContext>();
+    if (!glContext_->create(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window, data.OpenGLLinux.X11Context)) {
+        logPrint("Cannot create new GL rendering context.\n");
+        glContext_.reset();
+    }
+}
+
+void CourseLoader::loadCourse(int index)
+{
+    if (loading_ || catalogue_.empty()) return;
+    loading_ = true;
+    const std::size_t n = catalogue_.size();
+    const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
+    course_ = &SettingsFile::instance("levels/" + catalogue_[entry]);
+    startMs_ = engine().timer() ? engine().timer()->getTime() : 0;
+
+    irr::video::IVideoDriver* driver = engine().driver();
+    const bool openGl = driver && driver->getDriverType() == irr::video::EDT_OPENGL;
+    if (openGl && !glContext_) {
+        // Without a shared context the GL driver can only be used here, so the
+        // course is built on this thread behind a still loading picture.
+        LoadingScreen screen(smallPicture_);
+        screen.drawStill();
+        useGlContext_ = false;
+        buildCourse();
+    } else {
+        useGlContext_ = openGl;
+        std::thread loader;
+        try {
+            loader = std::thread([this] { buildCourse(); });
+        } catch (const std::system_error&) {
+            loading_ = false;
+        }
+        if (loader.joinable()) {
+            runLoadingScreen();
+            loader.join();
+        }
+    }
+    smallPicture_ = false;
+    if (!quitRequested() && steps_.createWater) steps_.createWater();
+}
+
+void CourseLoader::runLoadingScreen()
+{
+    // The loader thread owns the engine's driver and scene while it runs;
+    // this thread draws with raw GL in its own context, or not at all.
+    LoadingScreen screen(smallPicture_);
+    irr::IrrlichtDevice* device = engine().device();
+    bool first = true;
+    while (loading_ && !quitRequested()) {
+        if (!first) {
+            screen.present();
+            if (quitRequested()) break;
+            device->run();
+            device->sleep(25, true);
+            screen.clear();
+        }
+        screen.draw(first);
+        first = false;
+    }
+}
+
+void CourseLoader::buildCourse()
+{
+    auto stop = [] { return quitRequested(); };
+    if (useGlContext_ && !(glContext_ && glContext_->makeCurrent())) {
+        logPrint("Cannot activate child GL rendering context.\n");
+        loading_ = false;
+        return;
+    }
+    const std::string scene = "terrain/" + keys::terrain.read(*course_);
+    loadSceneFile(scene);
+    if (stop()) return;
+    if (steps_.populateTerrain) steps_.populateTerrain(*course_);
+    if (stop()) return;
+    if (steps_.setUpRace) steps_.setUpRace();
+    if (stop()) return;
+    if (steps_.attachPath) steps_.attachPath(startMs_);
+    if (stop()) return;
+    if (steps_.placeFollowers) steps_.placeFollowers();
+    if (stop()) return;
+    prepareCourseMaterials(engine().sceneManager());
+    if (steps_.resetHud) steps_.resetHud();
+    if (stop()) return;
+    if (useGlContext_ && !glContext_->release()) logPrint("Cannot deactivate child GL rendering context.\n");
+    loading_ = false;
+}
+
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr)
+{
+    if (!smgr) return;
+    NodeList grounds;
+    findNodesByName("terrain", grounds, smgr->getRootSceneNode());
+    for (irr::scene::ISceneNode* ground : grounds) {
+        if (ground->getMaterialCount() == 0) continue;
+        irr::video::SMaterial& first = ground->getMaterial(0);
+        first.Shininess = 0.f;
+        first.SpecularColor.set(0, 0, 0, 0);
+        // Without the water shaders the detail map tiles on its own layer.
+        setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
+    }
+    fogEverything(smgr->getRootSceneNode());
+}
+
+} // namespace kelvane

@@ -1,0 +1,48 @@
+#include "EventHandler.h"
+
+#include "HostLinkSeam.h"
+#include "Log.h"
+#include "Messages.h"
+#include "Round.h"
+
+namespace kelvane {
+
+bool EventHandler::OnEvent(const irr::SEvent& event)
+{
+    if (event.EventType == irr::EET_LOG_TEXT_EVENT) {
+        logPrint("irr: %s\n", event.LogEvent.Text ? event.LogEvent.Text : "");
+        return true;
+    }
+    if (event.EventType != irr::EET_KEY_INPUT_EVENT) return true;
+
+    const irr::EKEY_CODE key = event.KeyInput.Key;
+    if (key < 0 || key >= irr::KEY_KEY_CODES_COUNT) return false;
+    if (!event.KeyInput.PressedDown) {
+        keyDown_[key] = false;
+        return true;
+    }
+    if (keyDown_[key]) return true;  // auto-repeat
+    keyDown_[key] = true;
+
+    if (key == irr::KEY_ESCAPE) {
+        requestQuit();
+        return true;
+    }
+    if (key >= irr::KEY_KEY_0 && key <= irr::KEY_KEY_9) {
+        const int digit = key - irr::KEY_KEY_0;
+        requestCourse(digit);
+        if (link_) link_->playDemo(digit);
+        return true;
+    }
+    if (key == irr::KEY_KEY_C) {
+        if (link_ && !link_->connected()) link_->connect();
+        return true;
+    }
+    if (key == irr::KEY_KEY_R) {
+        allRampsActivated() = !allRampsActivated();
+        return true;
+    }
+    return false;
+}
+
+} // namespace kelvane

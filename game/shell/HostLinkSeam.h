@@ -1,0 +1,19 @@
+#pragma once
+// What the main loop and the keys ask of the host link. The feedback
+// library's feeder implements it; a game without a link uses the defaults.
+
+namespace kelvane {
+
+class HostLinkSeam {
+public:
+    virtual ~HostLinkSeam() = default;
+    virtual void tick(float /*seconds*/) {}
+    virtual void gameReady() {}           // after the first course load
+    virtual void goodbye() {}             // at the end of the run
+    virtual bool connected() const { return true; }
+    virtual void connect() {}             // the C key
+    virtual void playDemo(int /*digit*/) {}  // the digit keys
+    virtual bool playingBack() const { return false; }
+};
+
+} // namespace kelvane

@@ -1,0 +1,188 @@
+#include "LoadingScreen.h"
+
+#include "EngineContext.h"
+#include "LoaderGlContext.h"
+#include "MessageScreen.h"
+#include "Random.h"
+
+#include <GL/gl.h>
+#include <irrlicht.h>
+
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+// Raw GL drawing must leave the engine's view of the GL state true.
+class SavedGlState {
+public:
+    SavedGlState()
+    {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+            glMatrixMode(mode);
+            glPushMatrix();
+        }
+    }
+    ~SavedGlState()
+    {
+        for (GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
+            glMatrixMode(mode);
+            glPopMatrix();
+        }
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+        glPopAttrib();
+    }
+
+private:
+    GLint texture_ = 0;
+};
+
+const irr::video::SExposedVideoData* glData()
+{
+    irr::video::IVideoDriver* driver = engine().driver();
+    if (!driver || driver->getDriverType() != irr::video::EDT_OPENGL) return nullptr;
+    return &driver->getExposedVideoData();
+}
+
+} // namespace
+
+float LoadingPulse::advance(float seconds)
+{
+    phase_ += speed_ * seconds;
+    if (speed_ > 0.f && phase_ >= 1.f) {
+        phase_ = 1.f;
+        speed_ = -speed_;
+    } else if (speed_ < 0.f && phase_ <= 0.f) {
+        phase_ = 0.f;
+        speed_ = -speed_;
+    }
+    return phase_;
+}
+
+void LoadingScreen::placement(bool small, unsigned screenW, unsigned screenH, unsigned picW, unsigned picH,
+                              int& x, int& y)
+{
+    if (small) {
+        x = static_cast<int>(screenW) - 30 - static_cast<int>(picW);
+        y = static_cast<int>(screenH) - 30 - static_cast<int>(picH);
+    } else {
+        x = static_cast<int>(screenW / 2) - static_cast<int>(picW / 2);
+        y = (static_cast<int>(screenH / 2) - static_cast<int>(picH / 2)) / 2;
+    }
+}
+
+LoadingScreen::LoadingScreen(bool small) : last_(std::chrono::steady_clock::now())
+{
+    gl_ = glData() != nullptr;
+    if (!gl_) return;
+    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IImage* image =
+        driver->createImageFromFile(small ? "materials/loading-sm.png" : "materials/loading.png");
+    if (!image) return;
+    picW_ = image->getDimension().Width;
+    picH_ = image->getDimension().Height;
+    texW_ = nextPowerOfTwo(picW_);
+    texH_ = nextPowerOfTwo(picH_);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(texW_) * texH_ * 4, 0);
+    for (unsigned y = 0; y < picH_; ++y)
+        for (unsigned x = 0; x < picW_; ++x) {
+            const irr::video::SColor c = image->getPixel(x, y);
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * texW_ + x) * 4];
+            p[0] = static_cast<unsigned char>(c.getRed());
+            p[1] = static_cast<unsigned char>(c.getGreen());
+            p[2] = static_cast<unsigned char>(c.getBlue());
+            p[3] = static_cast<unsigned char>(c.getAlpha());
+        }
+    image->drop();
+    const irr::core::dimension2du screen = driver->getScreenSize();
+    placement(small, screen.Width, screen.Height, picW_, picH_, x_, y_);
+
+    SavedGlState saved;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(texW_), static_cast<GLsizei>(texH_), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba.data());
+    texture_ = name;
+}
+
+LoadingScreen::~LoadingScreen()
+{
+    if (texture_) {
+        GLuint name = texture_;
+        glDeleteTextures(1, &name);
+    }
+}
+
+void LoadingScreen::clear()
+{
+    if (!gl_) return;
+    SavedGlState saved;
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void LoadingScreen::present()
+{
+    if (const irr::video::SExposedVideoData* data = glData())
+        swapWindowBuffers(data->OpenGLLinux.X11Display, data->OpenGLLinux.X11Window);
+}
+
+void LoadingScreen::draw(bool first)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (first) clear();
+    drawPicture(pulse_.advance(first ? 0.f : seconds));
+}
+
+void LoadingScreen::drawStill()
+{
+    clear();
+    drawPicture(1.f);
+    present();
+    clear();
+}
+
+void LoadingScreen::drawPicture(float alpha)
+{
+    if (!gl_ || !texture_) return;
+    const irr::core::dimension2du screen = engine().driver()->getScreenSize();
+    SavedGlState saved;
+    glViewport(0, 0, static_cast<GLsizei>(screen.Width), static_cast<GLsizei>(screen.Height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, screen.Width, screen.Height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float a = alpha < 0.f ? 0.f : (alpha > 1.f ? 1.f : alpha);
+    glColor4f(1.f, 1.f, 1.f, static_cast<float>(static_cast<int>(a * 255.f)) / 255.f);
+    const float u = static_cast<float>(picW_) / static_cast<float>(texW_);
+    const float v = static_cast<float>(picH_) / static_cast<float>(texH_);
+    const float x0 = static_cast<float>(x_), y0 = static_cast<float>(y_);
+    const float x1 = x0 + static_cast<float>(picW_), y1 = y0 + static_cast<float>(picH_);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2f(x0, y0);
+    glTexCoord2f(u, 0); glVertex2f(x1, y0);
+    glTexCoord2f(u, v); glVertex2f(x1, y1);
+    glTexCoord2f(0, v); glVertex2f(x0, y1);
+    glEnd();
+}
+
+} // namespace kelvane

@@ -1,0 +1,52 @@
+#pragma once
+// The pulsing loading picture. While the loader thread builds a course it
+// owns the engine's driver, so with OpenGL this screen draws with raw GL in
+// the main context (state saved and restored around it); other drivers show
+// nothing during the load.
+
+#include <chrono>
+
+namespace kelvane {
+
+// The 4-second pulse of the loading picture's alpha.
+class LoadingPulse {
+public:
+    // Advances by `seconds` of process clock; returns the phase 0..1.
+    float advance(float seconds);
+    float phase() const { return phase_; }
+
+private:
+    float phase_ = 0.f;
+    float speed_ = 0.5f;
+};
+
+class LoadingScreen {
+public:
+    explicit LoadingScreen(bool small);
+    ~LoadingScreen();
+    LoadingScreen(const LoadingScreen&) = delete;
+    LoadingScreen& operator=(const LoadingScreen&) = delete;
+
+    // One pass: black on the first, then the picture at the pulse's alpha.
+    void draw(bool first);
+    // The picture at full strength, once, for a load on the main thread.
+    void drawStill();
+    void present();
+    void clear();
+
+    // Where the picture goes on a screen of this size.
+    static void placement(bool small, unsigned screenW, unsigned screenH, unsigned picW, unsigned picH,
+                          int& x, int& y);
+
+private:
+    void drawPicture(float alpha);
+
+    bool gl_ = false;
+    unsigned texture_ = 0;
+    unsigned texW_ = 0, texH_ = 0, picW_ = 0, picH_ = 0;
+    int x_ = 0, y_ = 0;
+    LoadingPulse pulse_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+} // namespace kelvane

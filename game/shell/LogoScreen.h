@@ -1,0 +1,24 @@
+#pragma once
+// The title picture shown before the first round.
+
+#include "PaddedTexture.h"
+
+namespace kelvane {
+
+class LogoScreen {
+public:
+    LogoScreen();
+    ~LogoScreen();
+    LogoScreen(const LogoScreen&) = delete;
+    LogoScreen& operator=(const LogoScreen&) = delete;
+
+    void draw();
+    bool hasPicture() const { return logo_.texture != nullptr; }
+    irr::core::position2di position() const { return position_; }
+
+private:
+    PaddedTexture logo_;
+    irr::core::position2di position_;
+};
+
+} // namespace kelvane

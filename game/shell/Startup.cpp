@@ -1,0 +1,100 @@
+#include "Startup.h"
+
+#include "DeviceChoice.h"
+#include "EngineContext.h"
+#include "EventHandler.h"
+#include "FatalError.h"
+#include "Game.h"
+#include "HostLinkSeam.h"
+#include "Log.h"
+#include "ProgramDir.h"
+#include "Round.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+#include <irrlicht.h>
+
+namespace kelvane {
+namespace {
+
+// Settings files come through the engine's file system, so archives count.
+void readSettingsThroughEngine()
+{
+    SettingsFile::setReader([](const std::string& name, std::string& text) {
+        irr::IrrlichtDevice* device = engine().device();
+        if (!device) return false;
+        irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(name.c_str());
+        if (!file) return false;
+        char piece[1024];
+        irr::s32 n;
+        while (text.size() < SettingsFile::kMaxFileBytes && (n = file->read(piece, sizeof piece)) > 0)
+            text.append(piece, static_cast<std::size_t>(n));
+        file->drop();
+        return true;
+    });
+}
+
+irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
+                                      bool fsaa, EventHandler& events)
+{
+    irr::SIrrlichtCreationParameters p;
+    p.DriverType = driver;
+    p.WindowSize = size;
+    p.Bits = 24;
+    p.Fullscreen = false;
+    p.AntiAlias = fsaa ? 4 : 0;
+    p.EventReceiver = &events;
+    // Screenshots of a double-buffered window read the front buffer, which
+    // is black under a virtual X server; test runs ask for a single buffer.
+    if (const char* single = std::getenv("KELVANE_SINGLE_BUFFER"); single && *single == '1') p.Doublebuffer = false;
+    return irr::createDeviceEx(p);
+}
+
+} // namespace
+
+int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
+{
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    changeToProgramDirectory();
+    EventHandler events;
+
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
+                                                    false, false, false, &events);
+    if (!device) fatalError("Could not create device.");
+    engine().set(device);
+    readSettingsThroughEngine();
+
+    std::unique_ptr<HostLinkSeam> link = makeHostLink ? makeHostLink(args) : nullptr;
+
+    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    const std::string renderSystem = keys::renderSystem.read(cfg);
+    setSoundSetting(keys::sound.read(cfg));
+    const bool fsaa = keys::fsaa.read(cfg);
+    const irr::core::dimension2du size(keys::windowWidth.read(cfg), keys::windowHeight.read(cfg));
+    engine().set(nullptr);
+    device->drop();
+
+    const DriverChoice choice = chooseDriver(renderSystem);
+    device = createRealDevice(choice.first, size, fsaa, events);
+    if (!device && choice.retryOnSoftware) device = createRealDevice(kSoftwareDriver, size, fsaa, events);
+    if (!device) fatalError("Could not create 3D window.");
+    engine().set(device);
+
+    Game game;
+    game.courses().createLoaderContext();
+    device->setWindowCaption(L"Kelvane");
+    logPrint("argc = %d\n", static_cast<int>(args.size()));
+    for (std::size_t i = 0; i < args.size(); ++i) logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
+
+    events.setHostLink(link.get());
+    game.setHostLink(link.get());
+    game.initialise();
+    game.run();
+    events.setHostLink(nullptr);
+    link.reset();
+    engine().set(nullptr);
+    device->drop();
+    return 0;
+}
+
+} // namespace kelvane

@@ -1,0 +1,19 @@
+#pragma once
+// The game's entry: working directory, log, devices, then the loop.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+class HostLinkSeam;
+
+// Makes the host link from the game's arguments (merging the host's launch
+// words into the settings) and attempts the first connection.
+using HostLinkFactory = std::function<std::unique_ptr<HostLinkSeam>(const std::vector<std::string>& args)>;
+
+int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink);
+
+} // namespace kelvane

@@ -1,0 +1,74 @@
+#include "LoaderGlContext.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+namespace kelvane {
+namespace {
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+}
+
+void initX11Threads() { XInitThreads(); }
+
+LoaderGlContext::~LoaderGlContext()
+{
+    if (!context_) return;
+    if (pbuffer_) glXDestroyPbuffer(dpy(display_), pbuffer_);
+    glXDestroyContext(dpy(display_), static_cast<GLXContext>(context_));
+}
+
+bool LoaderGlContext::create(void* display, unsigned long window, void* mainContext)
+{
+    if (!display || !mainContext) return false;
+    Display* d = dpy(display);
+    GLXContext main = static_cast<GLXContext>(mainContext);
+    int configId = 0;
+    if (glXQueryContext(d, main, GLX_FBCONFIG_ID, &configId) != Success) return false;
+    const int wanted[] = {GLX_FBCONFIG_ID, configId, None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(d, DefaultScreen(d), wanted, &count);
+    if (!configs || count < 1) {
+        if (configs) XFree(configs);
+        return false;
+    }
+    GLXFBConfig config = configs[0];
+    XFree(configs);
+
+    GLXContext shared = glXCreateNewContext(d, config, GLX_RGBA_TYPE, main, True);
+    if (!shared) return false;
+
+    int drawables = 0;
+    glXGetFBConfigAttrib(d, config, GLX_DRAWABLE_TYPE, &drawables);
+    if (drawables & GLX_PBUFFER_BIT) {
+        const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+        pbuffer_ = glXCreatePbuffer(d, config, size);
+    }
+    display_ = display;
+    window_ = window;
+    context_ = shared;
+    return true;
+}
+
+bool LoaderGlContext::makeCurrent()
+{
+    if (!context_) return false;
+    const GLXDrawable target = pbuffer_ ? pbuffer_ : window_;
+    return glXMakeContextCurrent(dpy(display_), target, target, static_cast<GLXContext>(context_)) == True;
+}
+
+bool LoaderGlContext::release()
+{
+    if (!context_) return false;
+    // Everything the loader made must be complete before the main context uses it.
+    glFinish();
+    return glXMakeContextCurrent(dpy(display_), None, None, nullptr) == True;
+}
+
+} // namespace kelvane
+
+namespace kelvane {
+void swapWindowBuffers(void* display, unsigned long window)
+{
+    if (display && window) glXSwapBuffers(static_cast<Display*>(display), window);
+}
+} // namespace kelvane

@@ -1,0 +1,284 @@
+#include "EngineContext.h"
+#include "FourCC.h"
+#include "Log.h"
+#include "Random.h"
+#include "Round.h"
+#include "SceneHelpers.h"
+#include "XmlCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace kelvane;
+
+namespace {
+
+class NullScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = irr::createDevice(irr::video::EDT_NULL);
+        ASSERT_NE(device, nullptr);
+        engine().set(device);
+        smgr = device->getSceneManager();
+    }
+    void TearDown() override
+    {
+        engine().set(nullptr);
+        device->drop();
+    }
+    irr::IrrlichtDevice* device = nullptr;
+    irr::scene::ISceneManager* smgr = nullptr;
+};
+
+TEST(Random, SameSequencePerThreadAndInRange)
+{
+    std::vector<int> mainSeq, otherSeq;
+    randomSeed(1);
+    for (int i = 0; i < 1000; ++i) mainSeq.push_back(randomNumber());
+    std::thread([&] {
+        for (int i = 0; i < 1000; ++i) otherSeq.push_back(randomNumber());  // never seeded: as seed 1
+    }).join();
+    EXPECT_EQ(mainSeq, otherSeq);
+    for (int v : mainSeq) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, kRandomMax);
+    }
+    EXPECT_EQ(mainSeq[0], 16838);  // the portable C generator's first value for seed 1
+    randomSeed(7);
+    float f = randomFloat(2.f, 4.f);
+    EXPECT_GE(f, 2.f);
+    EXPECT_LE(f, 4.f);
+    EXPECT_LT(randomBelow(3), 3);
+}
+
+TEST(Random, NextPowerOfTwo)
+{
+    const std::pair<unsigned, unsigned> cases[] = {{1, 1}, {2, 2}, {3, 4}, {512, 512}, {513, 1024}, {1000, 1024}};
+    for (auto [n, p] : cases) EXPECT_EQ(nextPowerOfTwo(n), p) << n;
+}
+
+TEST(FourCC, CodesOfTheNodeTable)
+{
+    EXPECT_EQ(fourCC("GROU"), 1431261767);
+    EXPECT_EQ(fourCC("CAMR"), 1380794691);
+    EXPECT_EQ(fourCC("spli"), 1768714355);
+    EXPECT_EQ(fourCC("fsky"), 2037085030);
+}
+
+TEST(RoundControl, TransitionsOfStartRequestsAndRoundEnds)
+{
+    struct Case {
+        RoundState from;
+        bool keep;
+        RoundState to;
+        bool startRequested;
+    };
+    const Case cases[] = {
+        {RoundState::Logo, false, RoundState::RoundStart, false},
+        {RoundState::WaitForStart, true, RoundState::RoundStart, false},
+        {RoundState::Racing, false, RoundState::NewCourse, true},
+        {RoundState::Racing, true, RoundState::Racing, false},
+        {RoundState::LoadCourse, false, RoundState::LoadCourse, true},
+        {RoundState::Results, false, RoundState::Results, true},
+    };
+    for (const Case& c : cases) {
+        round().resetForTests();
+        round().state = c.from;
+        round().roundScore = 9;
+        requestRoundStart(c.keep);
+        EXPECT_EQ(round().state, c.to) << static_cast<int>(c.from);
+        EXPECT_EQ(round().startRequested, c.startRequested) << static_cast<int>(c.from);
+        if (c.to == RoundState::NewCourse) {
+            EXPECT_EQ(round().nextCourseIndex, -1);
+            EXPECT_EQ(round().roundScore, 0u);
+        }
+    }
+}
+
+TEST(RoundControl, DigitKeysChooseACourseWithinTheCatalogue)
+{
+    round().resetForTests();
+    round().courseCount = 3;
+    round().state = RoundState::Racing;
+    requestCourse(2);
+    EXPECT_EQ(round().nextCourseIndex, 2);
+    round().state = RoundState::Racing;
+    requestCourse(3);
+    EXPECT_EQ(round().nextCourseIndex, -1);
+}
+
+TEST(RoundControl, EndRoundAveragesOnceAndWrapsTheCounter)
+{
+    round().resetForTests();
+    int hooks = 0;
+    round().onEndRound = [&] { ++hooks; };
+    round().state = RoundState::Racing;
+    round().roundScore = 10;
+    round().startRequested = true;
+    endRound();
+    endRound();  // a second end is ignored
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(round().state, RoundState::Results);
+    EXPECT_FLOAT_EQ(round().averageScore, 10.f);
+    EXPECT_EQ(round().roundsPlayed, 1);
+    EXPECT_FALSE(round().startRequested);
+    EXPECT_TRUE(round().effectsMuted);
+    EXPECT_FLOAT_EQ(round().fadeStep, kFadeStep);
+
+    round().roundsPlayed = 255;
+    round().averageScore = 50.f;
+    round().state = RoundState::Racing;
+    round().roundScore = 4;
+    endRound();
+    EXPECT_EQ(round().roundsPlayed, 0);
+    round().state = RoundState::Racing;
+    round().roundScore = 7;
+    endRound();
+    EXPECT_FLOAT_EQ(round().averageScore, 7.f);  // after the wrap only this round counts
+}
+
+TEST(RoundControl, FadeStopsAtItsEnds)
+{
+    Round& r = round();
+    r.resetForTests();
+    r.fadeValue = 255.f;
+    r.fadeStep = -kFadeStep;
+    r.runFade(1000);
+    EXPECT_NEAR(r.fadeValue, 170.f, 1e-3);
+    r.runFade(0);
+    EXPECT_NEAR(r.fadeValue, 170.f, 1e-3);
+    r.runFade(2500);
+    EXPECT_EQ(r.fadeValue, 0.f);
+    EXPECT_EQ(r.fadeStep, 0.f);
+    // A round end during the fade-in rises from where the fade stood.
+    r.fadeValue = 100.f;
+    r.fadeStep = kFadeStep;
+    r.runFade(1000);
+    EXPECT_NEAR(r.fadeValue, 185.f, 1e-3);
+    r.runFade(1000);
+    EXPECT_EQ(r.fadeValue, 255.f);
+    EXPECT_EQ(r.fadeStep, 0.f);
+}
+
+TEST(RoundControl, SoundAllowedNeedsSettingAndUnmutedEffects)
+{
+    round().resetForTests();
+    setSoundSetting(true);
+    EXPECT_FALSE(soundAllowed());
+    round().effectsMuted = false;
+    EXPECT_TRUE(soundAllowed());
+    setSoundSetting(false);
+    EXPECT_FALSE(soundAllowed());
+    setSoundSetting(true);
+}
+
+TEST_F(NullScene, NodeSearchStopsAtAMatch)
+{
+    auto* root = smgr->getRootSceneNode();
+    auto* a = smgr->addEmptySceneNode(root, fourCC("GROU"));
+    auto* inner = smgr->addEmptySceneNode(a, fourCC("GROU"));
+    auto* b = smgr->addEmptySceneNode(root, 5);
+    auto* c = smgr->addEmptySceneNode(b, fourCC("GROU"));
+    a->setName("buoy");
+    inner->setName("buoy");
+    NodeList found;
+    findNodesById(fourCC("GROU"), found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], a);
+    EXPECT_EQ(found[1], c);
+    found.clear();
+    findNodesByName("buoy", found);
+    EXPECT_EQ(found.size(), 1u);
+    found.clear();
+    findNodesByType(irr::scene::ESNT_EMPTY, found, b);
+    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], b);
+    EXPECT_EQ(findNodeById(99), nullptr);
+}
+
+TEST_F(NullScene, ClipPlanesReportTheZeroPlaneWhenOff)
+{
+    ClipPlaneTable& t = ClipPlaneTable::instance();
+    t.reset();
+    const irr::core::plane3df water(irr::core::vector3df(0, 1, 0), -2.f);
+    t.set(3, water, true);
+    EXPECT_EQ(t.get(3).Normal, water.Normal);
+    t.enable(3, false);
+    EXPECT_EQ(t.get(3).Normal, irr::core::vector3df(0, 0, 0));
+    EXPECT_EQ(t.get(3).D, 0.f);
+    t.applyAll(false);
+    t.enable(3, true);
+    EXPECT_TRUE(t.enabled(3));
+    EXPECT_FALSE(t.enabled(9));
+    t.reset();
+}
+
+TEST_F(NullScene, HoldTimerStandsStillThenCatchesUp)
+{
+    irr::ITimer* timer = device->getTimer();
+    timer->setTime(1000);
+    holdTimer(true);
+    holdTimer(true);
+    const irr::u32 held = timer->getTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    timer->tick();
+    EXPECT_EQ(timer->getTime(), held);
+    holdTimer(false);
+    EXPECT_TRUE(timer->isStopped());
+    holdTimer(false);
+    EXPECT_FALSE(timer->isStopped());
+    EXPECT_GE(timer->getTime(), held + 50);
+    holdTimer(false);  // releases below zero are ignored
+    EXPECT_FALSE(timer->isStopped());
+}
+
+TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
+{
+    stopEngineTimer();
+    stopEngineTimer();
+    EXPECT_TRUE(device->getTimer()->isStopped());
+    startEngineTimer();
+    EXPECT_FALSE(device->getTimer()->isStopped());
+    startEngineTimer();
+    stopEngineTimer();
+    EXPECT_TRUE(device->getTimer()->isStopped());
+    startEngineTimer();
+}
+
+TEST(Log, EachRunStartsANewLogWithItsHeader)
+{
+    const std::string path = ::testing::TempDir() + "kelvane-log-test.txt";
+    resetLogForTests(path.c_str());
+    logPrint("first %d\n", 1);
+    resetLogForTests(path.c_str());
+    logPrint("second\n");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.find("first"), std::string::npos);
+    EXPECT_NE(text.find("========= START @ "), std::string::npos);
+    EXPECT_NE(text.find("=========\nsecond\n"), std::string::npos);
+    resetLogForTests("/nonexistent-dir/log.txt");
+    logPrint("dropped\n");  // an unopenable log is silently off
+    resetLogForTests("log.txt");
+}
+
+TEST(XmlCheck, RejectsWhatTheEngineReaderMustNotSee)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"<?xml version=\"1.0\"?><irr_scene><node type=\"mesh\"/></irr_scene>", true},
+        {"<irr_scene><node></irr_scene>", false},
+        {"<a b=\"1></a>", false},
+        {"<", false},
+        {"", false},
+        {"<a/><b/>", false},
+    };
+    for (auto [text, ok] : cases) EXPECT_EQ(isWellFormedXml(text, std::strlen(text)), ok) << text;
+}
+
+} // namespace
