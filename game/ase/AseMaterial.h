@@ -1,0 +1,65 @@
+#pragma once
+// Materials, sub-materials and their maps.
+
+#include "AseObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvAse {
+
+struct aseMap {
+    explicit aseMap(int kind) : mapKind(kind) {}
+    aseMap(const aseMap&) = delete;
+    aseMap& operator=(const aseMap&) = delete;
+
+    std::string name;
+    std::string kindName;
+    int mapKind = 0;
+    std::string mapClass;
+    int classCode = -1;
+    int subNumber = 0;
+    float amount = 0.f;
+    std::string bitmap;
+    std::string mapType;
+    int mapTypeCode = -1;
+    float uOffset = -1.f, vOffset = -1.f, uTiling = -1.f, vTiling = -1.f;
+    float angle = -1.f, blur = -1.f, blurOffset = -1.f;
+    float noiseAmount = -1.f, noiseSize = -1.f;
+    int noiseLevel = -1;
+    float noisePhase = -1.f;
+    std::string bitmapFilter;
+    int filterCode = -1;
+    std::vector<std::unique_ptr<aseMap>> subMaps;
+
+    void read(aseFile& file);
+};
+
+class aseMat : public aseObject {
+public:
+    aseMat(int number, bool isSub) : number(number), isSubMaterial(isSub) {}
+    bool parse(aseFile& file) override;
+
+    int number = 0;
+    bool isSubMaterial = false;
+    int subMaterialCount = 0;
+    std::string matClass;
+    float ambient[3] = {-1.f, -1.f, -1.f};
+    float diffuse[3] = {-1.f, -1.f, -1.f};
+    float specular[3] = {-1.f, -1.f, -1.f};
+    float shine = -1.f, shineStrength = -1.f, transparency = -1.f, wireSize = -1.f;
+    std::string shading;
+    float xpFalloff = -1.f, selfIllum = -1.f;
+    bool wireUnits = false, twoSided = false, wire = false;
+    std::string falloff;
+    bool faceMap = false;
+    std::string xpType;
+    std::vector<std::unique_ptr<aseMap>> maps;
+    std::vector<std::unique_ptr<aseMat>> subMaterials;
+};
+
+// The twelve map kinds, in the order of their kind numbers 0..11.
+extern const char* const kMapKinds[12];
+
+} // namespace qvAse
