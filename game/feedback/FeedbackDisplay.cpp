@@ -1,0 +1,33 @@
+#include "FeedbackDisplay.h"
+
+#include "Sound.h"
+
+namespace kelvane {
+namespace {
+FeedbackDisplay* display = nullptr;
+int mode = 0;
+} // namespace
+
+void setFeedbackDisplay(FeedbackDisplay* d) { display = d; }
+FeedbackDisplay* feedbackDisplay() { return display; }
+
+HostEvents& hostEvents()
+{
+    static HostEvents events = [] {
+        HostEvents e;
+        e.masterVolume = [](float v) { setMasterVolume(v); };
+        e.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
+        return e;
+    }();
+    return events;
+}
+
+int colourMode() { return mode; }
+
+void setColourMode(int m)
+{
+    mode = m;
+    if (hostEvents().colourModeChanged) hostEvents().colourModeChanged(m);
+}
+
+} // namespace kelvane

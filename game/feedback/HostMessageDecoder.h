@@ -1,0 +1,33 @@
+#pragma once
+// Turns one host message record (code, count, 2 unused bytes, then 32-bit
+// little-endian words) into commands for the feeder's command handler and
+// the few effects that bypass it. Both protocol generations; engine-free.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvane {
+
+constexpr int kHostChannels = 8;
+constexpr float kInitialChannelThreshold = 5.0f;
+
+// The legacy byte scale of a channel float: clamp(trunc(f x 6.3), 0, 255).
+std::uint8_t channelByte(float f);
+
+class HostMessageSink {
+public:
+    virtual ~HostMessageSink() = default;
+    virtual void command(std::uint16_t command) = 0;  // code x 256 + byte
+    virtual void windowOrder(bool topmost) = 0;
+    virtual void masterVolume(float volume) = 0;
+    virtual void soundVolume(const char* sound, float volume) = 0;
+    virtual void nitroLimit(float seconds) = 0;
+};
+
+// `record` holds `size` bytes; words beyond it are absent, never read. An
+// effect whose float is absent is dropped. `channelThreshold` is the
+// per-channel memory of threshold floats, updated here.
+void decodeHostMessage(const std::uint8_t* record, std::size_t size, bool legacy,
+                       float (&channelThreshold)[kHostChannels], HostMessageSink& sink);
+
+} // namespace kelvane

@@ -1,0 +1,56 @@
+#include "NumberFeeder.h"
+
+#include "FeedbackDisplay.h"
+#include "Log.h"
+#include "Round.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+namespace kelvane {
+namespace {
+std::unique_ptr<NumberFeeder>& processFeeder()
+{
+    static std::unique_ptr<NumberFeeder> feeder;
+    return feeder;
+}
+} // namespace
+
+void NumberFeeder::tick(float)
+{
+    const std::uint32_t rewardsBefore = rewardCount;
+    pump();
+    FeedbackDisplay* hud = feedbackDisplay();
+    if (!hud) return;
+    hud->setBarThreshold(FeedbackBar::Target, targetThreshold.take());
+    hud->setBarValue(FeedbackBar::Target, targetValue.take());
+    hud->setBarThreshold(FeedbackBar::Left, purpleThreshold.take());
+    hud->setBarValue(FeedbackBar::Left, purpleValue.take());
+    hud->setBarThreshold(FeedbackBar::Right, yellowThreshold.take());
+    hud->setBarValue(FeedbackBar::Right, yellowValue.take());
+    if (isRacing() && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
+    hud->setPointCounter(rewardCount);
+    hud->setNitroTimeLimit(nitroTimeLimit);
+}
+
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words)
+{
+    std::vector<const char*> pointers;
+    pointers.reserve(words.size());
+    for (const std::string& w : words) pointers.push_back(w.c_str());
+    return createNumberFeeder(pointers.data(), static_cast<int>(pointers.size()));
+}
+
+NumberFeeder* numberFeeder() { return processFeeder().get(); }
+void setNumberFeeder(std::unique_ptr<NumberFeeder> feeder) { processFeeder() = std::move(feeder); }
+void destroyNumberFeeder() { processFeeder().reset(); }
+
+void startDemoPlayback()
+{
+    NumberFeeder* feeder = numberFeeder();
+    if (!feeder || feeder->isConnected()) return;
+    logPrint("Starting demo playback of hovex_data.bin\n");
+    SettingsFile::instance(keys::kGameCfg).set(keys::hovexDatafile.name, "hovex_data.bin");
+    feeder->connect();
+}
+
+} // namespace kelvane

@@ -1,0 +1,62 @@
+#pragma once
+// The game's one source of feedback numbers: the latest value and threshold
+// of the three shown channels, the reward ticks and the nitro time limit.
+// Once per frame `tick` pumps the source and hands everything to the HUD.
+// One per process; main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FeedbackSample.h"
+
+namespace kelvane {
+
+class NumberFeeder {
+public:
+    virtual ~NumberFeeder() = default;
+
+    // (Re)opens the source: the host link or a recorded data file.
+    virtual void connect() = 0;
+    // A live host link is up.
+    virtual bool isConnected() const = 0;
+    // The source is a recorded data file.
+    virtual bool isPlayingBack() const = 0;
+    // The host's command-line words, applied to the settings in memory.
+    virtual void applyLaunchArguments(const char* const* /*words*/, int /*count*/) {}
+    // The game is ready for feedback (after the first course has loaded).
+    virtual void start() {}
+    // Moves everything that has arrived into the fields below.
+    virtual void pump() = 0;
+
+    // The per-frame step. The frame time is not needed; it is kept so the
+    // main loop's call reads like every other per-frame update.
+    void tick(float frameSeconds);
+
+    FeedbackSample targetValue;
+    FeedbackSample targetThreshold;
+    FeedbackSample purpleValue;  // host channel 0
+    FeedbackSample purpleThreshold;
+    FeedbackSample yellowValue;  // host channel 3
+    FeedbackSample yellowThreshold;
+    std::uint32_t rewardCount = 0;  // never reset
+    float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
+};
+
+// Creates the concrete feeder, applies the launch words, makes the first
+// connection attempt. `words` are the command line after the program path.
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words);
+
+// The process-wide feeder (nullptr before start-up made it).
+NumberFeeder* numberFeeder();
+void setNumberFeeder(std::unique_ptr<NumberFeeder> feeder);
+// Ends the process-wide feeder: a live host hears goodbye, the link closes.
+void destroyNumberFeeder();
+
+// The digit keys (after their round-state effect): with no live link up,
+// (re)starts demo playback of "hovex_data.bin".
+void startDemoPlayback();
+
+} // namespace kelvane
