@@ -1,0 +1,128 @@
+#include "CConfiguratorDialog.h"
+
+#include <sstream>
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "AppIcon.h"
+#include "CTabDisplay.h"
+#include "CTabGraphics.h"
+#include "CTabOptions.h"
+#include "SerialPortProbe.h"
+#include "SettingsFile.h"
+
+namespace kelvane {
+namespace {
+
+ScreenSize primaryScreenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    // The game sizes its window in device pixels.
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    return {size.width(), size.height()};
+}
+
+// Focuses the first control of `page` that takes the keyboard.
+void focusPage(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+DialogServices systemServices()
+{
+    DialogServices s;
+    s.probes.screenSize = primaryScreenSize;
+    s.probes.portExists = serialPortExists;
+    s.chooseFile = choosePlaybackFile;
+    return s;
+}
+
+CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices services, QWidget* parent)
+    : QDialog(parent), cfg_(cfg)
+{
+    setWindowTitle(QStringLiteral("Configure Kelvane"));
+    setWindowIcon(appIcon());
+    const DialogUnits du(font());
+    setFixedSize(du.x(252), du.y(145));
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->setGeometry(du.rect(7, 7, 237, 110));
+    // Each page loads itself from game.cfg as it is made, Display first.
+    display_ = new CTabDisplay(cfg_, services.probes.screenSize, tabs_);
+    graphics_ = new CTabGraphics(cfg_, tabs_);
+    options_ = new CTabOptions(cfg_, tabs_);
+    hovex_ = new CTabHovex(cfg_, services.probes.portExists, services.chooseFile, tabs_);
+    tabs_->addTab(display_, QStringLiteral("Display"));
+    tabs_->addTab(graphics_, QStringLiteral("Graphics"));
+    tabs_->addTab(options_, QStringLiteral("Game Options"));
+    tabs_->addTab(hovex_, QStringLiteral("Hovex"));
+    tabs_->setCurrentIndex(0);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { focusPage(tabs_->widget(i)); });
+
+    auto* save = new QPushButton(QStringLiteral("Save and Quit"), this);
+    save->setObjectName(QStringLiteral("saveAndQuit"));
+    save->setGeometry(du.rect(184, 123, 60, 14));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setGeometry(du.rect(142, 123, 32, 14));
+    auto* defaults = new QPushButton(QStringLiteral("Load Defaults"), this);
+    defaults->setObjectName(QStringLiteral("loadDefaults"));
+    defaults->setGeometry(du.rect(7, 123, 57, 14));
+
+    // A failed save reports nothing and closes all the same: the old file is intact.
+    connect(save, &QPushButton::clicked, this, [this] {
+        Save();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(defaults, &QPushButton::clicked, this, &CConfiguratorDialog::LoadDefaults);
+
+    focusPage(display_);
+}
+
+std::string CConfiguratorDialog::fileText()
+{
+    std::ostringstream out;
+    display_->WriteSettings(out);
+    graphics_->WriteSettings(out);
+    hovex_->WriteSettings(out);
+    options_->WriteSettings(out);
+    return out.str();
+}
+
+bool CConfiguratorDialog::Save()
+{
+    const std::string text = fileText();
+    // Written beside the old file and renamed over it, so a failure at any
+    // point leaves the old file whole.
+    QSaveFile file(QString::fromUtf8(kConfigFileName));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return file.commit();
+}
+
+void CConfiguratorDialog::LoadDefaults()
+{
+    // Forget what was read; the file keeps it until the next save.
+    cfg_.clear();
+    display_->LoadSettings();
+    graphics_->LoadSettings();
+    options_->LoadSettings();
+    hovex_->LoadSettings();
+}
+
+} // namespace kelvane

@@ -1,0 +1,34 @@
+#pragma once
+// The Display page: display mode, window size and renderer.
+
+#include <functional>
+#include <iosfwd>
+
+#include "CTabPage.h"
+#include "DisplayPage.h"
+
+namespace kelvane {
+
+class SettingsFile;
+
+class CTabDisplay : public CTabPage {
+    Q_OBJECT
+public:
+    CTabDisplay(SettingsFile& cfg, std::function<ScreenSize()> screenSize, QWidget* parent);
+
+    void LoadSettings();
+    void WriteSettings(std::ostream& out);
+
+private:
+    void showPage();
+    void readPage();
+
+    SettingsFile& cfg_;
+    std::function<ScreenSize()> screenSize_;
+    DisplayPage page_;
+    QButtonGroup* modeGroup_;
+    QButtonGroup* rendererGroup_;
+    QComboBox* sizeList_;
+};
+
+} // namespace kelvane

@@ -1,0 +1,27 @@
+#pragma once
+// The Game Options page: lap time and sound.
+
+#include <iosfwd>
+
+#include "CTabPage.h"
+#include "OptionsPage.h"
+
+namespace kelvane {
+
+class CTabOptions : public CTabPage {
+    Q_OBJECT
+public:
+    CTabOptions(SettingsFile& cfg, QWidget* parent);
+
+    void LoadSettings();
+    void WriteSettings(std::ostream& out);
+
+private:
+    SettingsFile& cfg_;
+    OptionsPage page_;
+    QSlider* lapSlider_;
+    QLabel* lapValue_;
+    QCheckBox* sound_;
+};
+
+} // namespace kelvane

@@ -1,0 +1,43 @@
+#pragma once
+// Base of the four pages: places controls in dialog units.
+
+#include <QWidget>
+
+#include "DialogUnits.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace kelvane {
+
+class CTabPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTabPage(QWidget* parent);
+
+protected:
+    const DialogUnits& du() const { return du_; }
+
+    QGroupBox* groupBox(const char* caption, int x, int y, int w, int h);
+    QLabel* label(const char* name, const char* caption, int x, int y, int w, int h);
+    QRadioButton* radio(QButtonGroup* group, int id, const char* name, const char* caption, int x, int y, int w, int h);
+    QCheckBox* checkBox(const char* name, const char* caption, int x, int y, int w, int h);
+    QPushButton* button(const char* name, const char* caption, int x, int y, int w, int h);
+    QLineEdit* editBox(const char* name, int x, int y, int w, int h);
+    // A drop-down list is as tall as its font needs; only its width is given.
+    QComboBox* dropDown(const char* name, int x, int y, int w);
+    QSlider* slider(const char* name, int minimum, int maximum, int tickInterval, int x, int y, int w, int h);
+    QButtonGroup* radioGroup();
+
+private:
+    DialogUnits du_;
+};
+
+} // namespace kelvane

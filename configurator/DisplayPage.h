@@ -1,0 +1,35 @@
+#pragma once
+// What the Display page holds, loads from game.cfg and writes back.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+class SettingsFile;
+
+enum class Renderer { None, Direct3D8, Direct3D9, OpenGL };
+enum class DisplayMode { None, Windowed, FullPrimary, FullSecondary };
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+class DisplayPage {
+public:
+    Renderer renderer = Renderer::Direct3D9;
+    DisplayMode mode = DisplayMode::Windowed;
+    std::vector<std::string> sizes; // "%d x %d", largest first
+    int selectedSize = -1;          // index into sizes, -1 when none
+
+    void LoadSettings(const SettingsFile& cfg, ScreenSize screen);
+    void WriteSettings(std::ostream& out) const;
+
+    // The window sizes offered on a screen: only those that fit strictly
+    // inside it, so a window with its frame still fits.
+    static std::vector<std::string> windowSizesFor(ScreenSize screen);
+};
+
+} // namespace kelvane

@@ -1,0 +1,43 @@
+#pragma once
+// What the Graphics page holds: the quality record and the frame-rate cap,
+// and the rules that tie the quality list to the detail controls.
+
+#include <iosfwd>
+#include <string>
+
+#include "SettingsKeys.h"
+
+namespace kelvane {
+
+// The fourth quality list entry, "Custom ...": no preset matches the controls.
+constexpr int kCustomQuality = 3;
+
+// The quality the detail controls amount to: the larger of the water level
+// (no reflection 0, terrain 1, all 2) and the foliage index.
+int ImpliedQuality(const GraphicsQuality& q);
+
+// The list entry that shows `q`: its quality when the four details are exactly
+// that preset, "Custom ..." otherwise.
+int shownQualityEntry(const GraphicsQuality& q);
+
+std::string fpsLabel(int fps);
+
+class GraphicsPage {
+public:
+    // The controls: list entry (0..3), water and foliage radios, two boxes.
+    GraphicsQuality shown = qualityPreset(1);
+    int fpsLimit = 40;
+
+    void LoadSettings(const SettingsFile& cfg);
+    void WriteSettings(std::ostream& out) const;
+
+    // The user picked list entry `entry`: Low, Medium and High set their preset.
+    void chooseQuality(int entry);
+    // The user clicked a water or foliage radio or a box.
+    void detailClicked();
+
+private:
+    void show(GraphicsQuality q);
+};
+
+} // namespace kelvane
