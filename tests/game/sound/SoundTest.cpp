@@ -108,7 +108,9 @@ class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        logPath_ = ::testing::TempDir() + "sound_test_log.txt";
+        // One log per test: ctest runs the tests as parallel processes.
+        logPath_ = ::testing::TempDir() + "sound_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_log.txt";
         std::remove(logPath_.c_str());
         resetLogForTests(logPath_.c_str());
         device_ = irr::createDevice(irr::video::EDT_NULL);
@@ -128,6 +130,7 @@ protected:
         closeAudio();
         engine().set(nullptr);
         if (device_) device_->drop();
+        std::remove(logPath_.c_str());
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_DISKAUDIOFILE");
     }
