@@ -38,10 +38,16 @@ void stopEngineTimer()
     if (timer && !timer->isStopped()) timer->stop();
 }
 
+namespace {
+int holdDepth = 0;
+} // namespace
+
+bool timerHeld() { return holdDepth > 0; }
+
 void holdTimer(bool hold)
 {
     using Clock = std::chrono::steady_clock;
-    static int depth = 0;
+    int& depth = holdDepth;
     static Clock::time_point heldSince;
     irr::ITimer* timer = engine().timer();
     if (hold) {
