@@ -1,0 +1,495 @@
+// Page logic of the configurator: what each page loads from game.cfg, what
+// the controls do to each other, and the exact text it writes back.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "ConfiguratorPages.h"
+#include "SettingsFile.h"
+
+namespace kelvane {
+namespace {
+
+SettingsFile cfgOf(const std::string& text)
+{
+    SettingsFile f;
+    f.parse(text);
+    return f;
+}
+
+template <typename Page>
+std::string written(const Page& page)
+{
+    std::ostringstream out;
+    page.WriteSettings(out);
+    return out.str();
+}
+
+PortProbe portsPresent(std::set<int> present)
+{
+    return [present](int n) { return present.count(n) != 0; };
+}
+
+constexpr ScreenSize kLargeScreen{1280, 1024};
+
+// ---------------------------------------------------------------- Display
+
+TEST(DisplayPage, WindowSizesFitStrictlyInsideTheScreen)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        ScreenSize screen;
+        V sizes;
+    } cases[] = {
+        {{1280, 1024}, V{"1024 x 768", "800 x 600", "640 x 480"}},
+        {{1600, 1200}, V{"1280 x 1024", "1024 x 768", "800 x 600", "640 x 480"}},
+        {{1601, 1201}, V{"1600 x 1200", "1280 x 1024", "1024 x 768", "800 x 600", "640 x 480"}},
+        {{800, 600}, V{"640 x 480"}},
+        {{1920, 600}, V{"640 x 480"}},
+        {{640, 480}, V{}},
+        {{0, 0}, V{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayPage::windowSizesFor(c.screen), c.sizes) << c.screen.width << "x" << c.screen.height;
+}
+
+TEST(DisplayPage, LoadChoosesRendererModeAndStoredSize)
+{
+    const struct {
+        const char* file;
+        Renderer renderer;
+        DisplayMode mode;
+        int selected;
+    } cases[] = {
+        {"", Renderer::Direct3D9, DisplayMode::Windowed, 1},
+        {"render_system = opengl", Renderer::OpenGL, DisplayMode::Windowed, 1},
+        {"render_system = direct3d8", Renderer::Direct3D8, DisplayMode::Windowed, 1},
+        {"render_system = Direct3D9", Renderer::Direct3D8, DisplayMode::Windowed, 1},
+        {"render_system =", Renderer::Direct3D8, DisplayMode::Windowed, 1},
+        {"display = full-primary", Renderer::Direct3D9, DisplayMode::FullPrimary, 1},
+        {"display = full-secondary", Renderer::Direct3D9, DisplayMode::FullSecondary, 1},
+        {"display = full-coords", Renderer::Direct3D9, DisplayMode::Windowed, 1},
+        {"display = Full-Primary", Renderer::Direct3D9, DisplayMode::Windowed, 1},
+        {"window_width = 1024\nwindow_height = 768", Renderer::Direct3D9, DisplayMode::Windowed, 0},
+        {"window_width = 640\nwindow_height = 480", Renderer::Direct3D9, DisplayMode::Windowed, 2},
+        {"window_width = 1024\nwindow_height = 600", Renderer::Direct3D9, DisplayMode::Windowed, 0},
+        {"window_width = 1600\nwindow_height = 1200", Renderer::Direct3D9, DisplayMode::Windowed, 0},
+        {"window_width = 99999999999\nwindow_height = 600", Renderer::Direct3D9, DisplayMode::Windowed, 1},
+    };
+    for (const auto& c : cases) {
+        DisplayPage page;
+        page.LoadSettings(cfgOf(c.file), kLargeScreen);
+        EXPECT_EQ(page.renderer, c.renderer) << c.file;
+        EXPECT_EQ(page.mode, c.mode) << c.file;
+        EXPECT_EQ(page.selectedSize, c.selected) << c.file;
+    }
+}
+
+TEST(DisplayPage, WriteTakesTheSizeFromTheSelectedEntry)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        Renderer renderer;
+        DisplayMode mode;
+        V sizes;
+        int selected;
+        const char* text;
+    } cases[] = {
+        {Renderer::Direct3D8, DisplayMode::FullPrimary, V{"1024 x 768", "800 x 600"}, 0,
+         "render_system = direct3d8\ndisplay = full-primary\nwindow_width = 1024\nwindow_height = 768\n"},
+        {Renderer::OpenGL, DisplayMode::FullSecondary, V{"1024 x 768", "800 x 600"}, 1,
+         "render_system = opengl\ndisplay = full-secondary\nwindow_width = 800\nwindow_height = 600\n"},
+        // No entry selected: the first one.
+        {Renderer::Direct3D9, DisplayMode::Windowed, V{"1024 x 768", "800 x 600"}, -1,
+         "render_system = direct3d9\ndisplay = windowed\nwindow_width = 1024\nwindow_height = 768\n"},
+        // No renderer chosen: no line; no mode chosen: windowed.
+        {Renderer::None, DisplayMode::None, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
+        // Nothing listed, or entries that are not "<w> x <h>": 800 by 600.
+        {Renderer::Direct3D9, DisplayMode::Windowed, V{}, -1,
+         "render_system = direct3d9\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {Renderer::None, DisplayMode::Windowed, V{" x 600"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {Renderer::None, DisplayMode::Windowed, V{"1x2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {Renderer::None, DisplayMode::Windowed, V{"1 x 2"}, 0, "display = windowed\nwindow_width = 1\nwindow_height = 2\n"},
+    };
+    for (const auto& c : cases) {
+        DisplayPage page;
+        page.renderer = c.renderer;
+        page.mode = c.mode;
+        page.sizes = c.sizes;
+        page.selectedSize = c.selected;
+        EXPECT_EQ(written(page), c.text);
+    }
+}
+
+TEST(DisplayPage, ScreenSizeDecidesWhatDefaultsSave)
+{
+    const struct {
+        ScreenSize screen;
+        const char* lines;
+    } cases[] = {
+        {{1024, 768}, "window_width = 800\nwindow_height = 600\n"},
+        {{800, 600}, "window_width = 640\nwindow_height = 480\n"},
+        {{640, 480}, "window_width = 800\nwindow_height = 600\n"},
+    };
+    for (const auto& c : cases) {
+        DisplayPage page;
+        page.LoadSettings(cfgOf(""), c.screen);
+        EXPECT_NE(written(page).find(c.lines), std::string::npos) << c.screen.width;
+    }
+}
+
+// ---------------------------------------------------------------- Graphics
+
+TEST(GraphicsPage, ImpliedQualityIsTheHigherOfWaterLevelAndFoliage)
+{
+    // water simple and noreflect are level 0, reflectsome 1, reflectall 2.
+    const int expected[4][3] = {{0, 1, 2}, {0, 1, 2}, {1, 1, 2}, {2, 2, 2}};
+    for (int water = 0; water < 4; ++water)
+        for (int foliage = 0; foliage < 3; ++foliage) {
+            GraphicsQuality q;
+            q.water = water;
+            q.foliage = foliage;
+            q.fsaa = true; // the boxes play no part
+            q.wakes = false;
+            EXPECT_EQ(ImpliedQuality(q), expected[water][foliage]) << water << "," << foliage;
+        }
+}
+
+TEST(GraphicsPage, LoadShowsPresetOrCustomAndClampsTheFrameRate)
+{
+    const struct {
+        const char* file;
+        int entry, water, foliage;
+        bool wakes, fsaa;
+        int fps;
+    } cases[] = {
+        {"", 1, 2, 1, true, false, 40},
+        {"quality = low", 0, 0, 0, true, false, 40},
+        {"quality = high", 2, 2, 2, true, false, 40},
+        {"quality = High", 1, 2, 1, true, false, 40},
+        {"quality = high\nwater = reflectall", 3, 3, 2, true, false, 40},
+        {"quality = low\nwater = simple\nfoliage = simple\nwakes = on\nfsaa = off", 0, 0, 0, true, false, 40},
+        {"fsaa = on", 3, 2, 1, true, true, 40},
+        {"wakes = off", 3, 2, 1, false, false, 40},
+        {"water = puddle\nfoliage = jungle", 1, 2, 1, true, false, 40},
+        {"fpslimit = 5", 1, 2, 1, true, false, 10},
+        {"fpslimit = 75", 1, 2, 1, true, false, 60},
+        {"fpslimit = 60", 1, 2, 1, true, false, 60},
+        {"fpslimit = 25", 1, 2, 1, true, false, 25},
+        {"fpslimit = 30 fps", 1, 2, 1, true, false, 40},
+        {"fpslimit = -5", 1, 2, 1, true, false, 40},
+    };
+    for (const auto& c : cases) {
+        GraphicsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(page.shown.quality, c.entry) << c.file;
+        EXPECT_EQ(page.shown.water, c.water) << c.file;
+        EXPECT_EQ(page.shown.foliage, c.foliage) << c.file;
+        EXPECT_EQ(page.shown.wakes, c.wakes) << c.file;
+        EXPECT_EQ(page.shown.fsaa, c.fsaa) << c.file;
+        EXPECT_EQ(page.fpsLimit, c.fps) << c.file;
+    }
+}
+
+TEST(GraphicsPage, WavyOnLowShowsCustomAndSavesLowNoreflect)
+{
+    GraphicsPage page;
+    page.LoadSettings(cfgOf("quality = low"));
+    page.shown.water = 1; // the user clicks "Wavy"
+    page.detailClicked();
+    EXPECT_EQ(page.shown.quality, kCustomQuality);
+    EXPECT_EQ(written(page), "quality = low\nwater = noreflect\nfoliage = simple\nfsaa = off\nwakes = on\nfpslimit = 40\n");
+}
+
+TEST(GraphicsPage, HighThenReflectAllSavesHighReflectall)
+{
+    GraphicsPage page;
+    page.LoadSettings(cfgOf(""));
+    page.chooseQuality(2);
+    EXPECT_EQ(page.shown.quality, 2);
+    EXPECT_EQ(page.shown.foliage, 2);
+    page.shown.water = 3;
+    page.detailClicked();
+    EXPECT_EQ(page.shown.quality, kCustomQuality);
+    const std::string text = written(page);
+    EXPECT_NE(text.find("quality = high\nwater = reflectall\nfoliage = all\n"), std::string::npos) << text;
+}
+
+TEST(GraphicsPage, AntiAliasingOnShowsCustomAndOffShowsMediumAgain)
+{
+    GraphicsPage page;
+    page.LoadSettings(cfgOf(""));
+    page.shown.fsaa = true;
+    page.detailClicked();
+    EXPECT_EQ(page.shown.quality, kCustomQuality);
+    page.shown.fsaa = false;
+    page.detailClicked();
+    EXPECT_EQ(page.shown.quality, 1);
+}
+
+TEST(GraphicsPage, ChoosingCustomChangesNoControl)
+{
+    GraphicsPage page;
+    page.LoadSettings(cfgOf("quality = high\nwakes = off"));
+    const GraphicsQuality before = page.shown;
+    page.chooseQuality(kCustomQuality);
+    EXPECT_EQ(page.shown.quality, kCustomQuality);
+    EXPECT_EQ(page.shown.water, before.water);
+    EXPECT_EQ(page.shown.foliage, before.foliage);
+    EXPECT_EQ(page.shown.wakes, before.wakes);
+    EXPECT_EQ(page.shown.fsaa, before.fsaa);
+    // Saved with the quality the controls amount to.
+    EXPECT_EQ(written(page).substr(0, 15), "quality = high\n");
+}
+
+TEST(GraphicsPage, ChoosingAPresetResetsEveryDetail)
+{
+    GraphicsPage page;
+    page.LoadSettings(cfgOf("water = reflectall\nfoliage = all\nfsaa = on\nwakes = off"));
+    ASSERT_EQ(page.shown.quality, kCustomQuality);
+    page.chooseQuality(0);
+    EXPECT_EQ(page.shown.quality, 0);
+    EXPECT_EQ(written(page), "quality = low\nwater = simple\nfoliage = simple\nfsaa = off\nwakes = on\nfpslimit = 40\n");
+}
+
+// ---------------------------------------------------------------- Game Options
+
+TEST(OptionsPage, LoadClampsTheLapTimeAndReadsSound)
+{
+    const struct {
+        const char* file;
+        int seconds;
+        bool sound;
+        const char* text;
+    } cases[] = {
+        {"", 120, true, "round_duration = 120\nsound = on\n"},
+        {"round_duration = 30", 60, true, "round_duration = 60\nsound = on\n"},
+        {"round_duration = 600", 600, true, "round_duration = 600\nsound = on\n"},
+        {"round_duration = 601", 600, true, "round_duration = 600\nsound = on\n"},
+        {"round_duration = 2 min", 120, true, "round_duration = 120\nsound = on\n"},
+        {"sound = no", 120, false, "round_duration = 120\nsound = off\n"},
+        {"sound = Yes", 120, true, "round_duration = 120\nsound = on\n"},
+    };
+    for (const auto& c : cases) {
+        OptionsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(page.roundDuration, c.seconds) << c.file;
+        EXPECT_EQ(page.sound, c.sound) << c.file;
+        EXPECT_EQ(written(page), c.text) << c.file;
+    }
+    EXPECT_EQ(secondsLabel(120), "120 secs.");
+    EXPECT_EQ(fpsLabel(40), "40 FPS");
+}
+
+// ---------------------------------------------------------------- Hovex
+
+TEST(HovexPage, LoadChoosesTheModeFromTheKeysAndThePortsPresent)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        const char* file;
+        std::set<int> present;
+        HovexMode mode;
+        V ports;
+        int selected;
+    } cases[] = {
+        {"", {}, HovexMode::Ethernet, V{}, -1},
+        {"", {1, 3}, HovexMode::Ethernet, V{"COM1", "COM3"}, 0},
+        {"comm_port = 0", {1}, HovexMode::Ethernet, V{"COM1"}, 0},
+        {"comm_port = 3", {1, 3, 12}, HovexMode::CommPort, V{"COM1", "COM3", "COM12"}, 1},
+        {"comm_port = 12", {32, 12, 1}, HovexMode::CommPort, V{"COM1", "COM12", "COM32"}, 1},
+        // A port this computer lacks: the first entry, and Ethernet.
+        {"comm_port = 5", {1, 3}, HovexMode::Ethernet, V{"COM1", "COM3"}, 0},
+        {"comm_port = 1", {}, HovexMode::Ethernet, V{}, -1},
+        {"comm_port = 33", {1, 33}, HovexMode::Ethernet, V{"COM1"}, 0},
+        {"comm_port = COM3", {3}, HovexMode::Ethernet, V{"COM3"}, 0},
+        // A playback file wins over a port.
+        {"comm_port = 3\nhovex_datafile = rec.bin", {3}, HovexMode::FilePlayback, V{"COM3"}, 0},
+        {"hovex_datafile =", {}, HovexMode::Ethernet, V{}, -1},
+    };
+    for (const auto& c : cases) {
+        HovexPage page;
+        page.LoadSettings(cfgOf(c.file), portsPresent(c.present));
+        EXPECT_EQ(page.mode, c.mode) << c.file;
+        EXPECT_EQ(page.ports, c.ports) << c.file;
+        EXPECT_EQ(page.selectedPort, c.selected) << c.file;
+    }
+}
+
+TEST(HovexPage, LoadFillsTheBoxes)
+{
+    HovexPage page;
+    page.LoadSettings(cfgOf("hostname = therapist-pc\nport = 6000\nlegacy_compat = yes\nhovex_datafile = data/rec 1.bin"), {});
+    EXPECT_EQ(page.hostname, "therapist-pc");
+    EXPECT_EQ(page.port, "6000");
+    EXPECT_TRUE(page.legacyCompat);
+    EXPECT_EQ(page.dataFile, "data/rec 1.bin");
+
+    page.LoadSettings(cfgOf("hostname =\nport = -1"), {});
+    EXPECT_EQ(page.hostname, "");
+    EXPECT_EQ(page.port, "5510");
+    EXPECT_FALSE(page.legacyCompat);
+}
+
+TEST(HovexPage, ProbesEveryComNameOnceInRisingOrder)
+{
+    std::vector<int> asked;
+    HovexPage page;
+    page.LoadSettings(cfgOf(""), [&asked](int n) {
+        asked.push_back(n);
+        return false;
+    });
+    ASSERT_EQ(asked.size(), 32u);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(asked[i], i + 1);
+}
+
+TEST(HovexPage, PortBoxTextSavesAsAClampedNumber)
+{
+    const struct {
+        const char* box;
+        int port;
+    } cases[] = {
+        {"5510", 5510}, {"0", 1},      {"", 5510},   {"70000", 65535}, {"65535", 65535}, {"65536", 65535},
+        {"  80", 80},   {"12ab", 12},  {"abc", 5510}, {"123456", 12345}, {"-5", 1},       {"00080", 80},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HovexPage::portFromBox(c.box), c.port) << '"' << c.box << '"';
+}
+
+TEST(HovexPage, WriteHoldsOnlyTheKeysOfTheMode)
+{
+    using V = std::vector<std::string>;
+    const std::string longEntry(32, 'C');
+    const struct {
+        HovexMode mode;
+        V ports;
+        int selected;
+        const char* middle;
+    } cases[] = {
+        {HovexMode::Ethernet, V{"COM1"}, 0, "hostname = localhost\nport = 5510\n"},
+        {HovexMode::CommPort, V{"COM3", "COM12"}, 1, "comm_port = 12\n"},
+        {HovexMode::CommPort, V{"COM3", "COM12"}, -1, "comm_port = 3\n"},
+        {HovexMode::CommPort, V{}, -1, "comm_port = \n"},
+        {HovexMode::CommPort, V{longEntry}, 0, "comm_port = \n"},
+        {HovexMode::FilePlayback, V{"COM3"}, 0, "hovex_datafile = rec.bin\n"},
+        {HovexMode::None, V{"COM3"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        HovexPage page;
+        page.mode = c.mode;
+        page.ports = c.ports;
+        page.selectedPort = c.selected;
+        page.dataFile = "rec.bin";
+        EXPECT_EQ(written(page), std::string("eeg_source = hovex\n") + c.middle + "legacy_compat = off\n");
+    }
+}
+
+TEST(HovexPage, WriteCannotBeMadeToStartAnotherLine)
+{
+    HovexPage page;
+    page.mode = HovexMode::FilePlayback;
+    page.dataFile = "rec\r\n.bin";
+    page.legacyCompat = true;
+    EXPECT_EQ(written(page), "eeg_source = hovex\nhovex_datafile = rec.bin\nlegacy_compat = on\n");
+
+    page.mode = HovexMode::Ethernet;
+    page.hostname = "host\nsound = off";
+    EXPECT_EQ(written(page), "eeg_source = hovex\nhostname = hostsound = off\nport = 5510\nlegacy_compat = on\n");
+
+    page.hostname = std::string(200, 'h');
+    const std::string text = written(page);
+    EXPECT_NE(text.find("hostname = " + std::string(126, 'h') + "\n"), std::string::npos);
+}
+
+TEST(MakeRelativePath, WindowsAndLinuxPaths)
+{
+    const struct {
+        const char* base;
+        const char* path;
+        const char* relative;
+    } cases[] = {
+        {"C:\\game\\", "C:\\game\\rec.bin", "rec.bin"},
+        {"C:\\game\\", "C:\\game\\data\\rec.bin", "data\\rec.bin"},
+        {"C:\\game\\", "C:\\other\\rec.bin", "..\\other\\rec.bin"},
+        {"C:\\game\\", "c:\\GAME\\rec.bin", "rec.bin"},
+        {"C:\\game\\", "D:\\rec.bin", "D:\\rec.bin"},
+        {"C:\\game\\bin\\", "C:\\rec.bin", "..\\..\\rec.bin"},
+        {"/home/t/game/", "/home/t/game/rec.bin", "rec.bin"},
+        {"/home/t/game/", "/home/t/game/data/rec.bin", "data/rec.bin"},
+        {"/home/t/game/", "/home/t/other/rec.bin", "../other/rec.bin"},
+        {"/home/t/game/", "/rec.bin", "../../../rec.bin"},
+        // Linux names are case-sensitive: Game is another folder.
+        {"/home/t/game/", "/home/t/Game/rec.bin", "../Game/rec.bin"},
+        {"/", "/srv/rec.bin", "srv/rec.bin"},
+        {"/home/t/game/", "rec.bin", "rec.bin"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakeRelativePath(c.base, c.path), c.relative) << c.base << " " << c.path;
+}
+
+// ---------------------------------------------------------------- The whole file
+
+const char* const kDefaultFile = "render_system = direct3d9\n"
+                                 "display = windowed\n"
+                                 "window_width = 800\n"
+                                 "window_height = 600\n"
+                                 "quality = medium\n"
+                                 "water = reflectsome\n"
+                                 "foliage = trees\n"
+                                 "fsaa = off\n"
+                                 "wakes = on\n"
+                                 "fpslimit = 40\n"
+                                 "eeg_source = hovex\n"
+                                 "hostname = localhost\n"
+                                 "port = 5510\n"
+                                 "legacy_compat = off\n"
+                                 "round_duration = 120\n"
+                                 "sound = on\n";
+
+TEST(ConfiguratorPages, LoadDefaultsThenSaveWritesTheSixteenDefaultLines)
+{
+    SettingsFile cfg = cfgOf("render_system = opengl\ndisplay = full-primary\nwindow_width = 1024\nwindow_height = 768\n"
+                             "quality = high\nfsaa = on\nfpslimit = 60\ncomm_port = 3\nlegacy_compat = on\n"
+                             "round_duration = 300\nsound = off\nfavourite_colour = green\n");
+    const SystemProbes probes{[] { return kLargeScreen; }, portsPresent({1, 3})};
+    ConfiguratorPages pages;
+    pages.LoadSettings(cfg, probes);
+    ASSERT_NE(pages.fileText(), kDefaultFile);
+
+    cfg.clear();
+    pages.LoadSettings(cfg, probes);
+    EXPECT_EQ(pages.fileText(), kDefaultFile);
+}
+
+TEST(ConfiguratorPages, SerialModeWritesFifteenLines)
+{
+    ConfiguratorPages pages;
+    pages.LoadSettings(cfgOf("comm_port = 3"), {[] { return kLargeScreen; }, portsPresent({3})});
+    std::string expected = kDefaultFile;
+    expected.replace(expected.find("hostname"), std::string("hostname = localhost\nport = 5510\n").size(), "comm_port = 3\n");
+    EXPECT_EQ(pages.fileText(), expected);
+}
+
+TEST(ConfiguratorPages, WhatIsSavedReadsBackTheSame)
+{
+    const char* const files[] = {
+        "",
+        "render_system = opengl\ndisplay = full-secondary\nwindow_width = 640\nwindow_height = 480\nquality = low\n"
+        "water = noreflect\nwakes = off\nfpslimit = 12\nhostname = 10.0.0.7\nport = 6001\nround_duration = 77\n",
+        "quality = high\nwater = reflectall\nfsaa = on\ncomm_port = 12\nlegacy_compat = on\nsound = off\n",
+        "hovex_datafile = data/session 3.bin\r\nfoliage = all\r\ndisplay = full-primary\r\n",
+    };
+    const SystemProbes probes{[] { return ScreenSize{1920, 1080}; }, portsPresent({1, 12})};
+    for (const char* file : files) {
+        ConfiguratorPages first;
+        first.LoadSettings(cfgOf(file), probes);
+        const std::string saved = first.fileText();
+        ConfiguratorPages second;
+        second.LoadSettings(cfgOf(saved), probes);
+        EXPECT_EQ(second.fileText(), saved) << file;
+        EXPECT_EQ(saved.find('\r'), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace kelvane
