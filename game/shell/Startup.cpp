@@ -80,18 +80,22 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     if (!device) fatalError("Could not create 3D window.");
     engine().set(device);
 
-    Game game;
-    game.courses().createLoaderContext();
-    device->setWindowCaption(L"Kelvane");
-    logPrint("argc = %d\n", static_cast<int>(args.size()));
-    for (std::size_t i = 0; i < args.size(); ++i) logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
+    {
+        // The game, and the loader's GL context with it, ends before the device.
+        Game game;
+        game.courses().createLoaderContext();
+        device->setWindowCaption(L"Kelvane");
+        logPrint("argc = %d\n", static_cast<int>(args.size()));
+        for (std::size_t i = 0; i < args.size(); ++i)
+            logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
 
-    events.setHostLink(link.get());
-    game.setHostLink(link.get());
-    game.initialise();
-    game.run();
-    events.setHostLink(nullptr);
-    link.reset();
+        events.setHostLink(link.get());
+        game.setHostLink(link.get());
+        game.initialise();
+        game.run();
+        events.setHostLink(nullptr);
+        link.reset();
+    }
     engine().set(nullptr);
     device->drop();
     return 0;

@@ -71,3 +71,32 @@ protected:
 };
 
 } // namespace kelvane::testing
+
+namespace kelvane::testing {
+
+// A one-glyph-per-character bitmap font the engine's GUI loader accepts.
+inline void writeTinyFont(irr::IrrlichtDevice* device, const std::string& name)
+{
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(64, 64));
+    image->fill(irr::video::SColor(255, 255, 255, 255));
+    const std::string png = name + ".png";
+    driver->writeImageToFile(image, png.c_str());
+    image->drop();
+    std::string xml = "<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n<Texture index=\"0\" filename=\"" + png +
+                      "\" hasAlpha=\"true\" />\n";
+    for (int c = 32; c < 127; ++c) {
+        if (c == '"' || c == '&' || c == '<') continue;
+        const int x = (c % 8) * 8, y = ((c - 32) / 8 % 8) * 8;
+        xml += "<c c=\"" + std::string(1, static_cast<char>(c)) + "\" r=\"" + std::to_string(x) + ", " +
+               std::to_string(y) + ", " + std::to_string(x + 6) + ", " + std::to_string(y + 7) + "\" />\n";
+    }
+    xml += "</font>\n";
+    std::ofstream(name) << xml;
+}
+
+inline const char* kTinyScene =
+    "<?xml version=\"1.0\"?>\n<irr_scene>\n<node type=\"empty\">\n<attributes>\n"
+    "<string name=\"Name\" value=\"terrain\" />\n</attributes>\n</node>\n</irr_scene>\n";
+
+} // namespace kelvane::testing

@@ -1,0 +1,249 @@
+#include "ShellFixture.h"
+
+#include "EventHandler.h"
+#include "Game.h"
+#include "HostLinkSeam.h"
+#include "SceneHelpers.h"
+#include "SettingsFile.h"
+
+using namespace kelvane;
+using namespace kelvane::testing;
+
+namespace {
+
+class RecordingLink : public HostLinkSeam {
+public:
+    void tick(float) override { ++ticks; }
+    void gameReady() override { ++ready; }
+    int ticks = 0;
+    int ready = 0;
+};
+
+// A game folder with fonts and courses; frames advance the timer instead of sleeping.
+class GameFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        SettingsFile::setReader(SettingsFile::diskReader());
+    }
+    void TearDown() override
+    {
+        game.reset();
+        SettingsFile::setReader(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    void makeGameFolder(int courses)
+    {
+        writeTinyFont(device_, "trebuchet16.xml");
+        for (int i = 0; i < courses; ++i) {
+            const std::string name = "course" + std::to_string(i);
+            writeFile("levels/" + name + ".cfg", "terrain = " + name + ".irr\n");
+            writeFile("terrain/" + name + ".irr", kTinyScene);
+        }
+    }
+
+    void startGame()
+    {
+        game = std::make_unique<Game>();
+        game->setHostLink(&link);
+        game->initialise();
+        game->setSleep([this](std::uint32_t ms) {
+            slept += ms;
+            timer()->setTime(timer()->getTime() + ms);
+        });
+        startEngineTimer();
+    }
+
+    // Runs frames until `state` (or gives up after `limit` frames).
+    bool runUntil(RoundState state, int limit = 400)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (round().state == state) return true;
+            game->frame();
+        }
+        return round().state == state;
+    }
+
+    std::unique_ptr<Game> game;
+    RecordingLink link;
+    std::uint32_t slept = 0;
+};
+
+TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
+{
+    startGame();
+    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_TRUE(game->frame());
+    EXPECT_EQ(round().state, RoundState::Start);  // a message freezes the round states
+    EXPECT_TRUE(timer()->isStopped());
+
+    EventHandler events;
+    irr::SEvent key{};
+    key.EventType = irr::EET_KEY_INPUT_EVENT;
+    key.KeyInput.Key = irr::KEY_ESCAPE;
+    key.KeyInput.PressedDown = true;
+    EXPECT_TRUE(events.OnEvent(key));
+    EXPECT_FALSE(game->frame());
+}
+
+TEST_F(GameFixture, NoCoursesShowsTheTrackError)
+{
+    makeGameFolder(0);
+    startGame();
+    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+}
+
+TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
+{
+    makeGameFolder(2);
+    startGame();
+    EXPECT_EQ(game->courses().catalogue(), (std::vector<std::string>{"course0.cfg", "course1.cfg"}));
+    ASSERT_FALSE(hasMessage());
+    game->frame();  // Start
+    EXPECT_EQ(round().state, RoundState::LoadCourse);
+    requestRoundStart(false);  // while the first course loads
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::Logo);
+    EXPECT_EQ(link.ready, 1);
+    EXPECT_TRUE(game->feedingValues());
+    EXPECT_TRUE(timer()->isStopped());
+    game->frame();
+    EXPECT_TRUE(game->logoShown());
+    EXPECT_EQ(round().state, RoundState::Logo);
+    NodeList grounds;
+    findNodesByName("terrain", grounds);
+    EXPECT_EQ(grounds.size(), 1u);
+}
+
+TEST_F(GameFixture, ARoundRunsThroughResultsToTheNextCourse)
+{
+    makeGameFolder(2);
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(true);
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::Racing);
+    EXPECT_FALSE(timer()->isStopped());
+    EXPECT_FALSE(round().effectsMuted);
+    EXPECT_FALSE(game->logoShown());
+    for (int i = 0; i < 200; ++i) game->frame();  // 5 s at 25 ms: the fade-in is over
+    EXPECT_EQ(round().fadeValue, 0.f);
+
+    round().roundScore = 12;
+    endRound();
+    EXPECT_EQ(round().state, RoundState::Results);
+    ASSERT_TRUE(runUntil(RoundState::WaitForStart));
+    EXPECT_EQ(round().fadeValue, 255.f);
+    EXPECT_FLOAT_EQ(round().averageScore, 12.f);
+    EXPECT_TRUE(timer()->isStopped());
+    EXPECT_FALSE(game->courses().smallLoadingPicture());  // cleared after the load
+    requestRoundStart(true);
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::Racing);
+    EXPECT_EQ(round().roundScore, 0u);
+    EXPECT_GT(link.ticks, 0);
+}
+
+TEST_F(GameFixture, AStartDuringResultsSkipsTheWait)
+{
+    makeGameFolder(1);
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(false);
+    game->frame();
+    endRound();
+    game->frame();
+    requestRoundStart(false);
+    ASSERT_TRUE(runUntil(RoundState::Racing));
+    EXPECT_FALSE(round().startRequested);
+}
+
+TEST_F(GameFixture, NewCourseDuringARaceFadesOutAndStartsAtOnce)
+{
+    makeGameFolder(3);
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(false);
+    game->frame();
+    requestCourse(2);
+    EXPECT_EQ(round().state, RoundState::NewCourse);
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::LoadCourse);
+    EXPECT_FALSE(game->feedingValues());
+    ASSERT_TRUE(runUntil(RoundState::Racing));
+    const std::string log = readFile("log.txt");
+    EXPECT_NE(log.find("Start new level.\n"), std::string::npos);
+    EXPECT_NE(log.find("Load level #2.\n"), std::string::npos);
+}
+
+TEST_F(GameFixture, QuitDuringALoadStopsTheLoaderAtItsNextStep)
+{
+    makeGameFolder(1);
+    startGame();
+    int laterSteps = 0;
+    game->courses().steps().setUpRace = [] { requestQuit(); };
+    game->courses().steps().attachPath = [&](irr::u32) { ++laterSteps; };
+    game->frame();
+    EXPECT_FALSE(game->frame());
+    EXPECT_EQ(laterSteps, 0);
+}
+
+TEST_F(GameFixture, ASecondLoadWhileOneRunsDoesNothing)
+{
+    makeGameFolder(2);
+    startGame();
+    int builds = 0;
+    game->courses().steps().setUpRace = [&] {
+        ++builds;
+        game->courses().loadCourse(1);
+    };
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(game->courses().isLoading());
+}
+
+TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/a.cfg", "# no terrain key: the default scene\n");
+    writeFile("terrain/level0.irr", kTinyScene);
+    writeFile("levels/b.cfg", "terrain = broken.irr\n");
+    writeFile("terrain/broken.irr", "<irr_scene><node type=\"empty\"><attr");
+    writeFile("levels/c.cfg", "terrain = missing.irr\n");
+    startGame();
+    for (int index : {0, 1, 2}) {
+        round().resetForTests();
+        round().courseCount = 3;
+        engine().sceneManager()->clear();
+        game->courses().loadCourse(index);
+        NodeList grounds;
+        findNodesByName("terrain", grounds);
+        EXPECT_EQ(grounds.size(), index == 0 ? 1u : 0u) << index;
+    }
+    const std::string log = readFile("log.txt");
+    EXPECT_NE(log.find("Scene file terrain/broken.irr is empty or corrupt.\n"), std::string::npos);
+    EXPECT_NE(log.find("Could not open scene file terrain/missing.irr.\n"), std::string::npos);
+}
+
+TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
+{
+    makeGameFolder(1);
+    startGame();
+    auto* smgr = engine().sceneManager();
+    irr::scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
+    auto* ground = smgr->addMeshSceneNode(cube);
+    auto* other = smgr->addMeshSceneNode(cube, ground);
+    cube->drop();
+    ground->setName("terrain");
+    ground->getMaterial(0).Shininess = 20.f;
+    prepareCourseMaterials(smgr);
+    EXPECT_EQ(ground->getMaterial(0).Shininess, 0.f);
+    EXPECT_EQ(ground->getMaterial(0).SpecularColor.color, 0u);
+    EXPECT_FLOAT_EQ(ground->getMaterial(0).getTextureMatrix(1)[0], 20.f);
+    EXPECT_TRUE(ground->getMaterial(0).FogEnable);
+    EXPECT_TRUE(other->getMaterial(0).FogEnable);
+}
+
+} // namespace
