@@ -3,6 +3,7 @@
 
 #include "EngineContext.h"
 #include "Log.h"
+#include "MessageScreen.h"
 #include "Messages.h"
 #include "Round.h"
 
@@ -39,6 +40,7 @@ protected:
 
     void TearDown() override
     {
+        gameFonts() = {};  // the fonts belong to the device
         engine().set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");

@@ -77,6 +77,7 @@ TEST(MessageLayout, LinesAndTheirPositions)
 TEST(StatusLines, TheEleventhLineOfAFrameIsDropped)
 {
     clearStatusLines();
+    gameFonts() = {};
     for (int i = 0; i < 11; ++i) addStatusLine("line " + std::to_string(i));
     ASSERT_EQ(statusLines().size(), 10u);
     EXPECT_EQ(statusLines().back(), "line 9");
