@@ -10,6 +10,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -370,6 +372,41 @@ TEST_F(SoundFixture, BadFilesPlayNothingAndSayWhyExceptWhenMissing)
         }
     }
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SoundFixture, ReadsTheGameFolderOnDiskAndRefusesADirectory)
+{
+    openWithCapture();
+    const std::string folder = ::testing::TempDir() + "sound_disk_" + std::to_string(getpid());
+    const std::string sounds = folder + "/sounds";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(sounds.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((sounds + "/folder.wav").c_str(), 0700), 0);
+    {
+        const Bytes wav = makeWav(200, kAmplitude);
+        std::ofstream out(sounds + "/ramp_up.wav", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    }
+    irr::io::IFileSystem* fs = device_->getFileSystem();
+    const irr::io::path before = fs->getWorkingDirectory();
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo(folder.c_str()));
+
+    EXPECT_EQ(playSound("ramp_up.wav", 0, 0.f), 0);
+    EXPECT_TRUE(isSoundPlaying("ramp_up.wav"));
+    // A directory opens like a file on Linux and may claim any size.
+    EXPECT_EQ(playSound("folder.wav", 0, 0.f), -1);
+    EXPECT_EQ(soundSlot("folder.wav"), -1);
+    const std::string log = logText();
+    const std::string refused = log.substr(log.find("Playing sound: folder.wav\n") + 26);
+    EXPECT_TRUE(refused.rfind("Error loading file: sounds/folder.wav\n", 0) == 0 ||
+                refused.rfind("Mix_LoadWAV_RW: ", 0) == 0)
+        << log;
+
+    fs->changeWorkingDirectoryTo(before);
+    std::remove((sounds + "/ramp_up.wav").c_str());
+    rmdir((sounds + "/folder.wav").c_str());
+    rmdir(sounds.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(SoundFixture, OggVorbisAtTheMixerRateDecodesAndPlays)
