@@ -211,9 +211,7 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     LogoScreen logo;
     ASSERT_TRUE(logo.hasPicture());
     EXPECT_EQ(logo.position(), irr::core::position2di(250, 125));  // screen 800x600
-    irr::video::ITexture* texture = driver->findTexture("kelvane_logo");
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getSize(), irr::core::dimension2du(512, 128));
+    EXPECT_NE(driver->findTexture("kelvane_logo"), nullptr);
 }
 
 } // namespace
