@@ -247,8 +247,11 @@ TEST_F(SoundFixture, PreloadThenPlayFromCacheOnTheSlotsChannel)
     ASSERT_EQ(soundSlot("nitro_tick.wav"), 0);
     EXPECT_EQ(soundUseCount("nitro_tick.wav"), 0u);
 
+    EXPECT_EQ(archive_->opens(), 1);
+
     const Uint32 before = SDL_GetTicks();
     EXPECT_EQ(playSound("Nitro_Tick.wav", 0, 0.f), 0);
+    EXPECT_EQ(archive_->opens(), 1) << "a cached sound reads no file";
     EXPECT_EQ(soundUseCount("nitro_tick.wav"), 1u);
     EXPECT_TRUE(isSoundPlaying("nitro_tick.wav"));
     EXPECT_TRUE(MixCapture::waitUntil([&] { return capture_.loudestSince(before) >= kAmplitude * 9 / 10; }))

@@ -163,6 +163,7 @@ irr::io::IReadFile* MemoryArchive::createAndOpenFile(const irr::io::path& filena
 {
     auto it = files_.find(filename.c_str());
     if (it == files_.end()) return nullptr;
+    ++opens_;
     return new MemoryFile(it->second.bytes, it->second.delivered, filename);
 }
 

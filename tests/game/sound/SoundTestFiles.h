@@ -29,6 +29,8 @@ public:
 
     void put(const std::string& path, Bytes bytes);
     void putTruncated(const std::string& path, Bytes bytes, std::size_t delivered);
+    // How many files were opened so far.
+    int opens() const { return opens_; }
 
     irr::io::IReadFile* createAndOpenFile(const irr::io::path& filename) override;
     irr::io::IReadFile* createAndOpenFile(irr::u32 index) override;
@@ -41,6 +43,7 @@ private:
     };
     std::map<std::string, Entry> files_;
     irr::io::IFileList* list_;
+    int opens_ = 0;
 };
 
 } // namespace kelvane::test
