@@ -44,9 +44,6 @@ irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const ir
     p.Fullscreen = false;
     p.AntiAlias = fsaa ? 4 : 0;
     p.EventReceiver = &events;
-    // Screenshots of a double-buffered window read the front buffer, which
-    // is black under a virtual X server; test runs ask for a single buffer.
-    if (const char* single = std::getenv("KELVANE_SINGLE_BUFFER"); single && *single == '1') p.Doublebuffer = false;
     return irr::createDeviceEx(p);
 }
 

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts the built game from a copy of its folder under a virtual X server with
+# the OpenGL driver, looks at a screenshot, quits it with Escape.
+# usage: e2e_start_quit.sh <game folder> [screenshot path]
+set -euo pipefail
+game_src=$1
+shot=${2:-}
+work=$(mktemp -d /tmp/kelvane-e2e-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp -r "$game_src" "$work/game"
+cat > "$work/game/game.cfg" <<CFG
+render_system = opengl
+display = windowed
+window_width = 800
+window_height = 600
+CFG
+
+cat > "$work/inner.sh" <<'INNER'
+set -u
+cd /
+SDL_AUDIODRIVER=dummy "$1/kelvane" &
+pid=$!
+for _ in $(seq 1 100); do
+  grep -q "FPS Limit" "$1/log.txt" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 2
+import -window root "$2"
+xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1 || true
+xdotool key Escape
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { echo "game did not quit on Escape"; kill -9 $pid; exit 3; }
+wait $pid
+INNER
+status=0
+timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work/shot.png" || status=$?
+[ -n "$shot" ] && cp "$work/shot.png" "$shot" 2>/dev/null || true
+if [ "$status" != 0 ]; then echo "FAIL: exit code $status"; cat "$work/game/log.txt" || true; exit 1; fi
+
+log="$work/game/log.txt"
+for line in "========= START @ " "Changing dir to " "irr: Using renderer: OpenGL" "FPS Limit: 40"; do
+  grep -q "$line" "$log" || { echo "FAIL: log.txt lacks '$line'"; cat "$log"; exit 1; }
+done
+# Something was drawn: the picture is not all black.
+max=$(convert "$work/shot.png" -format "%[fx:maxima]" info:)
+awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: screenshot is black ($max)"; exit 1; }
+echo "PASS"
