@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "Sound.h"
+#include "StartupTiming.h"
 
 #include <ctime>
 
@@ -124,6 +125,7 @@ bool Game::frame()
     if (allRampsActivated()) addStatusLine("All ramps activated.");
     drawStatusLines();
     driver->endScene();
+    noteFirstFrameDrawn();
     return !quitRequested();
 }
 
