@@ -11,6 +11,7 @@
 #include "Round.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
+#include "WindowIcon.h"
 
 #include <irrlicht.h>
 
@@ -45,6 +46,23 @@ irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const ir
     p.AntiAlias = fsaa ? 4 : 0;
     p.EventReceiver = &events;
     return irr::createDeviceEx(p);
+}
+
+// The engine has no window icon of its own on X11.
+void setIconFromPicture(const char* picture)
+{
+    irr::video::IVideoDriver* driver = engine().driver();
+    if (driver->getDriverType() != irr::video::EDT_OPENGL) return;
+    irr::video::IImage* image = driver->createImageFromFile(picture);
+    if (!image) return;
+    const irr::core::dimension2du size = image->getDimension();
+    std::vector<std::uint32_t> argb;
+    argb.reserve(static_cast<std::size_t>(size.Width) * size.Height);
+    for (irr::u32 y = 0; y < size.Height; ++y)
+        for (irr::u32 x = 0; x < size.Width; ++x) argb.push_back(image->getPixel(x, y).color);
+    image->drop();
+    const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
+    setWindowIcon(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window, argb, size.Width, size.Height);
 }
 
 } // namespace
@@ -82,6 +100,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         Game game;
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
+        setIconFromPicture("boat.png");
         logPrint("argc = %d\n", static_cast<int>(args.size()));
         for (std::size_t i = 0; i < args.size(); ++i)
             logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
