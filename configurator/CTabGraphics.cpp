@@ -22,8 +22,9 @@ CTabGraphics::CTabGraphics(SettingsFile& cfg, QWidget* parent) : CTabPage(parent
     label("qualityLabel", "Quality:", 7, 7, 26, 8);
     qualityList_ = dropDown("quality", 35, 5, 73);
     qualityList_->addItems({"Low", "Medium", "High", "Custom ..."});
-    label("fpsLabel", "Max FPS:", 115, 7, 31, 8);
+    QLabel* fpsCaption = label("fpsLabel", "Max FPS:", 115, 7, 31, 8);
     fpsSlider_ = slider("fpsLimit", 10, 60, 10, 144, 4, 55, 19);
+    startAfter(fpsSlider_, fpsCaption);
     fpsValue_ = label("fpsValue", "40 FPS", 200, 7, 23, 8);
 
     auto* line = new QFrame(this);

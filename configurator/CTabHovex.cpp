@@ -35,18 +35,22 @@ CTabHovex::CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser choose
     modeGroup_ = radioGroup();
 
     groupBox("Therapist Computer", 7, 3, 219, 65);
-    radio(modeGroup_, kEthernet, "ethernet", "Ethernet:", 14, 17, 47, 10);
+    QRadioButton* ethernet = radio(modeGroup_, kEthernet, "ethernet", "Ethernet:", 14, 17, 47, 10);
     hostname_ = editBox("hostname", 72, 16, 66, 13);
     label("portLabel", "Port:", 143, 18, 17, 8);
     port_ = editBox("port", 164, 16, 29, 13);
     port_->setMaxLength(HovexPage::kPortBoxLength);
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
-    radio(modeGroup_, kCommPort, "commPort", "COMM Port:", 13, 34, 55, 10);
+    QRadioButton* commPort = radio(modeGroup_, kCommPort, "commPort", "COMM Port:", 13, 34, 55, 10);
     portList_ = dropDown("serialPorts", 71, 33, 55);
-    radio(modeGroup_, kFilePlayback, "filePlayback", "File Playback:", 13, 51, 56, 10);
+    QRadioButton* filePlayback = radio(modeGroup_, kFilePlayback, "filePlayback", "File Playback:", 13, 51, 56, 10);
     dataFile_ = editBox("dataFile", 71, 51, 99, 12);
     dataFile_->setReadOnly(true);
     QPushButton* open = button("openFile", "Open File", 176, 50, 44, 13);
+    // The three boxes after the mode buttons stay in one column.
+    for (QRadioButton* mode : {ethernet, commPort, filePlayback})
+        for (QWidget* box : {static_cast<QWidget*>(hostname_), static_cast<QWidget*>(portList_), static_cast<QWidget*>(dataFile_)})
+            startAfter(box, mode);
     legacy_ = checkBox("legacyCompat", "Enable Legacy Compatibility Mode", 7, 73, 124, 10);
 
     connect(portList_, &QComboBox::activated, this, [this] { modeGroup_->button(kCommPort)->setChecked(true); });
@@ -63,12 +67,14 @@ void CTabHovex::LoadSettings()
     page_.LoadSettings(cfg_, portExists_);
     // Filling the boxes checks "Ethernet:"; the mode is set after them.
     hostname_->setText(QString::fromStdString(page_.hostname));
+    hostname_->setCursorPosition(0);
     port_->setText(QString::fromStdString(page_.port));
     legacy_->setChecked(page_.legacyCompat);
     portList_->clear();
     for (const std::string& p : page_.ports) portList_->addItem(QString::fromStdString(p));
     portList_->setCurrentIndex(page_.selectedPort);
     dataFile_->setText(QString::fromStdString(page_.dataFile));
+    dataFile_->setCursorPosition(0);
     switch (page_.mode) {
     case HovexMode::Ethernet: modeGroup_->button(kEthernet)->setChecked(true); break;
     case HovexMode::CommPort: modeGroup_->button(kCommPort)->setChecked(true); break;

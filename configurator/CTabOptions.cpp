@@ -8,8 +8,9 @@ namespace kelvane {
 
 CTabOptions::CTabOptions(SettingsFile& cfg, QWidget* parent) : CTabPage(parent), cfg_(cfg)
 {
-    label("lapLabel", "Lap Time:", 7, 7, 32, 8);
+    QLabel* lapCaption = label("lapLabel", "Lap Time:", 7, 7, 32, 8);
     lapSlider_ = slider("lapTime", 60, 600, 60, 37, 5, 154, 18);
+    startAfter(lapSlider_, lapCaption);
     lapValue_ = label("lapValue", "120 secs.", 192, 7, 34, 8);
     sound_ = checkBox("sound", "Enable Sound", 7, 27, 59, 10);
 

@@ -11,6 +11,14 @@
 #include <QSlider>
 
 namespace kelvane {
+namespace {
+
+void widenToText(QWidget* w)
+{
+    if (w->width() < w->sizeHint().width()) w->resize(w->sizeHint().width(), w->height());
+}
+
+} // namespace
 
 CTabPage::CTabPage(QWidget* parent) : QWidget(parent), du_(font()) {}
 
@@ -26,6 +34,7 @@ QLabel* CTabPage::label(const char* name, const char* caption, int x, int y, int
     auto* l = new QLabel(QString::fromUtf8(caption), this);
     l->setObjectName(QString::fromUtf8(name));
     l->setGeometry(du_.rect(x, y, w, h));
+    widenToText(l);
     return l;
 }
 
@@ -35,6 +44,7 @@ QRadioButton* CTabPage::radio(QButtonGroup* group, int id, const char* name, con
     auto* r = new QRadioButton(QString::fromUtf8(caption), this);
     r->setObjectName(QString::fromUtf8(name));
     r->setGeometry(du_.rect(x, y, w, h));
+    widenToText(r);
     group->addButton(r, id);
     return r;
 }
@@ -44,6 +54,7 @@ QCheckBox* CTabPage::checkBox(const char* name, const char* caption, int x, int 
     auto* c = new QCheckBox(QString::fromUtf8(caption), this);
     c->setObjectName(QString::fromUtf8(name));
     c->setGeometry(du_.rect(x, y, w, h));
+    widenToText(c);
     return c;
 }
 
@@ -80,6 +91,15 @@ QSlider* CTabPage::slider(const char* name, int minimum, int maximum, int tickIn
     s->setTickInterval(tickInterval);
     s->setGeometry(du_.rect(x, y, w, h));
     return s;
+}
+
+void CTabPage::startAfter(QWidget* control, const QWidget* caption)
+{
+    const int gap = 4;
+    const int start = caption->geometry().right() + 1 + gap;
+    if (control->x() >= start) return;
+    const int right = control->geometry().right();
+    control->setGeometry(start, control->y(), right - start + 1, control->height());
 }
 
 QButtonGroup* CTabPage::radioGroup()

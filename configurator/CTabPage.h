@@ -1,5 +1,7 @@
 #pragma once
-// Base of the four pages: places controls in dialog units.
+// Base of the four pages: places controls in dialog units. A caption never
+// comes out narrower than its text: fonts and styles differ in how wide
+// text and indicators are for the same dialog units.
 
 #include <QWidget>
 
@@ -35,6 +37,10 @@ protected:
     QComboBox* dropDown(const char* name, int x, int y, int w);
     QSlider* slider(const char* name, int minimum, int maximum, int tickInterval, int x, int y, int w, int h);
     QButtonGroup* radioGroup();
+
+    // Moves `control` right to start past `caption` on its row, keeping its
+    // right edge, when the caption's text came out wider than its box.
+    static void startAfter(QWidget* control, const QWidget* caption);
 
 private:
     DialogUnits du_;

@@ -1,0 +1,133 @@
+#include "DialogFixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTabWidget>
+
+namespace kelvane {
+
+const char* const kDefaultFile = "render_system = direct3d9\n"
+                                 "display = windowed\n"
+                                 "window_width = 800\n"
+                                 "window_height = 600\n"
+                                 "quality = medium\n"
+                                 "water = reflectsome\n"
+                                 "foliage = trees\n"
+                                 "fsaa = off\n"
+                                 "wakes = on\n"
+                                 "fpslimit = 40\n"
+                                 "eeg_source = hovex\n"
+                                 "hostname = localhost\n"
+                                 "port = 5510\n"
+                                 "legacy_compat = off\n"
+                                 "round_duration = 120\n"
+                                 "sound = on\n";
+
+AsOrdinaryUser::AsOrdinaryUser()
+{
+    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (switched_ && seteuid(0) != 0) std::abort();
+}
+
+void DialogFixture::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup);
+    oldCwd_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    SettingsFile::setReader(SettingsFile::diskReader());
+}
+
+void DialogFixture::TearDown()
+{
+    dialog_.reset();
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir::setCurrent(oldCwd_);
+}
+
+void DialogFixture::writeCfg(const std::string& text)
+{
+    std::ofstream(folder().toStdString() + "/game.cfg", std::ios::binary) << text;
+}
+
+std::string DialogFixture::readCfg() const
+{
+    std::ifstream in(folder().toStdString() + "/game.cfg", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+CConfiguratorDialog& DialogFixture::open()
+{
+    // Each test's folder is a new name, so the store reads its file afresh.
+    SettingsFile& cfg = SettingsFile::instance((folder() + "/game.cfg").toStdString());
+    DialogServices services;
+    services.probes.screenSize = [this] { return screen_; };
+    services.probes.portExists = [this](int n) { return ports_.count(n) != 0; };
+    services.chooseFile = [this](QWidget*, const QString& initial) {
+        chooserInitial_ = initial;
+        if (!chooserMovesTo_.isEmpty()) QDir::setCurrent(chooserMovesTo_);
+        return chosenFile_;
+    };
+    dialog_ = std::make_unique<CConfiguratorDialog>(cfg, services);
+    dialog_->show();
+    dialog_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    return *dialog_;
+}
+
+bool DialogFixture::checked(const char* name)
+{
+    QAbstractButton* b = child<QAbstractButton>(name);
+    return b && b->isChecked();
+}
+
+void DialogFixture::click(const char* name)
+{
+    QAbstractButton* b = child<QAbstractButton>(name);
+    ASSERT_TRUE(b && b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+void DialogFixture::clickButton(const char* name)
+{
+    QAbstractButton* b = child<QAbstractButton>(name);
+    ASSERT_TRUE(b && b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void DialogFixture::pick(const char* name, int index)
+{
+    QComboBox* list = child<QComboBox>(name);
+    ASSERT_TRUE(list && list->isVisible()) << name;
+    ASSERT_LT(index, list->count());
+    list->setFocus();
+    while (list->currentIndex() != index) {
+        const int before = list->currentIndex();
+        QTest::keyClick(list, before < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(list->currentIndex(), before) << name;
+    }
+}
+
+void DialogFixture::showTab(int index)
+{
+    QTabWidget* tabs = child<QTabWidget>("tabs");
+    ASSERT_TRUE(tabs);
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ASSERT_EQ(tabs->currentIndex(), index);
+}
+
+} // namespace kelvane

@@ -1,0 +1,343 @@
+// The dialog driven as a user drives it: clicks, list picks, typing, Enter
+// and Escape, and what ends up in game.cfg.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "DialogFixture.h"
+
+namespace kelvane {
+namespace {
+
+using DialogTest = DialogFixture;
+
+TEST_F(DialogTest, OpensOnTheValuesOfGameCfg)
+{
+    writeCfg("render_system = opengl\r\ndisplay = full-primary\r\nwindow_width = 1024\r\nwindow_height = 768\r\n"
+             "quality = low\r\nfpslimit = 25\r\ncomm_port = 12\r\nlegacy_compat = on\r\nround_duration = 300\r\n"
+             "sound = off\r\n");
+    open();
+    EXPECT_EQ(child<QTabWidget>("tabs")->currentIndex(), 0);
+    EXPECT_TRUE(checked("openGL"));
+    EXPECT_TRUE(checked("fullPrimary"));
+    EXPECT_EQ(child<QComboBox>("windowSizes")->currentText(), "1024 x 768");
+    EXPECT_EQ(child<QComboBox>("quality")->currentText(), "Low");
+    EXPECT_TRUE(checked("waterFlat"));
+    EXPECT_TRUE(checked("foliageFlat"));
+    EXPECT_TRUE(checked("wakes"));
+    EXPECT_FALSE(checked("fsaa"));
+    EXPECT_EQ(child<QLabel>("fpsValue")->text(), "25 FPS");
+    EXPECT_EQ(child<QLabel>("lapValue")->text(), "300 secs.");
+    EXPECT_FALSE(checked("sound"));
+    EXPECT_TRUE(checked("commPort"));
+    EXPECT_EQ(child<QComboBox>("serialPorts")->currentText(), "COM12");
+    EXPECT_TRUE(checked("legacyCompat"));
+    EXPECT_FALSE(dialog_->windowIcon().isNull());
+    EXPECT_EQ(dialog_->windowTitle(), "Configure Kelvane");
+}
+
+TEST_F(DialogTest, PickingAWindowSizeSelectsWindowed)
+{
+    writeCfg("display = full-secondary\n");
+    open();
+    pick("windowSizes", 2);
+    EXPECT_TRUE(checked("windowed"));
+    EXPECT_FALSE(checked("fullSecondary"));
+
+    click("fullPrimary");
+    EXPECT_TRUE(checked("fullPrimary"));
+    EXPECT_FALSE(checked("windowed"));
+    EXPECT_EQ(child<QComboBox>("windowSizes")->currentIndex(), 2);
+}
+
+TEST_F(DialogTest, GraphicsDetailsAndQualityListFollowEachOther)
+{
+    open();
+    showTab(1);
+    QComboBox* quality = child<QComboBox>("quality");
+    ASSERT_EQ(quality->currentText(), "Medium");
+    click("fsaa");
+    EXPECT_EQ(quality->currentText(), "Custom ...");
+    click("fsaa");
+    EXPECT_EQ(quality->currentText(), "Medium");
+
+    pick("quality", 2);
+    EXPECT_TRUE(checked("waterReflectTerrain"));
+    EXPECT_TRUE(checked("foliageAll"));
+    click("waterReflectAll");
+    EXPECT_EQ(quality->currentText(), "Custom ...");
+    EXPECT_FALSE(checked("waterReflectTerrain"));
+
+    pick("quality", 0);
+    EXPECT_TRUE(checked("waterFlat"));
+    EXPECT_TRUE(checked("foliageFlat"));
+    click("waterWavy");
+    EXPECT_EQ(quality->currentText(), "Custom ...");
+    const std::string text = dialog_->fileText();
+    EXPECT_NE(text.find("quality = low\nwater = noreflect\nfoliage = simple\n"), std::string::npos) << text;
+
+    // "Custom ..." itself changes no control.
+    pick("quality", 3);
+    EXPECT_TRUE(checked("waterWavy"));
+    EXPECT_TRUE(checked("foliageFlat"));
+}
+
+TEST_F(DialogTest, SliderLabelsFollowEveryPosition)
+{
+    open();
+    showTab(1);
+    QSlider* fps = child<QSlider>("fpsLimit");
+    fps->setFocus();
+    QTest::keyClick(fps, Qt::Key_Right);
+    EXPECT_EQ(child<QLabel>("fpsValue")->text(), "41 FPS");
+    QTest::keyClick(fps, Qt::Key_End);
+    EXPECT_EQ(child<QLabel>("fpsValue")->text(), "60 FPS");
+
+    showTab(2);
+    QSlider* lap = child<QSlider>("lapTime");
+    lap->setFocus();
+    QTest::keyClick(lap, Qt::Key_Home);
+    EXPECT_EQ(child<QLabel>("lapValue")->text(), "60 secs.");
+    QTest::keyClick(lap, Qt::Key_PageUp);
+    EXPECT_EQ(child<QLabel>("lapValue")->text(), QString("%1 secs.").arg(lap->value()));
+    const std::string text = dialog_->fileText();
+    EXPECT_NE(text.find("fpslimit = 60\n"), std::string::npos);
+    EXPECT_NE(text.find(QString("round_duration = %1\n").arg(lap->value()).toStdString()), std::string::npos);
+}
+
+TEST_F(DialogTest, HovexModeFollowsWhatTheUserTouches)
+{
+    writeCfg("comm_port = 3\n");
+    open();
+    showTab(3);
+    ASSERT_TRUE(checked("commPort"));
+    QTest::keyClicks(child<QLineEdit>("hostname"), "x");
+    EXPECT_TRUE(checked("ethernet"));
+    EXPECT_FALSE(checked("commPort"));
+
+    pick("serialPorts", 2);
+    EXPECT_TRUE(checked("commPort"));
+    QTest::keyClicks(child<QLineEdit>("port"), "1");
+    EXPECT_TRUE(checked("ethernet"));
+
+    click("filePlayback");
+    EXPECT_TRUE(checked("filePlayback"));
+    EXPECT_FALSE(checked("ethernet"));
+    EXPECT_FALSE(checked("commPort"));
+}
+
+TEST_F(DialogTest, PortBoxTakesAtMostFiveDigitsAndTheFileBoxNoTyping)
+{
+    open();
+    showTab(3);
+    QLineEdit* port = child<QLineEdit>("port");
+    port->clear();
+    QTest::keyClicks(port, "12a34567");
+    EXPECT_EQ(port->text(), "12345");
+
+    QLineEdit* file = child<QLineEdit>("dataFile");
+    QTest::keyClicks(file, "typed.bin");
+    EXPECT_EQ(file->text(), "");
+}
+
+TEST_F(DialogTest, OpenFileWritesThePathRelativeToTheGameFolder)
+{
+    writeCfg("hovex_datafile = old.bin\n");
+    open();
+    showTab(3);
+    click("ethernet");
+    chosenFile_ = folder() + "/data/rec.bin";
+    chooserMovesTo_ = QDir::tempPath();
+    clickButton("openFile");
+    EXPECT_EQ(chooserInitial_, "old.bin");
+    EXPECT_EQ(child<QLineEdit>("dataFile")->text(), "data/rec.bin");
+    EXPECT_TRUE(checked("ethernet")) << "picking a file does not change the mode";
+    EXPECT_EQ(QDir::currentPath(), QDir(folder()).canonicalPath());
+
+    chosenFile_.clear();
+    clickButton("openFile");
+    EXPECT_EQ(child<QLineEdit>("dataFile")->text(), "data/rec.bin");
+    EXPECT_EQ(QDir::currentPath(), QDir(folder()).canonicalPath());
+}
+
+TEST_F(DialogTest, TabChangeFocusesThePage)
+{
+    open();
+    QTabWidget* tabs = child<QTabWidget>("tabs");
+    EXPECT_TRUE(tabs->widget(0)->isAncestorOf(QApplication::focusWidget()));
+    showTab(3);
+    EXPECT_TRUE(tabs->widget(3)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(tabs->widget(0)->isVisible());
+}
+
+struct FocusCase {
+    int tab;
+    const char* control;
+};
+
+class EnterKeyTest : public DialogFixture, public ::testing::WithParamInterface<FocusCase> {};
+
+// Enter anywhere saves and quits: the default button takes it.
+TEST_P(EnterKeyTest, SavesAndQuits)
+{
+    writeCfg("sound = off\n");
+    open();
+    showTab(GetParam().tab);
+    QWidget* w = child<QWidget>(GetParam().control);
+    ASSERT_TRUE(w);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(readCfg(), dialog_->fileText());
+    EXPECT_NE(readCfg().find("sound = off\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(FocusIn, EnterKeyTest,
+                         ::testing::Values(FocusCase{3, "hostname"}, FocusCase{3, "port"}, FocusCase{0, "windowSizes"},
+                                           FocusCase{1, "wakes"}, FocusCase{2, "sound"}, FocusCase{1, "fpsLimit"},
+                                           FocusCase{0, "direct3D8"}),
+                         [](const auto& info) { return std::string(info.param.control); });
+
+TEST_F(DialogTest, EscapeAndCancelCloseWithoutWriting)
+{
+    const std::string old = "fpslimit = 33\n# the therapist's own notes\nfoo = bar\n";
+    for (bool escape : {true, false}) {
+        writeCfg(old);
+        open();
+        showTab(1);
+        click("fsaa");
+        if (escape) QTest::keyClick(child<QWidget>("fsaa"), Qt::Key_Escape);
+        else clickButton("cancel");
+        EXPECT_FALSE(dialog_->isVisible());
+        EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+        EXPECT_EQ(readCfg(), old);
+    }
+}
+
+TEST_F(DialogTest, LoadDefaultsStaysOnTheTabAndWritesNothing)
+{
+    const std::string old = "quality = high\nfsaa = on\nfpslimit = 20\ncomm_port = 3\nround_duration = 200\n";
+    writeCfg(old);
+    open();
+    showTab(1);
+    clickButton("loadDefaults");
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(child<QTabWidget>("tabs")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>("quality")->currentText(), "Medium");
+    EXPECT_FALSE(checked("fsaa"));
+    EXPECT_EQ(child<QLabel>("fpsValue")->text(), "40 FPS");
+    EXPECT_EQ(child<QLabel>("lapValue")->text(), "120 secs.");
+    EXPECT_TRUE(checked("ethernet"));
+    EXPECT_EQ(readCfg(), old);
+
+    clickButton("cancel");
+    EXPECT_EQ(readCfg(), old);
+}
+
+TEST_F(DialogTest, LoadDefaultsThenSaveWritesTheSixteenLines)
+{
+    writeCfg("render_system = opengl\ndisplay = full-secondary\nquality = low\nhostname = pc7\nport = 1\n"
+             "legacy_compat = on\nsound = off\nextra = kept?\n");
+    open();
+    showTab(2);
+    clickButton("loadDefaults");
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(readCfg(), kDefaultFile);
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string content;
+    mode_t mode;
+};
+
+std::string binaryNoise()
+{
+    // Every byte value but "=", so no line can set a key.
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i) {
+        const char c = static_cast<char>((i * 7919 + 13) % 256);
+        bytes += c == '=' ? '\0' : c;
+    }
+    return bytes;
+}
+
+class BadFileTest : public DialogFixture, public ::testing::WithParamInterface<BadFileCase> {};
+
+// A folder without a usable game.cfg opens on the defaults.
+TEST_P(BadFileTest, OpensOnDefaults)
+{
+    writeCfg(GetParam().content);
+    chmod((folder() + "/game.cfg").toLocal8Bit().constData(), GetParam().mode);
+    {
+        AsOrdinaryUser user;
+        open();
+    }
+    EXPECT_EQ(dialog_->fileText(), kDefaultFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameCfg, BadFileTest,
+    ::testing::Values(
+        BadFileCase{"corrupt",
+                    "render_system\ndisplay full-primary\nfpslimit = 4O\nquality = High\nwater = 2\nsound = Yes\n"
+                    "port = 55 10\ncomm_port = COM3\nround_duration = -30\nwindow_width = 1024px\n=\n==\n",
+                    0644},
+        BadFileCase{"binary", binaryNoise(), 0644}, BadFileCase{"empty", "", 0644},
+        BadFileCase{"unreadable", "quality = low\nfpslimit = 20\n", 0000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogTest, FolderThatIsADirectoryNamedGameCfgOpensOnDefaults)
+{
+    ASSERT_TRUE(QDir(folder()).mkdir("game.cfg"));
+    open();
+    EXPECT_EQ(dialog_->fileText(), kDefaultFile);
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_TRUE(QFileInfo(folder() + "/game.cfg").isDir());
+}
+
+TEST_F(DialogTest, UnwritableFolderLosesNothingAndStillCloses)
+{
+    const std::string old = "quality = low\nhostname = pc7\n";
+    writeCfg(old);
+    open();
+    click("openGL");
+    chmod(folder().toLocal8Bit().constData(), 0555);
+    {
+        AsOrdinaryUser user;
+        EXPECT_FALSE(dialog_->Save());
+        clickButton("saveAndQuit");
+    }
+    chmod(folder().toLocal8Bit().constData(), 0755);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(readCfg(), old);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+}
+
+TEST_F(DialogTest, SaveReplacesTheFileWhole)
+{
+    writeCfg(std::string(10000, '#') + "\nquality = high\n");
+    open();
+    EXPECT_TRUE(dialog_->Save());
+    const std::string text = readCfg();
+    EXPECT_EQ(text, dialog_->fileText());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
+    EXPECT_NE(text.find("quality = high\n"), std::string::npos);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+}
+
+} // namespace
+} // namespace kelvane
