@@ -1,3 +1,4 @@
+#include "FeederLink.h"
 #include "LoaderGlContext.h"
 #include "Startup.h"
 
@@ -5,5 +6,5 @@ int main(int argc, char** argv)
 {
     // The course loader thread uses Xlib too.
     kelvane::initX11Threads();
-    return kelvane::runGame(argc, argv, nullptr);
+    return kelvane::runGame(argc, argv, kelvane::createFeederLink);
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The host link seam over the process-wide feeder.
+
+#include "HostLinkSeam.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+// Creates the feeder from the game's arguments (launch words applied, first
+// connection attempted) and returns the seam the loop and keys use.
+std::unique_ptr<HostLinkSeam> createFeederLink(const std::vector<std::string>& args);
+
+} // namespace kelvane
