@@ -187,3 +187,26 @@ TEST(ComPorts, MapsNumbersToDevicesAndHonoursTheEnvironment)
     EXPECT_EQ(comPortDevicePath(40), "/dev/pts/9");
     unsetenv("KELVANE_COM40");
 }
+
+#include <cstdio>
+#include <random>
+
+TEST(SettingsRegistry, BinaryAndHugeFilesReadWithoutHarm)
+{
+    const std::string path = ::testing::TempDir() + "kelvane-huge.cfg";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("port = 77\n", f);
+        std::mt19937 noise(3);
+        for (int i = 0; i < 3 * 1024 * 1024; ++i) std::fputc(static_cast<int>(noise() & 0xff), f);
+        std::fputs("\nhostname = beyond-the-cap\n", f);  // past what a settings file can be
+        std::fclose(f);
+    }
+    kelvane::SettingsFile::setReader(kelvane::SettingsFile::diskReader());
+    kelvane::SettingsFile& f = kelvane::SettingsFile::instance(path);
+    EXPECT_EQ(f.getUnsigned("port", 0), 77u);
+    EXPECT_EQ(f.getString("hostname", "localhost"), "localhost");
+    kelvane::SettingsFile::setReader(nullptr);
+    std::remove(path.c_str());
+}

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the built game from a copy of its folder under a virtual X server with
 # the OpenGL driver, looks at a screenshot, quits it with Escape.
-# usage: e2e_start_quit.sh <game folder> [screenshot path]
+# usage: e2e_start_quit.sh <game folder> [screenshot path] [variant]
+#   variant: default | no-status-font (the asset error) | binary-cfg (garbage game.cfg: defaults)
 set -euo pipefail
 game_src=$1
 shot=${2:-}
+variant=${3:-default}
 work=$(mktemp -d /tmp/kelvane-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$game_src" "$work/game"
@@ -14,6 +16,16 @@ display = windowed
 window_width = 800
 window_height = 600
 CFG
+expect_fps="FPS Limit: 40"
+case "$variant" in
+  no-status-font) rm -f "$work/game/trebuchet16.xml" ;;
+  binary-cfg)
+    # Binary noise with a valid line inside: nothing may crash, the line counts.
+    head -c 300000 /dev/urandom > "$work/game/game.cfg"
+    printf '\nrender_system = opengl\ndisplay = windowed\nfpslimit = 25\n' >> "$work/game/game.cfg"
+    head -c 300000 /dev/urandom | tr -d '\n\r=#' >> "$work/game/game.cfg"
+    expect_fps="FPS Limit: 25" ;;
+esac
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
@@ -38,10 +50,14 @@ timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/g
 if [ "$status" != 0 ]; then echo "FAIL: exit code $status"; cat "$work/game/log.txt" || true; exit 1; fi
 
 log="$work/game/log.txt"
-for line in "========= START @ " "Changing dir to " "irr: Using renderer: OpenGL" "FPS Limit: 40"; do
+for line in "========= START @ " "Changing dir to " "irr: Using renderer: OpenGL" "$expect_fps"; do
   grep -q "$line" "$log" || { echo "FAIL: log.txt lacks '$line'"; cat "$log"; exit 1; }
 done
 # Something was drawn: the picture is not all black.
 max=$(convert "$work/shot.png" -format "%[fx:maxima]" info:)
 awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: screenshot is black ($max)"; exit 1; }
+if [ "$variant" = no-status-font ]; then
+  grep -q "Could not load font because the file does not exist: trebuchet16.xml" "$log" ||
+    { echo "FAIL: the missing font was not reported"; exit 1; }
+fi
 echo "PASS"

@@ -1,0 +1,85 @@
+#pragma once
+// Shared set-up of the feeder tests: clean settings, round state, messages
+// and log; a display and host event sink that remember what they were told.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FeedbackDisplay.h"
+#include "Log.h"
+#include "Messages.h"
+#include "Round.h"
+#include "SettingsFile.h"
+#include "SettingsKeys.h"
+
+namespace kelvane::test {
+
+struct FakeDisplay : FeedbackDisplay {
+    std::map<FeedbackBar, std::vector<float>> values, thresholds;
+    std::vector<unsigned> nitroTicks;
+    unsigned points = 0;
+    float nitroLimit = 0.f;
+    void setBarThreshold(FeedbackBar bar, float t) override { thresholds[bar].push_back(t); }
+    void setBarValue(FeedbackBar bar, float v) override { values[bar].push_back(v); }
+    void addNitroTicks(unsigned n) override { nitroTicks.push_back(n); }
+    void setPointCounter(unsigned p) override { points = p; }
+    void setNitroTimeLimit(float s) override { nitroLimit = s; }
+    float value(FeedbackBar b) { return values[b].empty() ? -99.f : values[b].back(); }
+    float threshold(FeedbackBar b) { return thresholds[b].empty() ? -99.f : thresholds[b].back(); }
+};
+
+class FeederTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cfg().clear();
+        round().resetForTests();
+        clearMessage();
+        hostEvents() = HostEvents{};
+        setColourMode(0);
+        hostEvents().resultsTitle = [this](const std::string& t) { titles.push_back(t); };
+        hostEvents().windowOrder = [this](bool top) { windowOrders.push_back(top); };
+        hostEvents().masterVolume = [this](float v) { volumes.push_back({"master", v}); };
+        hostEvents().soundVolume = [this](const std::string& s, float v) { volumes.push_back({s, v}); };
+        logPath = ::testing::TempDir() + "feeder_log_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        resetLogForTests(logPath.c_str());
+        setFeedbackDisplay(&display);
+    }
+    void TearDown() override
+    {
+        setFeedbackDisplay(nullptr);
+        hostEvents() = HostEvents{};
+    }
+
+    static SettingsFile& cfg() { return SettingsFile::instance(keys::kGameCfg); }
+    std::string log() const
+    {
+        std::ifstream in(logPath);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        const std::string path = ::testing::TempDir() + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    FakeDisplay display;
+    std::vector<std::string> titles;
+    std::vector<bool> windowOrders;
+    std::vector<std::pair<std::string, float>> volumes;
+    std::string logPath;
+};
+
+} // namespace kelvane::test
