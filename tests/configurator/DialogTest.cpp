@@ -183,6 +183,8 @@ struct FocusCase {
     const char* control;
 };
 
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.control; }
+
 class EnterKeyTest : public DialogFixture, public ::testing::WithParamInterface<FocusCase> {};
 
 // Enter anywhere saves and quits: the default button takes it.
@@ -260,6 +262,8 @@ struct BadFileCase {
     std::string content;
     mode_t mode;
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 std::string binaryNoise()
 {
