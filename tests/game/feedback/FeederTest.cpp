@@ -2,11 +2,23 @@
 #include "HovexNumberFeeder.h"
 #include "LaunchWords.h"
 
+#include <unistd.h>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
 std::uint16_t cmd(int code, int byte) { return static_cast<std::uint16_t>(code * 256 + byte); }
+
+// A feeder whose source is a queue of commands, taken in its pump.
+struct QueuedFeeder : HovexNumberFeeder {
+    std::vector<std::uint16_t> queue;
+    void pump() override
+    {
+        for (std::uint16_t c : queue) handleCommand(c);
+        queue.clear();
+    }
+};
 } // namespace
 
 // ---- The per-frame tick ----------------------------------------------------
@@ -35,19 +47,31 @@ TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 
 TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 {
-    HovexNumberFeeder f;
+    QueuedFeeder f;
     round().state = RoundState::Racing;
-    for (int i = 0; i < 5; ++i) f.handleCommand(cmd(145, i));
+    for (int i = 0; i < 5; ++i) f.queue.push_back(cmd(145, i));
     f.tick(0.025f);
     EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
     EXPECT_EQ(display.points, 5u);
+    f.tick(0.025f);  // nothing new: no nitro
+    EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
 
     round().state = RoundState::Results;
-    for (int i = 0; i < 3; ++i) f.handleCommand(cmd(145, 0));
+    for (int i = 0; i < 3; ++i) f.queue.push_back(cmd(145, 0));
     f.tick(0.025f);
     EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
     EXPECT_EQ(display.points, 8u);
     EXPECT_EQ(f.rewardCount, 8u);
+}
+
+TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
+{
+    QueuedFeeder f;
+    f.tick(0);
+    EXPECT_EQ(display.nitroLimit, 2.5f);
+    f.nitroTimeLimit = 6.f;  // what the host's 223 message sets
+    f.tick(0);
+    EXPECT_EQ(display.nitroLimit, 6.f);
 }
 
 TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
