@@ -8,9 +8,11 @@
 #include "SceneHelpers.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
+#include "StartupTiming.h"
 #include "XmlCheck.h"
 
 #include <algorithm>
+#include <chrono>
 #include <dirent.h>
 #include <system_error>
 #include <thread>
@@ -117,6 +119,7 @@ void CourseLoader::loadCourse(int index)
 {
     if (loading_ || catalogue_.empty()) return;
     loading_ = true;
+    const auto loadStarted = std::chrono::steady_clock::now();
     const std::size_t n = catalogue_.size();
     const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
     course_ = &SettingsFile::instance("levels/" + catalogue_[entry]);
@@ -145,6 +148,7 @@ void CourseLoader::loadCourse(int index)
         }
     }
     smallPicture_ = false;
+    noteCourseLoadTime(static_cast<int>(entry), loadStarted);
     if (!quitRequested() && steps_.createWater) steps_.createWater();
 }
 

@@ -35,13 +35,27 @@ double millisecondsSinceProcessStart()
            1000.0;
 }
 
+namespace {
+bool timingOn()
+{
+    const char* timing = std::getenv("KELVANE_TIMING");
+    return timing && *timing == '1';
+}
+} // namespace
+
+void noteCourseLoadTime(int course, std::chrono::steady_clock::time_point started)
+{
+    if (!timingOn()) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    logPrint("Timing: course %d loaded in %lld ms\n", course, static_cast<long long>(ms.count()));
+}
+
 void noteFirstFrameDrawn()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    const char* timing = std::getenv("KELVANE_TIMING");
-    if (timing && *timing == '1') logPrint("Timing: first frame drawn %.0f ms after start\n", millisecondsSinceProcessStart());
+    if (timingOn()) logPrint("Timing: first frame drawn %.0f ms after start\n", millisecondsSinceProcessStart());
 }
 
 } // namespace kelvane

@@ -1,11 +1,16 @@
 #pragma once
 // With KELVANE_TIMING=1 in the environment the game logs how long after the
-// process started its first frame was drawn (for the start-up benchmark).
+// process started its first frame was drawn and how long each course took
+// to load (for the benchmarks).
+
+#include <chrono>
 
 namespace kelvane {
 
 // Milliseconds since the process started (10 ms resolution of the kernel's clock ticks).
 double millisecondsSinceProcessStart();
 void noteFirstFrameDrawn();
+// Logs how long a course took from loadCourse to the loader thread's end.
+void noteCourseLoadTime(int course, std::chrono::steady_clock::time_point started);
 
 } // namespace kelvane
