@@ -1,6 +1,7 @@
 // kelvane-assetgen: writes the game's data files into the game folder.
 //   kelvane-assetgen <game folder> <assets folder>
 
+#include "CourseContent.h"
 #include "ShellContent.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         kelvane::assetgen::OutputFolder out(argv[1]);
         kelvane::assetgen::writeFonts(out);
         kelvane::assetgen::writeTitlePictures(out);
+        kelvane::assetgen::writeCourses(out, argv[2]);
         std::printf("kelvane-assetgen: wrote %zu files into %s\n", out.written().size(), argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvane-assetgen: %s\n", e.what());
