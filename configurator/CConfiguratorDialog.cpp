@@ -14,6 +14,7 @@
 #include "CTabOptions.h"
 #include "SerialPortProbe.h"
 #include "SettingsFile.h"
+#include "SettingsKeys.h"
 
 namespace kelvane {
 namespace {
@@ -97,10 +98,7 @@ CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices servi
 std::string CConfiguratorDialog::fileText()
 {
     std::ostringstream out;
-    display_->WriteSettings(out);
-    graphics_->WriteSettings(out);
-    hovex_->WriteSettings(out);
-    options_->WriteSettings(out);
+    writeGameCfg(out, *display_, *graphics_, *hovex_, *options_);
     return out.str();
 }
 
@@ -109,7 +107,7 @@ bool CConfiguratorDialog::Save()
     const std::string text = fileText();
     // Written beside the old file and renamed over it, so a failure at any
     // point leaves the old file whole.
-    QSaveFile file(QString::fromUtf8(kConfigFileName));
+    QSaveFile file(QString::fromUtf8(keys::kGameCfg));
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write(text.data(), static_cast<qint64>(text.size()));
     return file.commit();

@@ -15,10 +15,7 @@ void ConfiguratorPages::LoadSettings(const SettingsFile& cfg, const SystemProbes
 std::string ConfiguratorPages::fileText() const
 {
     std::ostringstream out;
-    display.WriteSettings(out);
-    graphics.WriteSettings(out);
-    hovex.WriteSettings(out);
-    options.WriteSettings(out);
+    writeGameCfg(out, display, graphics, hovex, options);
     return out.str();
 }
 

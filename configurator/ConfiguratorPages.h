@@ -2,6 +2,7 @@
 // The four pages together: what "Load Defaults" reloads and what
 // "Save and Quit" writes, without any dialog.
 
+#include <ostream>
 #include <string>
 
 #include "DisplayPage.h"
@@ -28,7 +29,14 @@ struct ConfiguratorPages {
     std::string fileText() const;
 };
 
-// The file the configurator edits, in the current working folder.
-inline constexpr const char* kConfigFileName = "game.cfg";
+// The order in which Save writes the pages' lines.
+template <typename Display, typename Graphics, typename Hovex, typename Options>
+void writeGameCfg(std::ostream& out, Display& display, Graphics& graphics, Hovex& hovex, Options& options)
+{
+    display.WriteSettings(out);
+    graphics.WriteSettings(out);
+    hovex.WriteSettings(out);
+    options.WriteSettings(out);
+}
 
 } // namespace kelvane

@@ -12,6 +12,7 @@
 
 #include "CConfiguratorDialog.h"
 #include "SettingsFile.h"
+#include "SettingsKeys.h"
 
 namespace kelvane {
 
@@ -33,7 +34,7 @@ public:
         }
 
         SettingsFile::setReader(SettingsFile::diskReader());
-        CConfiguratorDialog dialog(SettingsFile::instance(kConfigFileName), systemServices());
+        CConfiguratorDialog dialog(SettingsFile::instance(keys::kGameCfg), systemServices());
         dialog.exec();
         return 0;
     }

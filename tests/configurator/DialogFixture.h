@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "CConfiguratorDialog.h"
+#include "DefaultGameCfg.h"
 #include "SettingsFile.h"
 
 class QAbstractButton;
@@ -32,8 +33,6 @@ public:
 private:
     bool switched_ = false;
 };
-
-extern const char* const kDefaultFile;
 
 class DialogFixture : public ::testing::Test {
 protected:

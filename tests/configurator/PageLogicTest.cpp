@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ConfiguratorPages.h"
+#include "DefaultGameCfg.h"
 #include "SettingsFile.h"
 
 namespace kelvane {
@@ -428,23 +429,6 @@ TEST(MakeRelativePath, WindowsAndLinuxPaths)
 }
 
 // ---------------------------------------------------------------- The whole file
-
-const char* const kDefaultFile = "render_system = direct3d9\n"
-                                 "display = windowed\n"
-                                 "window_width = 800\n"
-                                 "window_height = 600\n"
-                                 "quality = medium\n"
-                                 "water = reflectsome\n"
-                                 "foliage = trees\n"
-                                 "fsaa = off\n"
-                                 "wakes = on\n"
-                                 "fpslimit = 40\n"
-                                 "eeg_source = hovex\n"
-                                 "hostname = localhost\n"
-                                 "port = 5510\n"
-                                 "legacy_compat = off\n"
-                                 "round_duration = 120\n"
-                                 "sound = on\n";
 
 TEST(ConfiguratorPages, LoadDefaultsThenSaveWritesTheSixteenDefaultLines)
 {
