@@ -13,12 +13,22 @@ namespace kelvane {
 
 AsOrdinaryUser::AsOrdinaryUser()
 {
-    if (geteuid() == 0) switched_ = seteuid(65534) == 0;
+    // Real and effective user both, since access() asks about the real one;
+    // the saved one stays root to come back.
+    if (geteuid() == 0) switched_ = setresuid(65534, 65534, 0) == 0;
+}
+
+bool AsOrdinaryUser::possible()
+{
+    if (geteuid() != 0) return true;
+    if (setresuid(65534, 65534, 0) != 0) return false;
+    if (setresuid(0, 0, 0) != 0) std::abort();
+    return true;
 }
 
 AsOrdinaryUser::~AsOrdinaryUser()
 {
-    if (switched_ && seteuid(0) != 0) std::abort();
+    if (switched_ && setresuid(0, 0, 0) != 0) std::abort();
 }
 
 void DialogFixture::SetUp()

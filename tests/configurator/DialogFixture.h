@@ -30,6 +30,10 @@ public:
     AsOrdinaryUser(const AsOrdinaryUser&) = delete;
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
+    // False when the tests run as root and cannot become another user, so
+    // file permissions cannot be tested.
+    static bool possible();
+
 private:
     bool switched_ = false;
 };

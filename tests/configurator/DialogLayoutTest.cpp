@@ -3,6 +3,7 @@
 // as pictures to look at.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -89,9 +90,30 @@ void checkLayout(QWidget* parent, const QString& where)
         }
 }
 
-using DialogLayoutTest = DialogFixture;
+// The default font, and a larger one as on a high-resolution screen.
+class DialogLayoutTest : public DialogFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        oldFont_ = QApplication::font();
+        if (GetParam() > 0) {
+            QFont larger = oldFont_;
+            larger.setPointSize(GetParam());
+            QApplication::setFont(larger);
+        }
+    }
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        QApplication::setFont(oldFont_);
+    }
 
-TEST_F(DialogLayoutTest, EveryPageFitsAtTheDefaultFont)
+private:
+    QFont oldFont_;
+};
+
+TEST_P(DialogLayoutTest, EveryPageFits)
 {
     ports_ = {1, 3, 12, 32};
     writeCfg("hostname = therapist-computer.example\nhovex_datafile = data/session-12.bin\nfpslimit = 60\n"
@@ -104,10 +126,14 @@ TEST_F(DialogLayoutTest, EveryPageFitsAtTheDefaultFont)
     for (int i = 0; i < 4; ++i) {
         showTab(i);
         checkLayout(tabs->widget(i), names[i]);
-        const QString file = QString("%1/configurator-%2.png").arg(KELVANE_SHOT_DIR, names[i]);
+        const QString size = GetParam() > 0 ? QString("-%1pt").arg(GetParam()) : QString();
+        const QString file = QString("%1/configurator-%2%3.png").arg(KELVANE_SHOT_DIR, names[i], size);
         EXPECT_TRUE(dialog_->grab().save(file)) << file.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Font, DialogLayoutTest, ::testing::Values(0, 14),
+                         [](const auto& info) { return info.param ? "Size" + std::to_string(info.param) : std::string("Default"); });
 
 } // namespace
 } // namespace kelvane

@@ -281,6 +281,7 @@ class BadFileTest : public DialogFixture, public ::testing::WithParamInterface<B
 // A folder without a usable game.cfg opens on the defaults.
 TEST_P(BadFileTest, OpensOnDefaults)
 {
+    if (GetParam().mode == 0 && !AsOrdinaryUser::possible()) GTEST_SKIP() << "root cannot be kept out of a file here";
     writeCfg(GetParam().content);
     chmod((folder() + "/game.cfg").toLocal8Bit().constData(), GetParam().mode);
     {
@@ -313,6 +314,7 @@ TEST_F(DialogTest, FolderThatIsADirectoryNamedGameCfgOpensOnDefaults)
 
 TEST_F(DialogTest, UnwritableFolderLosesNothingAndStillCloses)
 {
+    if (!AsOrdinaryUser::possible()) GTEST_SKIP() << "root cannot be kept out of a folder here";
     const std::string old = "quality = low\nhostname = pc7\n";
     writeCfg(old);
     open();
@@ -326,6 +328,23 @@ TEST_F(DialogTest, UnwritableFolderLosesNothingAndStillCloses)
     chmod(folder().toLocal8Bit().constData(), 0755);
     EXPECT_FALSE(dialog_->isVisible());
     EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_EQ(readCfg(), old);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+}
+
+TEST_F(DialogTest, ReadOnlyFileIsLeftAsItIs)
+{
+    if (!AsOrdinaryUser::possible()) GTEST_SKIP() << "root cannot be kept out of a file here";
+    const std::string old = "quality = low\n";
+    writeCfg(old);
+    open();
+    chmod(folder().toLocal8Bit().constData(), 0777);
+    chmod((folder() + "/game.cfg").toLocal8Bit().constData(), 0444);
+    {
+        AsOrdinaryUser user;
+        EXPECT_FALSE(dialog_->Save());
+    }
+    chmod(folder().toLocal8Bit().constData(), 0755);
     EXPECT_EQ(readCfg(), old);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
 }
