@@ -48,9 +48,9 @@ CTabHovex::CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser choose
     dataFile_->setReadOnly(true);
     QPushButton* open = button("openFile", "Open File", 176, 50, 44, 13);
     // The three boxes after the mode buttons stay in one column.
-    for (QRadioButton* mode : {ethernet, commPort, filePlayback})
-        for (QWidget* box : {static_cast<QWidget*>(hostname_), static_cast<QWidget*>(portList_), static_cast<QWidget*>(dataFile_)})
-            startAfter(box, mode);
+    const QList<QWidget*> boxes{hostname_, portList_, dataFile_};
+    for (const QRadioButton* mode : {ethernet, commPort, filePlayback})
+        for (QWidget* box : boxes) startAfter(box, mode);
     legacy_ = checkBox("legacyCompat", "Enable Legacy Compatibility Mode", 7, 73, 124, 10);
 
     connect(portList_, &QComboBox::activated, this, [this] { modeGroup_->button(kCommPort)->setChecked(true); });
