@@ -209,19 +209,20 @@ INSTANTIATE_TEST_SUITE_P(FocusIn, EnterKeyTest,
                                            FocusCase{0, "direct3D8"}),
                          [](const auto& info) { return std::string(info.param.control); });
 
-TEST_F(DialogTest, EscapeAndCancelCloseWithoutWriting)
+TEST_F(DialogTest, EscapeCancelAndCloseBoxCloseWithoutWriting)
 {
     const std::string old = "fpslimit = 33\n# the therapist's own notes\nfoo = bar\n";
-    for (bool escape : {true, false}) {
+    for (const char* how : {"escape", "cancel", "close box"}) {
         writeCfg(old);
         open();
         showTab(1);
         click("fsaa");
-        if (escape) QTest::keyClick(child<QWidget>("fsaa"), Qt::Key_Escape);
-        else clickButton("cancel");
-        EXPECT_FALSE(dialog_->isVisible());
-        EXPECT_EQ(dialog_->result(), QDialog::Rejected);
-        EXPECT_EQ(readCfg(), old);
+        if (how == std::string("escape")) QTest::keyClick(child<QWidget>("fsaa"), Qt::Key_Escape);
+        else if (how == std::string("cancel")) clickButton("cancel");
+        else dialog_->close();
+        EXPECT_FALSE(dialog_->isVisible()) << how;
+        EXPECT_EQ(dialog_->result(), QDialog::Rejected) << how;
+        EXPECT_EQ(readCfg(), old) << how;
     }
 }
 
