@@ -72,8 +72,11 @@ int main(int argc, char** argv) {
         const Point p = pointAlong(path, design.reverse ? 1.0f - f : f, &dir);
         if (design.reverse) dir = Point{-dir.x, -dir.y};
         const core::vector3df at(p.x, 6, p.y), forward(dir.x, 0, dir.y);
-        camera->setPosition(at - forward * 60 + core::vector3df(0, 14, 0));
-        camera->setTarget(at + forward * 20);
+        // KELVANE_VIEW_CLOSE=1 looks at the boats from nearby, at an angle.
+        const bool close = std::getenv("KELVANE_VIEW_CLOSE") != nullptr;
+        const core::vector3df sideways(-dir.y, 0, dir.x);
+        camera->setPosition(close ? at - forward * 22 + sideways * 18 + core::vector3df(0, 4, 0) : at - forward * 60 + core::vector3df(0, 14, 0));
+        camera->setTarget(close ? at - core::vector3df(0, 4, 0) : at + forward * 20);
         std::vector<scene::ISceneNode*> boats;
         if (boatMesh) {
             const core::vector3df side(-dir.y, 0, dir.x);

@@ -2,6 +2,7 @@
 //   kelvane-assetgen <game folder> <assets folder>
 
 #include "CourseContent.h"
+#include "RaceContent.h"
 #include "ShellContent.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
         kelvane::assetgen::writeFonts(out);
         kelvane::assetgen::writeTitlePictures(out);
         kelvane::assetgen::writeCourses(out, argv[2]);
+        kelvane::assetgen::writeBoats(out);
+        kelvane::assetgen::writeHudBars(out);
+        kelvane::assetgen::writeSounds(out);
         std::printf("kelvane-assetgen: wrote %zu files into %s\n", out.written().size(), argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvane-assetgen: %s\n", e.what());
