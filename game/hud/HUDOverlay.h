@@ -1,0 +1,82 @@
+#pragma once
+// The heads-up display: the purple bar at the left, the target bar with the
+// point counter along the bottom, the yellow bar at the right, and the nitro
+// tank and banner. One per process, made at initialisation; the feeder hands
+// it the feedback numbers every frame through FeedbackDisplay.
+
+#include "FeedbackDisplay.h"
+#include "HUDPainter.h"
+#include "HUDSidebar.h"
+#include "HUDTargetBar.h"
+#include "NitroSeam.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kelvane {
+
+class NumberFeederClient;
+
+class HUDOverlay : public FeedbackDisplay {
+public:
+    // Loads the font and the bar pictures (the target bar's in the current
+    // colour mode), lays the bars out for the driver's screen size and reads
+    // the engine timer.
+    explicit HUDOverlay(HUDResources resources = HUDResources::fromEngine());
+    ~HUDOverlay() override;
+
+    void setBarThreshold(FeedbackBar bar, float threshold) override;
+    void setBarValue(FeedbackBar bar, float value) override;
+    void addNitroTicks(unsigned ticks) override;
+    void setPointCounter(unsigned points) override;
+    void setNitroTimeLimit(float seconds) override;
+
+    // The boats each bar drives (not owned; nullptr detaches). The race sets
+    // them for every course.
+    void setBarClients(NumberFeederClient* left, NumberFeederClient* target, NumberFeederClient* right);
+    // 1 blue, else green: the target bar's pictures.
+    void setBoatColour(int flag);
+
+    // Once per course frame: nitro banner and tank, then the target, left and
+    // right bars, then the point counter, with the engine timer's time since
+    // the previous update.
+    void update();
+    // After a course has loaded: an empty nitro tank.
+    void resetForNewCourse();
+
+    void setNitro(std::unique_ptr<INitroTank> tank, std::unique_ptr<INitroBanner> banner);
+    bool nitroFull() const;
+    void beginNitroEmptying();
+    void startNitroBanner();
+
+    HUDSidebar& leftBar() { return left_; }
+    HUDTargetBar& targetBar() { return target_; }
+    HUDSidebar& rightBar() { return right_; }
+    HUDBar& bar(FeedbackBar which);
+    std::uint32_t pointCounter() const { return points_; }
+    bool hasFont() const { return font_ != nullptr; }
+
+private:
+    void drawPoints();
+
+    HUDResources resources_;
+    irr::gui::IGUIFont* font_ = nullptr;
+    std::uint32_t points_ = 0;
+    std::unique_ptr<INitroTank> tank_;
+    std::unique_ptr<INitroBanner> banner_;
+    // Both side bars before the target bar, whose layout sits between them.
+    HUDSidebar left_;
+    HUDSidebar right_;
+    HUDTargetBar target_;
+    irr::u32 previousMs_ = 0;
+};
+
+// The points already credited to a round's score, across HUD updates.
+std::uint32_t& lastPoints();
+
+// The process-wide HUD, registered as the feeder's display while it exists.
+HUDOverlay* hudOverlay();
+HUDOverlay& createHud(HUDResources resources = HUDResources::fromEngine());
+void destroyHud();
+
+} // namespace kelvane

@@ -1,0 +1,39 @@
+#pragma once
+// The HUD's few drawing calls, so the bars say what to draw and this thin
+// layer puts it on the video driver (tests record the calls instead).
+
+#include "BarGeometry.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+#include <memory>
+
+namespace kelvane {
+
+class HUDPainter {
+public:
+    virtual ~HUDPainter() = default;
+    // The texture's top-left width x height at (x, y), white, with its alpha.
+    virtual void drawPicture(irr::video::ITexture* texture, int x, int y, int width, int height) = 0;
+    // Opaque vertical gradient.
+    virtual void drawGradient(const hud::PixelRect& rect, irr::video::SColor top, irr::video::SColor bottom) = 0;
+    // Centred horizontally and vertically in `box`.
+    virtual void drawText(irr::gui::IGUIFont* font, const wchar_t* text, const hud::PixelRect& box,
+                          irr::video::SColor colour) = 0;
+};
+
+// Draws through the engine's current video driver.
+std::unique_ptr<HUDPainter> createDriverPainter();
+
+// Where the HUD gets its pictures, its font and its painter. The defaults
+// use the engine (the driver's texture cache, the GUI environment's fonts).
+struct HUDResources {
+    std::function<irr::video::ITexture*(const irr::io::path&)> texture;
+    std::function<irr::gui::IGUIFont*(const irr::io::path&)> font;
+    std::shared_ptr<HUDPainter> painter;
+
+    static HUDResources fromEngine();
+};
+
+} // namespace kelvane

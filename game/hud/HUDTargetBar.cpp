@@ -1,0 +1,48 @@
+#include "HUDTargetBar.h"
+
+#include "EngineContext.h"
+
+namespace kelvane {
+namespace {
+const char* colourName(int flag) { return flag == 1 ? "blue" : "green"; }
+const std::array<const char*, 3> kSuffixes{"_left.png", "_middle.png", "_right.png"};
+} // namespace
+
+HUDTargetBar::HUDTargetBar(const HUDSidebar& left, const HUDSidebar& right, int colour,
+                           const HUDResources& resources)
+    : HUDBar(hud::BarKind::Target, resources), left_(left), right_(right), colour_(colour == 1 ? 1 : 0)
+{
+    loadPictures(colourName(colour_), kSuffixes);
+    layout();
+}
+
+void HUDTargetBar::layout()
+{
+    irr::video::IVideoDriver* driver = engine().driver();
+    if (!picturesOk_ || !driver) {
+        rect_ = {};
+        return;
+    }
+    const irr::core::dimension2du screen = driver->getScreenSize();
+    rect_ = hud::targetBarLayout(static_cast<int>(screen.Width), static_cast<int>(screen.Height), left_.rect(),
+                                 right_.rect(), pictureSizes().middle);
+}
+
+void HUDTargetBar::setColour(int flag)
+{
+    colour_ = flag == 1 ? 1 : 0;
+    loadPictures(colourName(colour_), kSuffixes);
+    // Laid out at creation when the pictures of the first colour were there;
+    // a bar that had none would otherwise be drawn at the screen's corner.
+    if (picturesOk_ && rect_.isEmpty()) layout();
+}
+
+void HUDTargetBar::update(float seconds)
+{
+    if (!picturesOk_) return;
+    const float ratio = stepReading(seconds);
+    hud::targetBarFrame(rect_, ratio, pictureSizes(), frame_);
+    draw(frame_);
+}
+
+} // namespace kelvane
