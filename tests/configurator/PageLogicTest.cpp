@@ -458,8 +458,8 @@ TEST(ConfiguratorPages, WhatIsSavedReadsBackTheSame)
 {
     const char* const files[] = {
         "",
-        "render_system = opengl\ndisplay = full-secondary\nwindow_width = 640\nwindow_height = 480\nquality = low\n"
-        "water = noreflect\nwakes = off\nfpslimit = 12\nhostname = 10.0.0.7\nport = 6001\nround_duration = 77\n",
+        ("render_system = opengl\ndisplay = full-secondary\nwindow_width = 640\nwindow_height = 480\nquality = low\n"
+         "water = noreflect\nwakes = off\nfpslimit = 12\nhostname = 10.0.0.7\nport = 6001\nround_duration = 77\n"),
         "quality = high\nwater = reflectall\nfsaa = on\ncomm_port = 12\nlegacy_compat = on\nsound = off\n",
         "hovex_datafile = data/session 3.bin\r\nfoliage = all\r\ndisplay = full-primary\r\n",
     };
