@@ -370,6 +370,13 @@ int CommSendFloats(CommLink* link, std::uint8_t code, const float* floats, int n
     return CommSendFrame(link, code, static_cast<std::uint8_t>(n), bytes.data(), bytes.size());
 }
 
+int CommSendRaw(CommLink* link, const void* bytes, std::size_t size)
+{
+    if (!link || (!bytes && size)) return -1;
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    return queueAndFlush(link, std::vector<std::uint8_t>(b, b + size));
+}
+
 int CommDisconnect(CommLink* link)
 {
     if (!link || !link->channel) return 0;

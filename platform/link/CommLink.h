@@ -67,6 +67,8 @@ int CommSendFrame(CommLink* link, std::uint8_t code, std::uint8_t count, const v
                   std::size_t payloadBytes);
 // Plain float message: count = n floats.
 int CommSendFloats(CommLink* link, std::uint8_t code, const float* floats, int n);
+// Bytes exactly as given, not framed: for testing how a receiver copes with garbage.
+int CommSendRaw(CommLink* link, const void* bytes, std::size_t size);
 
 // Listens on host:port (port 0 picks a free one). nullptr on failure.
 CommListener* CommListen(const char* host, std::uint16_t port);

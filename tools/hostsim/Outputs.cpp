@@ -50,6 +50,11 @@ void LinkOutput::frame(double, const HostFrame& frame)
             ++failures_;
 }
 
+void LinkOutput::rawBytes(double, const std::vector<std::uint8_t>& bytes)
+{
+    if (CommSendRaw(link_, bytes.data(), bytes.size()) != 0) ++failures_;
+}
+
 void Recorder::emit(std::uint8_t code, std::uint8_t value)
 {
     bytes_.push_back(code);

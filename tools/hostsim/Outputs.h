@@ -23,6 +23,7 @@ public:
     LinkOutput(CommLink* link, bool legacy) : link_(link), legacy_(legacy) {}
     void frame(double at, const HostFrame& frame) override;
     void recordOnly(double, std::uint8_t, std::uint8_t) override {}
+    void rawBytes(double at, const std::vector<std::uint8_t>& bytes) override;
     int sendFailures() const { return failures_; }
 
 private:
@@ -74,6 +75,7 @@ public:
     TeeOutput(SessionOutput& a, SessionOutput& b) : a_(a), b_(b) {}
     void frame(double at, const HostFrame& f) override { a_.frame(at, f); b_.frame(at, f); }
     void recordOnly(double at, std::uint8_t c, std::uint8_t v) override { a_.recordOnly(at, c, v); b_.recordOnly(at, c, v); }
+    void rawBytes(double at, const std::vector<std::uint8_t>& b) override { a_.rawBytes(at, b); b_.rawBytes(at, b); }
 
 private:
     SessionOutput& a_;

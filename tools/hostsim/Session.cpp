@@ -93,6 +93,16 @@ bool parseLine(const std::vector<std::string>& w, Instruction& in, std::string& 
         if (args == 1 && !toInt(w[1], 1, 100000, in.n)) return why = "bad count", false;
         return true;
     }
+    if (op == "junk") {
+        in.op = Op::Junk;
+        if (!need(1)) return false;
+        if (!toInt(w[1], 1, 1 << 20, in.n)) return why = "bad byte count", false;
+        return true;
+    }
+    if (op == "cut") {
+        in.op = Op::Cut;
+        return need(0);
+    }
     if (op == "start" || op == "end" || op == "quit" || op == "waitready") {
         in.op = op == "start" ? Op::Start : op == "end" ? Op::End : op == "quit" ? Op::Quit : Op::WaitReady;
         return need(0);

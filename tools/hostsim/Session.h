@@ -25,7 +25,9 @@ enum class Op {
     Wait,        // f seconds
     WaitReady,   // until the game says it is ready
     Feed,        // f seconds of trainee-like values and rewards
-    Raw,         // n: code, ch: count, floats: payload words as floats, words: raw words
+    Raw,         // n: code, ch: count, words: payload words
+    Junk,        // n bytes of garbage, sync bytes among them
+    Cut,         // the first half of a frame, never completed
 };
 
 struct Instruction {

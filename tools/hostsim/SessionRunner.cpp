@@ -118,6 +118,17 @@ void SessionRunner::execute(const Instruction& in, double at)
         else sendFloats(at, in.text == "motor" ? 178 : 179, {in.f});
         break;
     case Op::Raw: out_.frame(at, HostFrame{static_cast<std::uint8_t>(in.n), static_cast<std::uint8_t>(in.ch), in.words}); break;
+    case Op::Junk: {
+        std::vector<std::uint8_t> junk(static_cast<std::size_t>(in.n));
+        for (auto& b : junk) b = static_cast<std::uint8_t>(random_() % 4 == 0 ? 0xA5 : random_());
+        out_.rawBytes(at, junk);
+        break;
+    }
+    case Op::Cut: {
+        // A reward frame's first half: sync, kind and code, then nothing.
+        out_.rawBytes(at, {0xA5, 0x4B, 0x01, 145});
+        break;
+    }
     case Op::Wait: clock_ = at + in.f; break;
     case Op::Feed:
         feeding_ = true;

@@ -25,6 +25,8 @@ public:
     virtual void frame(double at, const HostFrame& frame) = 0;
     // A command that only a recording can carry (name text).
     virtual void recordOnly(double at, std::uint8_t code, std::uint8_t value) = 0;
+    // Bytes for the wire as they are (garbage for robustness tests); a recording has no use for them.
+    virtual void rawBytes(double, const std::vector<std::uint8_t>&) {}
 };
 
 class SessionRunner {

@@ -76,6 +76,22 @@ TEST(HostsimScript, ParsesEveryInstruction)
     EXPECT_EQ(p[17].op, Op::Quit);
 }
 
+TEST(HostsimScript, JunkAndCutGoOutAsRawBytes)
+{
+    std::vector<Instruction> p;
+    std::string error;
+    ASSERT_TRUE(parseScript("junk 300\ncut\nreward\n", p, error)) << error;
+    struct Raw : Collect {
+        std::vector<std::uint8_t> bytes;
+        void rawBytes(double, const std::vector<std::uint8_t>& b) override { bytes.insert(bytes.end(), b.begin(), b.end()); }
+    } out;
+    SessionOptions o;
+    SessionRunner r(p, o, false, out);
+    run(r, 0);
+    EXPECT_EQ(out.bytes.size(), 304u);
+    EXPECT_EQ(out.frames.size(), 1u);
+}
+
 TEST(HostsimScript, ErrorsNameTheLine)
 {
     const std::pair<const char*, const char*> cases[] = {
