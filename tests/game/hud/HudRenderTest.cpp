@@ -1,0 +1,136 @@
+// The HUD drawn by the OpenGL driver over a plain sky-and-lake background,
+// from the game folder's own bar pictures and font; the screenshots are kept
+// for a look and their pixels checked where the markers and the fill must be.
+// Runs under a virtual X server (see CMakeLists.txt).
+
+#include "EngineContext.h"
+#include "HUDOverlay.h"
+#include "Round.h"
+
+#include <irrlicht.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace kelvane;
+using namespace irr;
+
+namespace {
+
+class HudRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        char cwd[4096];
+        oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
+        ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+        ASSERT_EQ(access("hud/purple_middle.png", R_OK), 0) << "build the game's data files first";
+
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = core::dimension2du(1024, 768);
+        params.Doublebuffer = false;  // the screenshot reads the front buffer
+        device_ = createDeviceEx(params);
+        ASSERT_NE(device_, nullptr);
+        engine().set(device_);
+        device_->getTimer()->setTime(0);
+        round().resetForTests();
+        lastPoints() = 0;
+        setColourMode(0);
+    }
+
+    void TearDown() override
+    {
+        destroyHud();
+        engine().set(nullptr);
+        if (device_) device_->drop();
+        if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) return;
+    }
+
+    // One frame at `ms`: bright sky over a dark lake, then the HUD; the
+    // screenshot is written to `name` in the test's build folder.
+    video::IImage* frame(u32 ms, const char* name)
+    {
+        video::IVideoDriver* driver = device_->getVideoDriver();
+        device_->run();
+        device_->getTimer()->setTime(ms);
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->draw2DRectangle(core::recti(0, 0, 1024, 420), video::SColor(255, 120, 170, 230),
+                                video::SColor(255, 120, 170, 230), video::SColor(255, 235, 240, 245),
+                                video::SColor(255, 235, 240, 245));
+        driver->draw2DRectangle(video::SColor(255, 18, 40, 58), core::recti(0, 420, 1024, 768));
+        hudOverlay()->update();
+        driver->endScene();
+        video::IImage* shot = driver->createScreenShot();
+        if (shot) driver->writeImageToFile(shot, (std::string(KELVANE_TEST_SHOT_DIR) + "/" + name).c_str());
+        return shot;
+    }
+
+    static bool near(video::SColor c, int r, int g, int b, int tolerance = 12)
+    {
+        return std::abs(int(c.getRed()) - r) <= tolerance && std::abs(int(c.getGreen()) - g) <= tolerance &&
+               std::abs(int(c.getBlue()) - b) <= tolerance;
+    }
+
+    IrrlichtDevice* device_ = nullptr;
+    std::string oldDir_;
+};
+
+TEST_F(HudRenderTest, BarsShowTheirValuesAgainstTheThresholds)
+{
+    HUDOverlay& hud = createHud();
+    ASSERT_TRUE(hud.leftBar().picturesOk());
+    ASSERT_TRUE(hud.rightBar().picturesOk());
+    ASSERT_TRUE(hud.targetBar().picturesOk());
+    ASSERT_TRUE(hud.hasFont());
+
+    // Purple at its threshold (red marker), yellow at 40 % of its threshold,
+    // the target at 1.2 times its threshold; 12 points.
+    hud.setBarThreshold(FeedbackBar::Left, 0.4f);
+    hud.setBarValue(FeedbackBar::Left, 0.4f);
+    hud.setBarThreshold(FeedbackBar::Right, 0.5f);
+    hud.setBarValue(FeedbackBar::Right, 0.2f);
+    hud.setBarThreshold(FeedbackBar::Target, 0.3f);
+    hud.setBarValue(FeedbackBar::Target, 0.36f);
+    hud.setPointCounter(12);
+    video::IImage* high = frame(1000, "hud_render_high.png");
+    ASSERT_NE(high, nullptr);
+
+    const hud::PixelRect left = hud.leftBar().rect();
+    const hud::PixelRect right = hud.rightBar().rect();
+    const hud::PixelRect target = hud.targetBar().rect();
+    const int leftMarker = left.top + int(left.height() * 0.3f);
+    // Marker rows: red at the top row of the left marker, grey on the right.
+    EXPECT_TRUE(near(high->getPixel((left.left + left.right) / 2, leftMarker), 255, 0, 0));
+    EXPECT_TRUE(near(high->getPixel((right.left + right.right) / 2, leftMarker), 75, 75, 75));
+    // The target bar's markers (at 70 % of half its width) are grey; the bar
+    // reaches past them, so the background is covered just outside them.
+    const int centre = target.left + target.width() / 2;
+    const int m = int(target.width() * 0.7f * 0.5f);
+    EXPECT_TRUE(near(high->getPixel(centre - m - 3, target.top + 26), 75, 75, 75));
+    const video::SColor lake(255, 18, 40, 58);
+    EXPECT_NE(high->getPixel(centre + m + 12, target.top + 40), lake);
+    // Far beyond the fill the lake shows.
+    EXPECT_EQ(high->getPixel(target.left + 2, target.top + 40), lake);
+    high->drop();
+    EXPECT_EQ(round().roundScore, 12u);
+
+    // Everything low: side bars keep 32 pixels, target markers turn red.
+    hud.setBarValue(FeedbackBar::Left, 0.f);
+    hud.setBarValue(FeedbackBar::Right, 0.f);
+    hud.setBarValue(FeedbackBar::Target, 0.f);
+    video::IImage* low = frame(2000, "hud_render_low.png");
+    ASSERT_NE(low, nullptr);
+    EXPECT_TRUE(near(low->getPixel((left.left + left.right) / 2, leftMarker), 75, 75, 75));
+    EXPECT_TRUE(near(low->getPixel(centre - m - 3, target.top + 26), 255, 0, 0));
+    EXPECT_TRUE(near(low->getPixel(centre + m + 2, target.top + 26), 255, 0, 0));
+    // The side bar's empty part shows the sky; its last 32 pixels are drawn.
+    EXPECT_NE(low->getPixel((left.left + left.right) / 2, left.bottom - 20), lake);
+    low->drop();
+}
+
+} // namespace
