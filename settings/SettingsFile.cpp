@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace kelvane {
 namespace {
@@ -29,6 +30,9 @@ void SettingsFile::setReader(Reader r) { reader() = std::move(r); }
 SettingsFile::Reader SettingsFile::diskReader()
 {
     return [](const std::string& name, std::string& text) {
+        // Only a plain file is a settings file: a FIFO or device would block or never end.
+        struct stat info {};
+        if (stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
         std::FILE* f = std::fopen(name.c_str(), "rb");
         if (!f) return false;
         char piece[1024];

@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "CSplineSceneNodeFactory.h"
+#include "CourseStandIns.h"
 #include "EngineContext.h"
 #include "HostLinkSeam.h"
 #include "Log.h"
@@ -11,6 +13,7 @@
 #include "SceneHelpers.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
+#include "SplineAnimator.h"
 #include "Sound.h"
 #include "StartupTiming.h"
 
@@ -77,6 +80,18 @@ void Game::initialise()
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     shaderSupport() = driverHasShaders(driver);
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
+
+    registerSplineSceneNodeFactory(engine().sceneManager(), device);
+    CourseBuildSteps& steps = courses_.steps();
+    steps.setUpRace = [] { setUpStandInRace(engine().sceneManager()); };
+    steps.attachPath = [](irr::u32 startMs) {
+        attachRoundPathAnimator(engine().sceneManager(), startMs,
+                                keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
+    };
+    steps.createWater = [] {
+        createSimpleWater(engine().sceneManager());
+        setNeutralWeather(engine().sceneManager());
+    };
 
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);

@@ -1,0 +1,144 @@
+#include "CourseStandIns.h"
+
+#include "CFogSkyBoxSceneNode.h"
+#include "FourCC.h"
+#include "Log.h"
+#include "SceneHelpers.h"
+
+#include <cmath>
+
+namespace kelvane {
+namespace {
+
+const irr::core::vector3df kCameraPoint(0, 14, 60);
+const irr::core::vector3df kLookTarget(0, 0, -20);
+
+// Places its camera at one node and aims it at another, after both moved.
+class FollowPoints : public irr::scene::ISceneNodeAnimator {
+public:
+    FollowPoints(irr::scene::ISceneNode* from, irr::scene::ISceneNode* to) : from_(from), to_(to) {}
+    void animateNode(irr::scene::ISceneNode* node, irr::u32) override
+    {
+        auto* camera = static_cast<irr::scene::ICameraSceneNode*>(node);
+        from_->updateAbsolutePosition();
+        to_->updateAbsolutePosition();
+        camera->setPosition(from_->getAbsolutePosition());
+        camera->setTarget(to_->getAbsolutePosition());
+    }
+    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override
+    {
+        return nullptr;
+    }
+
+private:
+    irr::scene::ISceneNode* from_;  // both live under the player group, which outlives the camera's frames
+    irr::scene::ISceneNode* to_;
+};
+
+// Moves a material's first texture layer at a constant speed.
+class ScrollTexture : public irr::scene::ISceneNodeAnimator {
+public:
+    explicit ScrollTexture(irr::core::vector2df speed) : speed_(speed) {}
+    void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override
+    {
+        const float t = static_cast<float>(timeMs % 100000u) / 1000.f;
+        for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
+            node->getMaterial(i).getTextureMatrix(0).setTextureTranslate(speed_.X * t, speed_.Y * t);
+    }
+    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override
+    {
+        return new ScrollTexture(speed_);
+    }
+
+private:
+    irr::core::vector2df speed_;
+};
+
+} // namespace
+
+void setUpStandInRace(irr::scene::ISceneManager* smgr)
+{
+    irr::scene::ISceneNode* root = smgr->getRootSceneNode();
+    irr::scene::ISceneNode* player = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        player = smgr->addEmptySceneNode(root, fourCC("GROU"));
+        player->setPosition(irr::core::vector3df(0, 6, 0));
+    }
+    irr::scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
+    irr::scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
+    irr::scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
+    (void)target;
+    cameraPoint->setPosition(kCameraPoint);
+    lookPoint->setPosition(kLookTarget);
+    irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(root, kCameraPoint, kLookTarget, fourCC("CAMR"));
+    camera->setFarValue(20000.f);
+    irr::scene::ISceneNodeAnimator* follow = new FollowPoints(cameraPoint, lookPoint);
+    camera->addAnimator(follow);
+    follow->drop();
+}
+
+void setNeutralWeather(irr::scene::ISceneManager* smgr)
+{
+    const float density = 0.00125f;  // half of the thickest fog: a boat at neutral speed
+    smgr->getVideoDriver()->setFog(irr::video::SColor(255, 0, 0, 0), irr::video::EFT_FOG_EXP, 1000.f, 10000.f,
+                                   density, true, false);
+    const irr::u32 g = static_cast<irr::u32>(255.f * std::exp(-500.f * density));
+    NodeList skies;
+    findNodesByType(kFogSkyBoxType, skies, smgr->getRootSceneNode());
+    for (irr::scene::ISceneNode* sky : skies) {
+        static_cast<CFogSkyBoxSceneNode*>(sky)->setVertexColor(irr::video::SColor(255, g, g, g));
+        for (irr::u32 i = 0; i < sky->getMaterialCount(); ++i) {
+            sky->getMaterial(i).Lighting = false;
+            sky->getMaterial(i).FogEnable = false;
+        }
+    }
+}
+
+irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
+{
+    NodeList grounds;
+    findNodesByName("terrain", grounds, smgr->getRootSceneNode());
+    if (grounds.empty()) return nullptr;
+    irr::scene::ISceneNode* ground = grounds.front();
+    ground->updateAbsolutePosition();
+    const irr::core::aabbox3df box = ground->getTransformedBoundingBox();
+    irr::core::vector3df position = ground->getAbsolutePosition();
+    position.Y = 0.f;
+    const irr::core::vector3df extent = box.getExtent();
+    const float tile = 64.f;
+    const irr::core::dimension2du tiles(static_cast<irr::u32>(extent.X / tile) + 1, static_cast<irr::u32>(extent.Z / tile) + 1);
+    irr::scene::IAnimatedMesh* mesh = smgr->addHillPlaneMesh(
+        "kelvane_water", irr::core::dimension2df(tile, tile), tiles, nullptr, 0.f, irr::core::dimension2df(0, 0),
+        irr::core::dimension2df(static_cast<float>(tiles.Width) / 4.f, static_cast<float>(tiles.Height) / 4.f));
+    if (!mesh) {
+        logPrint("Error creating water mesh.\n");
+        return nullptr;
+    }
+    // The surface is centred on the ground's box, wherever its origin sits.
+    position.X = box.getCenter().X;
+    position.Z = box.getCenter().Z;
+    irr::scene::ISceneNode* water = smgr->addMeshSceneNode(mesh->getMesh(0), nullptr, -1, position);
+    smgr->getMeshCache()->removeMesh(mesh);
+    if (!water) {
+        logPrint("Error: Could not create water.\n");
+        return nullptr;
+    }
+    irr::video::SMaterial& m = water->getMaterial(0);
+    irr::video::ITexture* texture = smgr->getVideoDriver()->getTexture("materials/textures/water.png");
+    m.setTexture(0, texture);
+    m.MaterialType = irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL;
+    if (!texture) {
+        // Without its picture the lake is still a lake: deep blue, half clear.
+        smgr->getMeshManipulator()->setVertexColors(static_cast<irr::scene::IMeshSceneNode*>(water)->getMesh(),
+                                                    irr::video::SColor(170, 24, 70, 110));
+        m.MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
+    }
+    m.Lighting = false;
+    m.FogEnable = true;
+    irr::scene::ISceneNodeAnimator* scroll = new ScrollTexture(irr::core::vector2df(0.1f, 0.1f));
+    water->addAnimator(scroll);
+    scroll->drop();
+    return water;
+}
+
+} // namespace kelvane
