@@ -18,6 +18,7 @@ class NumberFeederClient;
 
 class HUDBar {
 public:
+    // `resources` is the owner's and outlives the bar.
     HUDBar(hud::BarKind kind, const HUDResources& resources);
     virtual ~HUDBar() = default;
     HUDBar(const HUDBar&) = delete;

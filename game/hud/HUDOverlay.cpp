@@ -139,4 +139,14 @@ void destroyHud()
     processHud().reset();
 }
 
+void updateHud()
+{
+    if (HUDOverlay* hud = hudOverlay()) hud->update();
+}
+
+void resetHudForNewCourse()
+{
+    if (HUDOverlay* hud = hudOverlay()) hud->resetForNewCourse();
+}
+
 } // namespace kelvane

@@ -78,5 +78,8 @@ std::uint32_t& lastPoints();
 HUDOverlay* hudOverlay();
 HUDOverlay& createHud(HUDResources resources = HUDResources::fromEngine());
 void destroyHud();
+// The main loop's and the course loader's calls; nothing before createHud.
+void updateHud();
+void resetHudForNewCourse();
 
 } // namespace kelvane

@@ -336,6 +336,8 @@ public:
 TEST_F(HUDOverlayTest, TheProcessHudIsTheFeedersDisplay)
 {
     EXPECT_EQ(hudOverlay(), nullptr);
+    updateHud();  // before the HUD exists: nothing
+    resetHudForNewCourse();
     HUDOverlay& hud = createHud(resources());
     EXPECT_EQ(hudOverlay(), &hud);
     EXPECT_EQ(feedbackDisplay(), &hud);
@@ -350,7 +352,7 @@ TEST_F(HUDOverlayTest, TheProcessHudIsTheFeedersDisplay)
     feeder.rewardCount = 6;
     feeder.tick(0.f);
     setTime(2000);
-    hud.update();
+    updateHud();
     EXPECT_FLOAT_EQ(purple.fed.back(), -0.5f);
     EXPECT_FLOAT_EQ(trainee.fed.back(), 1.f);
     EXPECT_FLOAT_EQ(yellow.fed.back(), -1.f);  // defaults: value 0 against 0.125
