@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvane::assetgen {
@@ -42,24 +43,7 @@ Vertex at(Vec3 p, float u, float v) {
     return vx;
 }
 
-// A flat-shaded polygon (3 or 4 corners, in order around it); the winding
-// is chosen so that the face looks towards `outward`.
-void face(MeshData& mesh, std::vector<Vertex> corners, Vec3 outward) {
-    Vec3 n = cross(corners[1].position - corners[0].position, corners[2].position - corners[0].position);
-    if (length(n) < 1e-6f && corners.size() == 4) n = cross(corners[2].position - corners[0].position, corners[3].position - corners[0].position);
-    if (dot(n, outward) < 0) {
-        std::reverse(corners.begin(), corners.end());
-        n = n * -1.0f;
-    }
-    n = normalised(n);
-    const auto base = static_cast<unsigned>(mesh.vertices.size());
-    for (Vertex& c : corners) {
-        c.normal = n;
-        mesh.add(c);
-    }
-    mesh.triangle(base, base + 1, base + 2);
-    if (corners.size() == 4) mesh.triangle(base, base + 2, base + 3);
-}
+void face(MeshData& mesh, std::vector<Vertex> corners, Vec3 outward) { addPolygon(mesh, std::move(corners), outward); }
 
 // A box from lo to hi, all six sides mapped into one trim rectangle.
 void box(MeshData& mesh, Vec3 lo, Vec3 hi, float u0, float v0, float u1, float v1) {

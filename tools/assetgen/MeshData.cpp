@@ -1,5 +1,6 @@
 #include "MeshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,6 +32,23 @@ void MeshData::append(const MeshData& other) {
     const auto base = static_cast<unsigned>(vertices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
     for (unsigned i : other.indices) indices.push_back(base + i);
+}
+
+void addPolygon(MeshData& mesh, std::vector<Vertex> corners, Vec3 outward) {
+    Vec3 n = cross(corners[1].position - corners[0].position, corners[2].position - corners[0].position);
+    if (length(n) < 1e-6f && corners.size() == 4) n = cross(corners[2].position - corners[0].position, corners[3].position - corners[0].position);
+    if (dot(n, outward) < 0) {
+        std::reverse(corners.begin(), corners.end());
+        n = n * -1.0f;
+    }
+    n = normalised(n);
+    const auto base = static_cast<unsigned>(mesh.vertices.size());
+    for (Vertex& c : corners) {
+        c.normal = n;
+        mesh.add(c);
+    }
+    mesh.triangle(base, base + 1, base + 2);
+    if (corners.size() == 4) mesh.triangle(base, base + 2, base + 3);
 }
 
 std::string objText(const MeshData& mesh, const std::string& comment) {

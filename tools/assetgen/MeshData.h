@@ -36,6 +36,10 @@ struct MeshData {
     void append(const MeshData& other);
 };
 
+// A flat-shaded polygon (3 or 4 corners in order around it) whose winding
+// is chosen so that it faces towards `outward`; the corners' normals are set.
+void addPolygon(MeshData& mesh, std::vector<Vertex> corners, Vec3 outward);
+
 // The engine's OBJ reader mirrors x, flips v and reverses the corner order
 // to go from OBJ's right-handed space to its own; this writes the inverse so
 // that the loaded mesh is exactly `mesh`.

@@ -2,6 +2,7 @@
 //   kelvane-assetgen <game folder> <assets folder>
 
 #include "CourseContent.h"
+#include "EffectsContent.h"
 #include "RaceContent.h"
 #include "ShellContent.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         kelvane::assetgen::writeBoats(out);
         kelvane::assetgen::writeHudBars(out);
         kelvane::assetgen::writeSounds(out);
+        kelvane::assetgen::writeEffects(out);
         std::printf("kelvane-assetgen: wrote %zu files into %s\n", out.written().size(), argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvane-assetgen: %s\n", e.what());
