@@ -3,6 +3,7 @@
 #include "CSplineSceneNodeFactory.h"
 #include "CourseStandIns.h"
 #include "EngineContext.h"
+#include "HUDOverlay.h"
 #include "HostLinkSeam.h"
 #include "Log.h"
 #include "LogoScreen.h"
@@ -97,6 +98,10 @@ void Game::initialise()
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
+    createHud();
+    gameplay_.drawHud = updateHud;
+    steps.resetHud = resetHudForNewCourse;
+
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
 }
@@ -113,6 +118,7 @@ void Game::run()
     }
     if (link_) link_->goodbye();
     call(gameplay_.endOfRun);
+    destroyHud();
     closeAudio();
 }
 
