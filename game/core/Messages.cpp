@@ -4,7 +4,7 @@ namespace kelvane {
 namespace {
 std::string message;
 std::vector<std::string> lines;
-bool rampsToggle = false;
+std::atomic<bool> rampsToggle{false};
 } // namespace
 
 void showMessage(const std::string& text) { message = text; }
@@ -19,6 +19,6 @@ void addStatusLine(const std::string& text)
 const std::vector<std::string>& statusLines() { return lines; }
 void clearStatusLines() { lines.clear(); }
 
-bool& allRampsActivated() { return rampsToggle; }
+std::atomic<bool>& allRampsActivated() { return rampsToggle; }
 
 } // namespace kelvane

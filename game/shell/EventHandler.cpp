@@ -39,7 +39,7 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
         return true;
     }
     if (key == irr::KEY_KEY_R) {
-        allRampsActivated() = !allRampsActivated();
+        allRampsActivated() = !allRampsActivated().load();
         return true;
     }
     return false;
