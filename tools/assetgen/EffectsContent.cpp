@@ -32,9 +32,9 @@ Raster waterSurface(int size) {
             // Thin bright lines along the ripples' middle height, as light
             // glancing off wavelets draws them.
             const float crest = std::pow(1.0f - std::fabs(2.0f * h - 1.0f), 10.0f);
-            Colour c = mix(rgb(18, 62, 92), rgb(40, 110, 140), h);
-            c = mix(c, rgb(170, 215, 230), 0.55f * crest);
-            c.a = 0.72f + 0.2f * crest;
+            Colour c = mix(rgb(12, 40, 62), rgb(26, 72, 98), h);
+            c = mix(c, rgb(120, 168, 190), 0.4f * crest);
+            c.a = 0.6f + 0.2f * crest;
             out.at(x, y) = c;
         }
     return out;
