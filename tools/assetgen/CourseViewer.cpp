@@ -63,8 +63,29 @@ int main(int argc, char** argv) {
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode();
     camera->setFarValue(2000);
     driver->setFog(video::SColor(255, 0, 0, 0), video::EFT_FOG_EXP, 1000, 10000, 0.0008f, true, false);
-    for (u32 i = 0; i < smgr->getRootSceneNode()->getChildren().size(); ++i) {}
 
+    // KELVANE_VIEW_SKY=1 looks from high above the lake at the sky box's
+    // edges and corners, where seams between faces would show.
+    if (std::getenv("KELVANE_VIEW_SKY")) {
+        const core::vector3df looks[] = {{1, 0.15f, -1}, {-1, 0.15f, 1}, {1, 0.8f, 1}, {-1, 0.6f, -1}};
+        int n = 0;
+        for (const core::vector3df& look : looks) {
+            camera->setPosition(core::vector3df(0, 900, 0));
+            camera->setTarget(core::vector3df(0, 900, 0) + look * 100);
+            for (int frame = 0; frame < 3; ++frame) {
+                device->run();
+                driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+                smgr->drawAll();
+                driver->endScene();
+            }
+            if (video::IImage* image = driver->createScreenShot()) {
+                driver->writeImageToFile(image, (std::string(argv[3]) + "_sky" + std::to_string(n++) + ".png").c_str());
+                image->drop();
+            }
+        }
+        device->drop();
+        return 0;
+    }
     int shot = 0;
     for (int a = 4; a < argc || (argc == 4 && shot < 2); ++a) {
         const float f = argc > 4 ? static_cast<float>(std::atof(argv[a])) : 0.37f * shot;

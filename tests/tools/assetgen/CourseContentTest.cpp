@@ -5,6 +5,7 @@
 #include "SettingsFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -213,6 +214,13 @@ TEST_P(Course, PathIsAClosedShapeThatStaysOnOpenWater) {
             }
     }
     selector->drop();
+    // The path runs one vertex per equal share of the race clock, so equal
+    // spacing means an even speed round the lap.
+    for (std::size_t i = 0; i < n; ++i) {
+        const qvAse::aseVec3& a = line.vertices[i];
+        const qvAse::aseVec3& b = line.vertices[(i + 1) % n];
+        EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), length / n, 0.03f * length / n) << "segment " << i;
+    }
     // Ramps need more than 80 units of path per 2 s of race at the default
     // 120 s round: a lap of well over 4800.
     EXPECT_GT(length, 5000.0f);
