@@ -59,4 +59,4 @@ static void BM_CourseLoad(benchmark::State& state)
     engine().set(nullptr);
     device->drop();
 }
-BENCHMARK(BM_CourseLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CourseLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
