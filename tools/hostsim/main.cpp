@@ -198,7 +198,7 @@ int runLive(const Args& a, std::vector<Instruction> program)
         if (goodbye && !more) break;
         if (!CommLinkUp(link)) {
             if (goodbye && !more) break;
-            if (listener && !goodbye) {
+            if (listener && !goodbye && !runner.quitSent()) {
                 // The game went away (or reconnects with its C key): wait for it again.
                 std::fprintf(stderr, "hostsim: game disconnected, waiting\n");
                 CommDisconnect(link);
@@ -207,8 +207,13 @@ int runLive(const Args& a, std::vector<Instruction> program)
                     continue;
                 }
             }
-            std::fprintf(stderr, "hostsim: game left before the session ended\n");
-            result = kLinkFailed;
+            if (runner.quitSent()) {
+                std::fprintf(stderr, "hostsim: the game left without a goodbye\n");
+                result = kNoGoodbye;
+            } else {
+                std::fprintf(stderr, "hostsim: game left before the session ended\n");
+                result = kLinkFailed;
+            }
             break;
         }
         if (goodbye && more) {
