@@ -96,7 +96,8 @@ MeshData boatMesh() {
             auto vOf = [&](const Station& st, int k) {
                 const float chineY = st.keel + (st.gunwale - st.keel) * 0.38f;
                 const float y = k == 0 ? st.gunwale : (k == 1 ? chineY : st.keel);
-                return L::kHullTop + 0.02f + 0.46f * (st.gunwale - y) / (st.gunwale - st.keel);
+                const float band = side > 0 ? L::kHullTop : (L::kHullTop + L::kHullBottom) / 2;
+                return band + 0.01f + 0.23f * (st.gunwale - y) / (st.gunwale - st.keel);
             };
             for (int k = 0; k < 2; ++k) {
                 const Vec3 p0 = ring(a, k), p1 = ring(b, k), p2 = ring(b, k + 1), p3 = ring(a, k + 1);
@@ -194,29 +195,51 @@ Raster paintBoat(const BoatColours& colours, int number, int size) {
     };
     const Colour white = rgb(246, 248, 250), dark = rgb(30, 34, 40), darker = mix(colours.main, rgb(0, 0, 0), 0.35f);
     // Hull sides: a white rubbing strake at the gunwale, the main colour,
-    // an accent stripe sweeping up to the bow and dark bottom paint.
-    rect(0, L::kHullTop, 1, L::kHullTop + 0.035f, white);
-    Mask sweep(size, size);
-    fillPolygon(sweep, {{0.0f, 0.20f * S}, {0.55f * S, 0.17f * S}, {0.99f * S, 0.07f * S}, {0.99f * S, 0.11f * S}, {0.55f * S, 0.23f * S}, {0.0f, 0.27f * S}});
-    paint(out, sweep, colours.accent);
-    Mask thin(size, size);
-    fillPolygon(thin, {{0.0f, 0.285f * S}, {0.55f * S, 0.245f * S}, {0.99f * S, 0.125f * S}, {0.99f * S, 0.14f * S}, {0.55f * S, 0.26f * S}, {0.0f, 0.30f * S}});
-    paint(out, thin, white);
-    rect(0, 0.36f, 1, L::kHullBottom, mix(dark, colours.main, 0.15f));
-    rect(0, 0.355f, 1, 0.365f, white);
-    // Racing number on both sides, behind the bow.
-    {
-        Typeface face(dejaVuFont("DejaVuSans-Bold.ttf"), static_cast<int>(S * 0.11f));
+    // an accent stripe sweeping up to the bow and dark bottom paint, bow at
+    // the band's left. Both sides map u from bow to stern, so the port side
+    // shows its band mirrored: its copy carries mirrored digits, which then
+    // read the right way round.
+    const int bandHeight = static_cast<int>(S * (L::kHullBottom - L::kHullTop) / 2);
+    auto paintBand = [&](bool mirroredDigits) {
+        Raster band(size, bandHeight, colours.main);
+        const float H = static_cast<float>(bandHeight);
+        auto bandRect = [&](float v0, float v1, Colour c) {
+            for (int y = static_cast<int>(v0 * H); y < static_cast<int>(v1 * H); ++y)
+                for (int x = 0; x < size; ++x) band.blend(x, y, c);
+        };
+        bandRect(0, 0.07f, white);
+        Mask sweep(size, bandHeight), thin(size, bandHeight);
+        fillPolygon(sweep, {{S, 0.40f * H}, {0.45f * S, 0.34f * H}, {0.01f * S, 0.14f * H}, {0.01f * S, 0.22f * H}, {0.45f * S, 0.46f * H}, {S, 0.54f * H}});
+        fillPolygon(thin, {{S, 0.57f * H}, {0.45f * S, 0.49f * H}, {0.01f * S, 0.25f * H}, {0.01f * S, 0.28f * H}, {0.45f * S, 0.52f * H}, {S, 0.60f * H}});
+        paint(band, sweep, colours.accent);
+        paint(band, thin, white);
+        bandRect(0.72f, 1.0f, mix(dark, colours.main, 0.15f));
+        bandRect(0.71f, 0.73f, white);
+        Typeface face(dejaVuFont("DejaVuSans-Bold.ttf"), static_cast<int>(H * 0.24f));
         const std::u32string text = utf32(std::to_string(number));
-        Mask digits(size, size);
-        const int x = static_cast<int>(0.28f * S);
-        face.drawText(digits, text, x, static_cast<int>(0.165f * S), 2);
-        Mask disc(size, size);
-        fillEllipse(disc, x + face.textWidth(text, 2) / 2.0f, 0.125f * S, 0.075f * S, 0.06f * S);
-        paint(out, disc.dilated(2.0f), dark);
-        paint(out, disc, white);
-        paint(out, digits, dark);
-    }
+        const int cx = static_cast<int>(0.3f * S);
+        const float cy = 0.26f * H;
+        Mask digits(size, bandHeight), disc(size, bandHeight);
+        face.drawText(digits, text, cx - face.textWidth(text) / 2, static_cast<int>(cy + face.ascender() * 0.36f));
+        if (mirroredDigits) {
+            Mask flipped(size, bandHeight);
+            for (int y = 0; y < bandHeight; ++y)
+                for (int x = 0; x < size; ++x) flipped.at(x, y) = digits.get(2 * cx - x, y);
+            digits = flipped;
+        }
+        fillEllipse(disc, static_cast<float>(cx), cy, 0.075f * S, H * 0.13f);
+        paint(band, disc.dilated(2.0f), dark);
+        paint(band, disc, white);
+        paint(band, digits, dark);
+        return band;
+    };
+    const Raster starboard = paintBand(false), port = paintBand(true);
+    const int portTop = static_cast<int>(S * (L::kHullTop + L::kHullBottom) / 2);
+    for (int y = 0; y < bandHeight; ++y)
+        for (int x = 0; x < size; ++x) {
+            out.at(x, static_cast<int>(S * L::kHullTop) + y) = starboard.at(x, y);
+            out.at(x, portTop + y) = port.at(x, y);
+        }
     // Deck from above: main colour with two white racing stripes down the
     // middle (across v), a dark non-slip edge along the gunwales.
     rect(0, L::kDeckTop, 1, L::kDeckBottom, mix(colours.main, white, 0.08f));

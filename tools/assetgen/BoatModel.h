@@ -15,7 +15,10 @@ MeshData boatMesh();
 
 // Texture regions (u and v from 0 to 1, v = 0 at the top of the picture).
 struct BoatTextureLayout {
-    static constexpr float kHullTop = 0.0f, kHullBottom = 0.5f;      // sides: u along the boat, v down from the gunwale
+    // Sides: u along the boat, v down from the gunwale. The starboard (+x)
+    // side uses the upper band; the port side the lower one, painted mirrored
+    // so that its number and stripe read the right way round too.
+    static constexpr float kHullTop = 0.0f, kHullBottom = 0.5f;
     static constexpr float kDeckTop = 0.5f, kDeckBottom = 0.84f;     // deck from above: u along the boat, v across
     static constexpr float kTrimTop = 0.86f, kTrimBottom = 1.0f;     // cockpit, seats, cowl, transom, glass
 };

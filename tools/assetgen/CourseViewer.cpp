@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
         // KELVANE_VIEW_CLOSE=1 looks at the boats from nearby, at an angle.
         const bool close = std::getenv("KELVANE_VIEW_CLOSE") != nullptr;
         const core::vector3df sideways(-dir.y, 0, dir.x);
-        camera->setPosition(close ? at - forward * 22 + sideways * 18 + core::vector3df(0, 4, 0) : at - forward * 60 + core::vector3df(0, 14, 0));
+        // KELVANE_VIEW_CLOSE=2 looks from the other side.
+        const float side = close && std::string(std::getenv("KELVANE_VIEW_CLOSE")) == "2" ? -18.0f : 18.0f;
+        camera->setPosition(close ? at - forward * 22 + sideways * side + core::vector3df(0, 4, 0) : at - forward * 60 + core::vector3df(0, 14, 0));
         camera->setTarget(close ? at - core::vector3df(0, 4, 0) : at + forward * 20);
         std::vector<scene::ISceneNode*> boats;
         if (boatMesh) {
