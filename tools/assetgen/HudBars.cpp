@@ -74,7 +74,9 @@ std::vector<SideBarColour> targetBarColours() {
 }
 
 NamedPictures sideBarPictures(const SideBarColour& colour) {
-    const int capTop = 16, middle = 16, capBottom = 20;
+    // Caps of 16 each: the shortest bar the HUD draws (32 pixels) is then
+    // exactly the two caps, with no overlap.
+    const int capTop = 16, middle = 16, capBottom = 16;
     const Raster tube = uprightTube(colour, kSideBarWidth, capTop + middle + capBottom, 15.0f, 11.5f);
     return {{"top", crop(tube, 0, 0, kSideBarWidth, capTop)},
             {"middle", crop(tube, 0, capTop, kSideBarWidth, middle)},

@@ -78,7 +78,7 @@ TEST_F(HudBarPictures, SideBarPiecesLineUpUnderTheMarker) {
         ASSERT_GT(w, 26u);
         for (u32 x = 13; x < w - 12; ++x) EXPECT_EQ(p.middle->getPixel(x, 0).getAlpha(), 255u) << x;
         // A bar is never shorter than 32 pixels: both caps must fit in that.
-        EXPECT_LE(p.first->getDimension().Height + p.last->getDimension().Height, 32u + 8u);
+        EXPECT_LE(p.first->getDimension().Height + p.last->getDimension().Height, 32u);
         // The middle piece repeats downwards: its top and bottom rows match.
         const u32 h = p.middle->getDimension().Height;
         for (u32 x = 0; x < w; ++x) EXPECT_EQ(p.middle->getPixel(x, 0).color, p.middle->getPixel(x, h - 1).color);
