@@ -13,6 +13,11 @@ namespace kelvane {
 
 class SplineAnimator;
 
+// How high a boat group rides above the path (which lies on the water): the
+// boat model's waterline sits this far below the boat node, and the camera
+// points are measured from the group.
+constexpr float kRideHeight = 6.f;
+
 class RaceBoat {
 public:
     virtual ~RaceBoat() = default;

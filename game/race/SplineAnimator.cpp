@@ -102,7 +102,7 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
 
     const core::vector3df p = pathPointAt(s + lead + 3000);
     const core::vector3df q = pathPointAt(s + lead + 2500);
-    group->setPosition(p);
+    group->setPosition(p + core::vector3df(0, kRideHeight, 0));
     orient(group, p, q);
 
     const bool jumping = boat ? boat->hasAnimator() : !boatNode->getAnimators().empty();

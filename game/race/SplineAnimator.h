@@ -1,7 +1,8 @@
 #pragma once
 // Moves the three boat groups along the course path on one shared race
 // clock. The trainee's speed sets the clock's rate; each opponent runs up to
-// 600 ms of path ahead or behind by its own speed. Each group is turned
+// 600 ms of path ahead or behind by its own speed, riding kRideHeight above
+// the path. Each group is turned
 // along the path and its boat banked with the curve; when the nitro tank is
 // full (or every ramp is switched on) a ramp is put in the trainee's way.
 

@@ -1,39 +1,10 @@
 #include "CourseStandIns.h"
 
-#include "CFogSkyBoxSceneNode.h"
-#include "FourCC.h"
 #include "Log.h"
 #include "SceneHelpers.h"
 
-#include <cmath>
-
 namespace kelvane {
 namespace {
-
-const irr::core::vector3df kCameraPoint(0, 14, 60);
-const irr::core::vector3df kLookTarget(0, 0, -20);
-
-// Places its camera at one node and aims it at another, after both moved.
-class FollowPoints : public irr::scene::ISceneNodeAnimator {
-public:
-    FollowPoints(irr::scene::ISceneNode* from, irr::scene::ISceneNode* to) : from_(from), to_(to) {}
-    void animateNode(irr::scene::ISceneNode* node, irr::u32) override
-    {
-        auto* camera = static_cast<irr::scene::ICameraSceneNode*>(node);
-        from_->updateAbsolutePosition();
-        to_->updateAbsolutePosition();
-        camera->setPosition(from_->getAbsolutePosition());
-        camera->setTarget(to_->getAbsolutePosition());
-    }
-    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override
-    {
-        return nullptr;
-    }
-
-private:
-    irr::scene::ISceneNode* from_;  // both live under the player group, which outlives the camera's frames
-    irr::scene::ISceneNode* to_;
-};
 
 // Moves a material's first texture layer at a constant speed.
 class ScrollTexture : public irr::scene::ISceneNodeAnimator {
@@ -55,44 +26,6 @@ private:
 };
 
 } // namespace
-
-void setUpStandInRace(irr::scene::ISceneManager* smgr)
-{
-    irr::scene::ISceneNode* root = smgr->getRootSceneNode();
-    irr::scene::ISceneNode* player = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        player = smgr->addEmptySceneNode(root, fourCC("GROU"));
-        player->setPosition(irr::core::vector3df(0, 6, 0));
-    }
-    irr::scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
-    irr::scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
-    irr::scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
-    (void)target;
-    cameraPoint->setPosition(kCameraPoint);
-    lookPoint->setPosition(kLookTarget);
-    irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(root, kCameraPoint, kLookTarget, fourCC("CAMR"));
-    camera->setFarValue(20000.f);
-    irr::scene::ISceneNodeAnimator* follow = new FollowPoints(cameraPoint, lookPoint);
-    camera->addAnimator(follow);
-    follow->drop();
-}
-
-void setNeutralWeather(irr::scene::ISceneManager* smgr)
-{
-    const float density = 0.00125f;  // half of the thickest fog: a boat at neutral speed
-    smgr->getVideoDriver()->setFog(irr::video::SColor(255, 0, 0, 0), irr::video::EFT_FOG_EXP, 1000.f, 10000.f,
-                                   density, true, false);
-    const irr::u32 g = static_cast<irr::u32>(255.f * std::exp(-500.f * density));
-    NodeList skies;
-    findNodesByType(kFogSkyBoxType, skies, smgr->getRootSceneNode());
-    for (irr::scene::ISceneNode* sky : skies) {
-        static_cast<CFogSkyBoxSceneNode*>(sky)->setVertexColor(irr::video::SColor(255, g, g, g));
-        for (irr::u32 i = 0; i < sky->getMaterialCount(); ++i) {
-            sky->getMaterial(i).Lighting = false;
-            sky->getMaterial(i).FogEnable = false;
-        }
-    }
-}
 
 irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
 {

@@ -1,14 +1,17 @@
 #include "Game.h"
 
+#include "BoatSound.h"
 #include "CSplineSceneNodeFactory.h"
 #include "CourseStandIns.h"
 #include "EngineContext.h"
+#include "FeedbackDisplay.h"
 #include "HUDOverlay.h"
 #include "HostLinkSeam.h"
 #include "Log.h"
 #include "LogoScreen.h"
 #include "MessageScreen.h"
 #include "Messages.h"
+#include "RaceSetup.h"
 #include "Random.h"
 #include "Round.h"
 #include "SceneHelpers.h"
@@ -84,14 +87,22 @@ void Game::initialise()
 
     registerSplineSceneNodeFactory(engine().sceneManager(), device);
     CourseBuildSteps& steps = courses_.steps();
-    steps.setUpRace = [] { setUpStandInRace(engine().sceneManager()); };
+    steps.setUpRace = [] { setupRace(); };
     steps.attachPath = [](irr::u32 startMs) {
         attachRoundPathAnimator(engine().sceneManager(), startMs,
                                 keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
     };
-    steps.createWater = [] {
-        createSimpleWater(engine().sceneManager());
-        setNeutralWeather(engine().sceneManager());
+    steps.placeFollowers = placeFollowers;
+    steps.createWater = [] { createSimpleWater(engine().sceneManager()); };
+    hostEvents().colourModeChanged = showColourMode;
+    gameplay_.roundStarted = startBoatSound;
+    gameplay_.courseAbandoned = stopBoatSound;
+    gameplay_.animate = [](float) {
+        if (BoatSound* sound = boatSound()) sound->update();
+    };
+    round().onEndRound = [] {
+        endRaceScene();
+        fadeOutAllSounds(1.f);
     };
 
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})

@@ -15,6 +15,8 @@ namespace {
 
 const s32 kGroup = fourCC("GROU");
 const s32 kBoat = fourCC("BOAT");
+// Groups ride this far above the path.
+const core::vector3df kLift(0, kelvane::kRideHeight, 0);
 
 // A boat that holds a set speed, as the race's boat will through RaceBoat.
 class ScriptedBoat : public scene::ISceneNode, public kelvane::RaceBoat {
@@ -121,14 +123,14 @@ TEST_F(SplineAnimatorTest, PlainStandInGroupsStartOnThePathAndMoveLevel)
     for (scene::ISceneNode* g : groups) {
         ASSERT_EQ(g->getAnimators().size(), 1u);
         EXPECT_EQ(animatorOf(g), animator) << "one animator, one race clock";
-        expectNear(g->getPosition(), animator->pathPointAt(3000), "start");
+        expectNear(g->getPosition(), animator->pathPointAt(3000) + kLift, "start");
     }
     EXPECT_EQ(animator->getReferenceCount(), 3) << "the groups hold it, the loader keeps no reference";
 
     // A stand-in trainee runs at speed 0: the clock moves at 0.75.
     frame(10000);
     EXPECT_EQ(animator->raceClock().elapsed(), 7500);
-    for (scene::ISceneNode* g : groups) expectNear(g->getPosition(), animator->pathPointAt(10500), "level");
+    for (scene::ISceneNode* g : groups) expectNear(g->getPosition(), animator->pathPointAt(10500) + kLift, "level");
 }
 
 TEST_F(SplineAnimatorTest, RoundDurationIsClampedToItsBounds)
@@ -181,9 +183,9 @@ TEST_F(SplineAnimatorTest, OpponentsLeadByTheirOwnSpeed)
     frame(4000);
     const std::int64_t s = animator->raceClock().elapsed();
     EXPECT_EQ(s, 4000);
-    expectNear(purple->getPosition(), animator->pathPointAt(s + 600 + 3000), "ahead");
-    expectNear(yellow->getPosition(), animator->pathPointAt(s - 600 + 3000), "behind");
-    expectNear(player->getPosition(), animator->pathPointAt(s + 3000), "trainee");
+    expectNear(purple->getPosition(), animator->pathPointAt(s + 600 + 3000) + kLift, "ahead");
+    expectNear(yellow->getPosition(), animator->pathPointAt(s - 600 + 3000) + kLift, "behind");
+    expectNear(player->getPosition(), animator->pathPointAt(s + 3000) + kLift, "trainee");
 
     purpleBoat->speed = 0.f;
     frame(5000);
@@ -279,14 +281,14 @@ TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEno
     }
 }
 
-TEST_F(SplineAnimatorTest, WithoutPathGroupsSitAtTheOriginAndWithoutBoatTheyStay)
+TEST_F(SplineAnimatorTest, WithoutPathGroupsRideAboveTheOriginAndWithoutBoatTheyStay)
 {
     scene::ISceneNode* withBoat = addGroup();
     addBoat(withBoat, true, 1.f);
     scene::ISceneNode* empty = addGroup();
     kelvane::attachRoundPathAnimator(smgr_, 0, 120);
     frame(5000);
-    EXPECT_EQ(withBoat->getPosition(), core::vector3df(0, 0, 0));
+    EXPECT_EQ(withBoat->getPosition(), kLift);
     EXPECT_EQ(empty->getPosition(), core::vector3df(0, 6, 0));
 }
 

@@ -1,0 +1,146 @@
+#include "Boat.h"
+
+#include "BoatSound.h"
+#include "CFogSkyBoxSceneNode.h"
+#include "EngineContext.h"
+#include "RaceSetup.h"
+#include "SceneHelpers.h"
+#include "SettingsKeys.h"
+
+#include <algorithm>
+
+namespace kelvane {
+
+using namespace irr;
+
+BoatEffectHooks& boatEffectHooks()
+{
+    static BoatEffectHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr float kThinFogStart = 1000.f;
+constexpr float kThinFogEnd = 10000.f;
+
+float secondsBetween(u32 from, u32 to) { return static_cast<u32>(to - from) / 1000.f; }
+
+bool simpleWater() { return graphicsQuality().water == 0; }
+
+} // namespace
+
+Boat::Boat(scene::ISceneNode* parent, s32 id, const core::vector3df& position, bool player, int index,
+           scene::ISceneManager* smgr)
+    : scene::ISceneNode(parent, smgr ? smgr : engine().sceneManager(), id, position), player_(player), index_(index)
+{
+    lastSpeedTime_ = lastAnimateTime_ = now();
+    scene::IAnimatedMesh* mesh = SceneManager->getMesh("models/boat.obj");
+    if (!mesh) return;
+    meshNode_ = SceneManager->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), this, -1);
+    if (!meshNode_) return;
+    const BoatEffectHooks& effects = boatEffectHooks();
+    if (effects.attach) effects.attach(meshNode_);
+    meshNode_->setMaterialFlag(video::EMF_LIGHTING, true);
+    meshNode_->getMaterial(0).Shininess = 50.f;
+    if (!simpleWater() && effects.shadedMaterial) meshNode_->setMaterialType(effects.shadedMaterial());
+}
+
+Boat::~Boat() { forgetRaceBoat(this); }
+
+u32 Boat::now() const
+{
+    ITimer* timer = engine().timer();
+    return timer ? timer->getTime() : 0;
+}
+
+float Boat::updateSpeed()
+{
+    const u32 t = now();
+    const float seconds = secondsBetween(lastSpeedTime_, t);
+    lastSpeedTime_ = t;
+    LeaderState leader;
+    if (leader_) leader = leader_->motion_.asLeader();
+    const float v = motion_.updateSpeed(seconds, leader_ ? &leader : nullptr);
+    if (!motion_.boosting) {
+        core::vector3df rotation = getRotation();
+        rotation.X = motion_.pitch();
+        setRotation(rotation);
+    }
+    return v;
+}
+
+void Boat::endBoost()
+{
+    motion_.endBoost();
+    stopFlames();
+}
+
+void Boat::setBankTarget(float x) { bankTarget_ = std::clamp(x, 0.f, 1.f); }
+
+void Boat::startFlames()
+{
+    if (meshNode_ && boatEffectHooks().startFlames) boatEffectHooks().startFlames(meshNode_);
+}
+
+void Boat::stopFlames()
+{
+    if (meshNode_ && boatEffectHooks().stopFlames) boatEffectHooks().stopFlames(meshNode_);
+}
+
+void Boat::setWakes(bool on)
+{
+    if (meshNode_ && boatEffectHooks().setWakes) boatEffectHooks().setWakes(meshNode_, on);
+}
+
+void Boat::OnAnimate(u32 timeMs)
+{
+    const float seconds = secondsBetween(lastAnimateTime_, timeMs);
+    lastAnimateTime_ = timeMs;
+    const float k = std::clamp(seconds, 0.f, 1.f);
+    bankFactor_ = (1.f - k) * bankFactor_ + k * bankTarget_;
+
+    // A finished jump is taken off in the first frame after it ended.
+    hasAnimator_ = false;
+    for (scene::ISceneNodeAnimator* animator : Animators) {
+        if (animator->hasFinished()) {
+            removeAnimator(animator);
+            break;
+        }
+        hasAnimator_ = true;
+    }
+
+    if (player_) updateWeather(seconds);
+    reportToSound();
+    ISceneNode::OnAnimate(timeMs);
+}
+
+void Boat::updateWeather(float seconds)
+{
+    weather_.step(seconds, motion_.speedFraction(), motion_.acceleration);
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    if (driver)
+        driver->setFog(video::SColor(255, 0, 0, 0), video::EFT_FOG_EXP, kThinFogStart, kThinFogEnd,
+                       weather_.fogDensity(), true, false);
+    const u32 grey = weather_.skyBrightness();
+    NodeList skies;
+    findNodesByType(kFogSkyBoxType, skies, SceneManager->getRootSceneNode());
+    for (scene::ISceneNode* sky : skies) {
+        static_cast<CFogSkyBoxSceneNode*>(sky)->setVertexColor(video::SColor(255, grey, grey, grey));
+        for (u32 i = 0; i < sky->getMaterialCount(); ++i) {
+            sky->getMaterial(i).Lighting = false;
+            sky->getMaterial(i).FogEnable = false;
+        }
+    }
+}
+
+void Boat::reportToSound()
+{
+    BoatSound* sound = boatSound();
+    scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!sound || !camera) return;
+    const float distance = camera->getAbsolutePosition().getDistanceFrom(getAbsolutePosition());
+    sound->setBoat(index_, distance, soundPitch(motion_.acceleration));
+}
+
+} // namespace kelvane

@@ -1,0 +1,88 @@
+#pragma once
+// One racing boat: turns the feedback number its HUD bar hands it every
+// frame into a speed for the path animator, pitches with the acceleration,
+// keeps the boost mode of a ramp jump, reports itself to the engine sound,
+// and (the trainee's boat) lifts or thickens the fog.
+
+#include "BoatMotion.h"
+#include "NumberFeederClient.h"
+#include "RaceBoat.h"
+
+#include <irrlicht.h>
+
+#include <functional>
+
+namespace kelvane {
+
+// The wake, spray and flame emitters on a boat's mesh, which the effects
+// fill in; an empty entry does nothing.
+struct BoatEffectHooks {
+    std::function<void(irr::scene::IMeshSceneNode*)> attach;
+    std::function<void(irr::scene::IMeshSceneNode*)> startFlames;
+    std::function<void(irr::scene::IMeshSceneNode*)> stopFlames;
+    std::function<void(irr::scene::IMeshSceneNode*, bool on)> setWakes;
+    // Material type of the boat's shaded look (used unless the water is simple).
+    std::function<irr::video::E_MATERIAL_TYPE()> shadedMaterial;
+};
+BoatEffectHooks& boatEffectHooks();
+
+class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
+public:
+    // Loads "models/boat.obj" into a mesh child; without it the boat is
+    // invisible and races all the same. `smgr` defaults to the engine's.
+    Boat(irr::scene::ISceneNode* parent, irr::s32 id, const irr::core::vector3df& position, bool player, int index,
+         irr::scene::ISceneManager* smgr = nullptr);
+    ~Boat() override;
+
+    void setFeedback(float x) override { motion_.setInput(x); }
+
+    void OnAnimate(irr::u32 timeMs) override;
+    void render() override {}
+    const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box_; }
+
+    bool isPlayer() const override { return player_; }
+    float updateSpeed() override;
+    bool hasAnimator() const override { return hasAnimator_; }
+    float bankFactor() const override { return bankFactor_; }
+    float heading() const override { return heading_; }
+    void setHeading(float degrees) override { heading_ = degrees; }
+    float turnRate() const override { return turnRate_; }
+    void setTurnRate(float degreesPerFrame) override { turnRate_ = degreesPerFrame; }
+
+    float speedFraction() const { return motion_.speedFraction(); }
+    float acceleration() const { return motion_.acceleration; }
+    void setLeader(const Boat* leader) { leader_ = leader; }
+    void beginBoost() { motion_.beginBoost(); }
+    void endBoost();
+    void setBankTarget(float x);
+    void startFlames();
+    void stopFlames();
+    void setWakes(bool on);
+
+    irr::scene::IMeshSceneNode* meshNode() const { return meshNode_; }
+    const BoatMotion& motion() const { return motion_; }
+    const Weather& weather() const { return weather_; }
+    int index() const { return index_; }
+
+private:
+    void updateWeather(float seconds);
+    void reportToSound();
+    irr::u32 now() const;
+
+    irr::scene::IMeshSceneNode* meshNode_ = nullptr;  // child: the boat holds it
+    irr::u32 lastSpeedTime_ = 0;
+    BoatMotion motion_;
+    bool player_;
+    float turnRate_ = 0.f;
+    float heading_ = 0.f;
+    bool hasAnimator_ = false;
+    float bankFactor_ = 1.f;
+    float bankTarget_ = 1.f;
+    irr::u32 lastAnimateTime_ = 0;
+    int index_;
+    Weather weather_;
+    irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
+    const Boat* leader_ = nullptr;  // the trainee's boat, in the same scene
+};
+
+} // namespace kelvane

@@ -1,0 +1,71 @@
+#pragma once
+// A boat's speed, acceleration and pitch, the trainee's weather and the
+// engine sound's mix, without the engine: the scene nodes hand in the times
+// and read the results.
+
+#include <cstdint>
+
+namespace kelvane {
+
+// What a boat's leader (the trainee's boat, for the opponents) shows it.
+struct LeaderState {
+    bool boosting = false;
+    float acceleration = 0.f;
+};
+
+class BoatMotion {
+public:
+    // `seconds` since the previous call. Moves `speed` towards the input by at
+    // most 0.5 per second (towards −1 while the leader boosts), or while
+    // boosting moves `boostSpeed` towards 1; returns the speed in use.
+    float updateSpeed(float seconds, const LeaderState* leader);
+
+    void setInput(float x) { input = x; }
+    void beginBoost();
+    void endBoost();
+
+    // 0..1 from the speed in use.
+    float speedFraction() const;
+    // Rotation about x, degrees, from the acceleration: −5..10.
+    float pitch() const;
+    LeaderState asLeader() const { return {boosting, acceleration}; }
+
+    float input = 0.f;
+    float speed = 0.f;
+    float boostSpeed = -1.f;
+    bool boosting = false;
+    float acceleration = 0.f;
+};
+
+// The trainee's weather: how far the fog has lifted (0..1) and what that
+// makes of the fog density and the sky's brightness.
+class Weather {
+public:
+    // The fog lifts at 1 per second while the boat speeds up or goes faster
+    // than neutral, and closes in at a quarter of that while it slows down.
+    void step(float seconds, float speedFraction, float acceleration);
+
+    float throttle = 0.f;
+
+    float fogDensity() const;
+    // Grey level 0..255 of the sky box: 255 without fog, 73 at the thickest.
+    std::uint32_t skyBrightness() const;
+};
+
+// The engine sound's loudness per side and its distance attenuation.
+struct BoatSoundMix {
+    std::uint8_t left = 0;
+    std::uint8_t right = 0;
+    std::uint8_t distance = 0;
+};
+
+// Boat 0 (purple) is heard on the left, 2 (yellow) on the right and 1 (the
+// trainee's) on both; a boat 50 units or more from the camera adds only its
+// pitch share.
+BoatSoundMix mixBoatSound(const float (&distance)[3], const float (&pitch)[3]);
+
+// The pitch a boat reports to the sound: 0 slowing down, 1/3 steady, 1
+// speeding up.
+float soundPitch(float acceleration);
+
+} // namespace kelvane

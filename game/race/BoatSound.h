@@ -1,0 +1,43 @@
+#pragma once
+// The one engine sound of the three boats: "motor.ogg" on one mixer channel,
+// panned by the boats' distances from the camera and their accelerations.
+// Main thread only.
+
+#include "BoatMotion.h"
+
+#include <memory>
+
+namespace kelvane {
+
+class BoatSound {
+public:
+    // Starts "motor.ogg" looping with a 3-second fade-in (no channel when the
+    // sound cannot play) and mixes once.
+    BoatSound();
+    // Forgets the channel; the main loop fades the sound out itself.
+    ~BoatSound();
+    BoatSound(const BoatSound&) = delete;
+    BoatSound& operator=(const BoatSound&) = delete;
+
+    // Boat 0 purple, 1 the trainee's, 2 yellow.
+    void setBoat(int index, float distance, float pitch);
+    // Once per frame while a race or its results run.
+    void update();
+
+    int channel() const { return channel_; }
+    // What the last update handed the mixer.
+    const BoatSoundMix& mix() const { return mix_; }
+
+private:
+    float distance_[3] = {50.f, 50.f, 50.f};
+    float pitch_[3] = {0.f, 0.f, 0.f};
+    int channel_ = -1;
+    BoatSoundMix mix_;
+};
+
+// The race's engine sound, while one runs.
+BoatSound* boatSound();
+void startBoatSound();
+void stopBoatSound();
+
+} // namespace kelvane

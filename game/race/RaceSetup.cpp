@@ -1,0 +1,160 @@
+#include "RaceSetup.h"
+
+#include "Boat.h"
+#include "EngineContext.h"
+#include "FeedbackDisplay.h"
+#include "FourCC.h"
+#include "HUDOverlay.h"
+#include "Log.h"
+#include "SceneNodeFollower.h"
+#include "SplineAnimator.h"
+
+namespace kelvane {
+
+using namespace irr;
+
+namespace {
+
+constexpr float kWaterHeight = 0.f;
+constexpr float kBoatSpacing = 15.f;
+const core::vector3df kCameraPoint(0, 14, 60);
+const core::vector3df kLookPoint(0, 0, -20);
+constexpr float kCameraFarPlane = 2000.f;
+
+RaceNodes nodes;
+int shownMode = 0;
+
+const char* traineeTexture(int mode) { return mode == 1 ? "materials/blueboat.png" : "materials/greenboat.png"; }
+
+void dressBoat(Boat* boat, const char* texture)
+{
+    scene::IMeshSceneNode* mesh = boat->meshNode();
+    if (!mesh) return;
+    mesh->setMaterialTexture(0, mesh->getSceneManager()->getVideoDriver()->getTexture(texture));
+    video::SMaterial& m = mesh->getMaterial(0);
+    m.AmbientColor = m.DiffuseColor = m.SpecularColor = video::SColor(255, 255, 255, 255);
+    m.EmissiveColor = video::SColor(255, 0, 0, 0);
+    m.NormalizeNormals = true;
+    m.BackfaceCulling = false;
+}
+
+Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const char* texture)
+{
+    auto* boat = new Boat(parent, fourCC("BOAT"), core::vector3df(x, 0, 0), player, index, parent->getSceneManager());
+    boat->drop();
+    dressBoat(boat, texture);
+    return boat;
+}
+
+// How far the trainee got: race time against timer time, 0.75 at a
+// neutral pace, up to 1 for a trainee who did well all round.
+void logRaceDistance()
+{
+    scene::ISceneNode* player = nodes.groups[2];
+    if (!player || player->getAnimators().empty()) return;
+    auto* animator = dynamic_cast<SplineAnimator*>(*player->getAnimators().begin());
+    if (!animator) return;
+    const RaceClock& clock = animator->raceClock();
+    const u32 timerMs = clock.lastTime - clock.startTime;
+    logPrint("Race: %d ms of course in %u ms (pace %.2f).\n", static_cast<int>(clock.elapsed()),
+             static_cast<unsigned>(timerMs), timerMs ? clock.elapsed() / static_cast<double>(timerMs) : 0.0);
+}
+
+} // namespace
+
+const RaceNodes& raceNodes() { return nodes; }
+
+void setupRace(scene::ISceneManager* smgr)
+{
+    if (!smgr) smgr = engine().sceneManager();
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+    nodes = RaceNodes{};
+    // The opponents animate before the trainee: they read their leader's
+    // previous frame.
+    for (scene::ISceneNode*& group : nodes.groups) {
+        group = smgr->addEmptySceneNode(root, fourCC("GROU"));
+        group->setPosition(core::vector3df(0, kWaterHeight + kRideHeight, 0));
+    }
+    scene::ISceneNode* player = nodes.groups[2];
+    scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
+    scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
+    cameraPoint->setPosition(kCameraPoint);
+
+    shownMode = colourMode() == 1 ? 1 : 0;
+    nodes.purple = addBoat(nodes.groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png");
+    nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode));
+    nodes.yellow = addBoat(nodes.groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png");
+    nodes.purple->setLeader(nodes.trainee);
+    nodes.yellow->setLeader(nodes.trainee);
+    if (HUDOverlay* hud = hudOverlay()) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
+
+    scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
+    lookPoint->setPosition(kLookPoint);
+
+    auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr);
+    cameraFollower->drop();
+    cameraFollower->placeAtTarget();
+    nodes.camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
+                                            fourCC("CAMR"));
+    nodes.camera->setFarValue(kCameraFarPlane);
+    auto* lookFollower = new SceneNodeFollower(lookPoint, nodes.camera, fourCC("LOKF"), smgr);
+    lookFollower->drop();
+    lookFollower->placeAtTarget();
+    nodes.cameraFollower = cameraFollower;
+    nodes.lookFollower = lookFollower;
+}
+
+void placeFollowers()
+{
+    // The camera follower first: the look follower aims the camera it carries.
+    for (SceneNodeFollower* f : {nodes.cameraFollower, nodes.lookFollower}) {
+        if (!f) continue;
+        f->placeAtTarget();
+        f->active = true;
+    }
+}
+
+void stopFollowers()
+{
+    if (nodes.cameraFollower) nodes.cameraFollower->active = false;
+    if (nodes.lookFollower) nodes.lookFollower->active = false;
+}
+
+void endRaceScene()
+{
+    logRaceDistance();
+    if (nodes.camera && nodes.lookFollower) {
+        nodes.lookFollower->updateAbsolutePosition();
+        nodes.camera->updateAbsolutePosition();
+        const core::vector3df at = nodes.camera->getAbsolutePosition();
+        scene::ISceneNode* root = nodes.camera->getSceneManager()->getRootSceneNode();
+        nodes.camera->setParent(root);
+        nodes.camera->setPosition(at);
+        nodes.camera->updateAbsolutePosition();
+    }
+    stopFollowers();
+}
+
+void showColourMode(int mode)
+{
+    mode = mode == 1 ? 1 : 0;
+    if (mode == shownMode) return;
+    shownMode = mode;
+    if (nodes.trainee) dressBoat(nodes.trainee, traineeTexture(mode));
+    if (HUDOverlay* hud = hudOverlay()) hud->setBoatColour(mode);
+}
+
+void forgetRaceBoat(const Boat* boat)
+{
+    for (Boat** b : {&nodes.purple, &nodes.trainee, &nodes.yellow})
+        if (*b == boat) *b = nullptr;
+    for (Boat* b : {nodes.purple, nodes.yellow})
+        if (b) b->setLeader(nodes.trainee);
+    HUDOverlay* hud = hudOverlay();
+    if (!hud) return;
+    HUDBar* bars[] = {&hud->leftBar(), &hud->targetBar(), &hud->rightBar()};
+    for (HUDBar* bar : bars)
+        if (bar->client() == boat) bar->setClient(nullptr);
+}
+
+} // namespace kelvane

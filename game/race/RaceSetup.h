@@ -1,0 +1,50 @@
+#pragma once
+// The racing part of a course scene, built in code after the scene file has
+// loaded: three boat groups (purple, yellow, the trainee's), the boats, the
+// camera points and the camera rig, and the boats' hand-over to the HUD
+// bars. Also the target colour's effect on the trainee's boat and bar.
+
+#include "RaceBoat.h"
+
+#include <irrlicht.h>
+
+namespace kelvane {
+
+class Boat;
+class SceneNodeFollower;
+
+// The current course's race nodes; all nullptr before the first set-up and
+// each boat nullptr again once its scene has let it go.
+struct RaceNodes {
+    Boat* purple = nullptr;
+    Boat* trainee = nullptr;
+    Boat* yellow = nullptr;
+    irr::scene::ISceneNode* groups[3] = {};  // purple, yellow, the trainee's
+    SceneNodeFollower* cameraFollower = nullptr;
+    SceneNodeFollower* lookFollower = nullptr;
+    irr::scene::ICameraSceneNode* camera = nullptr;
+};
+const RaceNodes& raceNodes();
+
+// Loader thread, after the scene file: builds the race nodes on `smgr`'s
+// scene (default the engine's) and hands the boats to the HUD's bars.
+void setupRace(irr::scene::ISceneManager* smgr = nullptr);
+
+// After the path animator has placed the groups: the followers stand at
+// their points and follow them.
+void placeFollowers();
+// Round end: the camera stays where it is.
+void stopFollowers();
+// Round end's scene work: the camera moves under the scene root where it
+// stands (ready for the results pan) and the followers stop.
+void endRaceScene();
+
+// The host's colour switch (0 green, any other value but 1 taken as 0):
+// re-textures the trainee's boat and recolours the target bar, only when the
+// mode differs from the one shown.
+void showColourMode(int mode);
+
+// A boat's scene let it go: no reference to it is left behind.
+void forgetRaceBoat(const Boat* boat);
+
+} // namespace kelvane

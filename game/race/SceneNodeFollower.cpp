@@ -1,0 +1,55 @@
+#include "SceneNodeFollower.h"
+
+#include "EngineContext.h"
+#include "HUDOverlay.h"
+
+namespace kelvane {
+
+SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera,
+                                     irr::s32 id, irr::scene::ISceneManager* smgr)
+    : irr::scene::ISceneNode(nullptr, smgr ? smgr : engine().sceneManager(), id), target_(target), camera_(camera)
+{
+    setParent(SceneManager->getRootSceneNode());
+    setAutomaticCulling(irr::scene::EAC_OFF);
+}
+
+namespace {
+
+void updateWithParents(irr::scene::ISceneNode* node)
+{
+    if (irr::scene::ISceneNode* parent = node->getParent()) updateWithParents(parent);
+    node->updateAbsolutePosition();
+}
+
+} // namespace
+
+void SceneNodeFollower::placeAtTarget()
+{
+    if (!target_) return;
+    updateWithParents(target_);
+    setPosition(target_->getAbsolutePosition());
+    updateAbsolutePosition();
+    if (camera_) {
+        camera_->setTarget(getPosition());
+        updateWithParents(camera_);
+    }
+}
+
+void SceneNodeFollower::OnAnimate(irr::u32 timeMs)
+{
+    // The water's texture passes animate the scene again within the frame.
+    if (timerHeld()) return;
+    if (active && target_) {
+        target_->updateAbsolutePosition();
+        setPosition(target_->getAbsolutePosition());
+        if (camera_) {
+            camera_->setTarget(getPosition());
+            camera_->updateAbsolutePosition();
+        }
+        HUDOverlay* hud = hudOverlay();
+        if (hud && hud->nitroFull()) hud->startNitroBanner();
+    }
+    ISceneNode::OnAnimate(timeMs);
+}
+
+} // namespace kelvane

@@ -1,0 +1,285 @@
+#include "Boat.h"
+#include "FeedbackDisplay.h"
+#include "FourCC.h"
+#include "HUDOverlay.h"
+#include "HovexNumberFeeder.h"
+#include "CSplineSceneNode.h"
+#include "RaceFixture.h"
+#include "RaceSetup.h"
+#include "SceneHelpers.h"
+#include "SceneNodeFollower.h"
+#include "SplineAnimator.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+using namespace irr;
+using kelvane::Boat;
+using kelvane::fourCC;
+using kelvane::raceNodes;
+
+namespace {
+
+class RaceSetupTest : public kelvane::testing::RaceFixture {
+protected:
+    void SetUp() override
+    {
+        RaceFixture::SetUp();
+        kelvane::createHud(kelvane::HUDResources{});
+        kelvane::hostEvents().colourModeChanged = kelvane::showColourMode;
+        kelvane::setColourMode(0);
+    }
+
+    void TearDown() override
+    {
+        smgr_->clear();
+        kelvane::destroyHud();
+        kelvane::hostEvents().colourModeChanged = nullptr;
+        kelvane::setColourMode(0);
+        RaceFixture::TearDown();
+    }
+
+    // A one-triangle boat and a picture for each boat colour.
+    void writeBoatFiles()
+    {
+        mkdir("models", 0755);
+        mkdir("materials", 0755);
+        writeFile("models/boat.obj", "v 0 0 0\nv 1 0 0\nv 0 0 -1\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+        video::IVideoDriver* driver = device_->getVideoDriver();
+        for (const char* colour : {"purple", "blue", "green", "yellow"}) {
+            video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(2, 2));
+            image->fill(video::SColor(255, 10, 20, 30));
+            ASSERT_TRUE(driver->writeImageToFile(image, (std::string("materials/") + colour + "boat.png").c_str()));
+            image->drop();
+        }
+    }
+
+    void addCirclePath(float radius)
+    {
+        writeFile("path.ase", circleAse(radius, 32));
+        auto* spline = new kelvane::CSplineSceneNode(smgr_->getRootSceneNode(), smgr_, -1, device_);
+        spline->drop();
+        spline->setFileName("path.ase");
+    }
+
+    // What the course loader does after the scene file.
+    void buildRace(u32 startMs = 0)
+    {
+        kelvane::setupRace(smgr_);
+        kelvane::attachRoundPathAnimator(smgr_, startMs, 120);
+        kelvane::placeFollowers();
+    }
+
+    static std::string textureOf(const Boat* boat)
+    {
+        video::ITexture* t = boat->meshNode()->getMaterial(0).getTexture(0);
+        return t ? std::string(t->getName().getPath().c_str()) : std::string("none");
+    }
+
+    static core::vector3df world(s32 id)
+    {
+        scene::ISceneNode* n = kelvane::findNodeById(id);
+        return n ? n->getAbsolutePosition() : core::vector3df(-1e9f, -1e9f, -1e9f);
+    }
+
+    static bool endsWith(const std::string& s, const std::string& tail)
+    {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    }
+};
+
+TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
+{
+    writeBoatFiles();
+    kelvane::setupRace(smgr_);
+    const kelvane::RaceNodes& race = raceNodes();
+
+    std::vector<s32> ids;
+    for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
+    EXPECT_EQ(ids, (std::vector<s32>{fourCC("GROU"), fourCC("GROU"), fourCC("GROU"), fourCC("CAMF"), fourCC("LOKF")}))
+        << "the opponents animate before the trainee, the followers after all groups";
+    for (scene::ISceneNode* g : race.groups) EXPECT_EQ(g->getPosition(), core::vector3df(0, 6, 0));
+
+    struct Expected {
+        Boat* boat;
+        scene::ISceneNode* parent;
+        core::vector3df position;
+        bool player;
+        int index;
+        const char* texture;
+    };
+    scene::ISceneNode* target = kelvane::findNodeById(fourCC("TARG"), race.groups[2]);
+    ASSERT_NE(target, nullptr);
+    const Expected boats[] = {
+        {race.purple, race.groups[0], {15, 0, 0}, false, 0, "materials/purpleboat.png"},
+        {race.trainee, target, {0, 0, 0}, true, 1, "materials/greenboat.png"},
+        {race.yellow, race.groups[1], {-15, 0, 0}, false, 2, "materials/yellowboat.png"},
+    };
+    for (const Expected& e : boats) {
+        SCOPED_TRACE(e.index);
+        ASSERT_NE(e.boat, nullptr);
+        EXPECT_EQ(e.boat->getID(), fourCC("BOAT"));
+        EXPECT_EQ(e.boat->getParent(), e.parent);
+        EXPECT_EQ(e.boat->getPosition(), e.position);
+        EXPECT_EQ(e.boat->isPlayer(), e.player);
+        EXPECT_EQ(e.boat->index(), e.index);
+        ASSERT_NE(e.boat->meshNode(), nullptr);
+        EXPECT_TRUE(endsWith(textureOf(e.boat), e.texture)) << textureOf(e.boat);
+        const video::SMaterial& m = e.boat->meshNode()->getMaterial(0);
+        EXPECT_EQ(m.DiffuseColor, video::SColor(255, 255, 255, 255));
+        EXPECT_EQ(m.EmissiveColor, video::SColor(255, 0, 0, 0));
+        EXPECT_TRUE(m.Lighting);
+        EXPECT_TRUE(m.NormalizeNormals);
+        EXPECT_FALSE(m.BackfaceCulling);
+        EXPECT_EQ(m.Shininess, 50.f);
+    }
+    EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"))->getPosition(), core::vector3df(0, 14, 60));
+    EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"))->getPosition(), core::vector3df(0, 0, -20));
+    ASSERT_NE(race.camera, nullptr);
+    EXPECT_EQ(race.camera->getID(), fourCC("CAMR"));
+    EXPECT_EQ(race.camera->getParent(), race.cameraFollower);
+    EXPECT_EQ(race.camera->getFarValue(), 2000.f);
+    EXPECT_EQ(smgr_->getActiveCamera(), race.camera);
+
+    kelvane::HUDOverlay* hud = kelvane::hudOverlay();
+    EXPECT_EQ(hud->leftBar().client(), race.purple);
+    EXPECT_EQ(hud->targetBar().client(), race.trainee);
+    EXPECT_EQ(hud->rightBar().client(), race.yellow);
+
+    // Clearing the scene leaves no reference to its boats behind.
+    smgr_->clear();
+    EXPECT_EQ(raceNodes().trainee, nullptr);
+    EXPECT_EQ(raceNodes().purple, nullptr);
+    EXPECT_EQ(hud->targetBar().client(), nullptr);
+    EXPECT_EQ(hud->rightBar().client(), nullptr);
+}
+
+TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
+{
+    writeBoatFiles();
+    kelvane::setColourMode(1);
+    kelvane::setupRace(smgr_);
+    Boat* trainee = raceNodes().trainee;
+    EXPECT_TRUE(endsWith(textureOf(trainee), "materials/blueboat.png")) << "set up in the current mode";
+
+    kelvane::HovexNumberFeeder feeder;
+    struct Step {
+        std::uint8_t command;   // 130 / this
+        const char* texture;    // the trainee's afterwards
+        int barColour;
+        std::uint8_t drivingCode;  // value code that reaches the target sample
+        std::uint8_t ignoredCode;
+    };
+    const Step steps[] = {
+        {10, "materials/greenboat.png", 0, 162, 161},
+        {9, "materials/blueboat.png", 1, 161, 162},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.command));
+        feeder.handleCommand(static_cast<std::uint16_t>(130 << 8 | s.command));
+        EXPECT_TRUE(endsWith(textureOf(trainee), s.texture)) << textureOf(trainee);
+        EXPECT_EQ(kelvane::hudOverlay()->targetBar().colour(), s.barColour);
+        feeder.targetValue = {};
+        feeder.handleCommand(static_cast<std::uint16_t>(s.ignoredCode << 8 | 200));
+        EXPECT_EQ(feeder.targetValue.count, 0u);
+        feeder.handleCommand(static_cast<std::uint16_t>(s.drivingCode << 8 | 200));
+        EXPECT_EQ(feeder.targetValue.count, 1u);
+
+        // The same command again reloads nothing: a texture put there meanwhile stays.
+        video::ITexture* marker = device_->getVideoDriver()->getTexture("materials/purpleboat.png");
+        trainee->meshNode()->setMaterialTexture(0, marker);
+        feeder.handleCommand(static_cast<std::uint16_t>(130 << 8 | s.command));
+        EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
+        kelvane::showColourMode(s.barColour);  // the host's own repeat goes the same way
+        EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
+    }
+}
+
+TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)
+{
+    addCirclePath(500);
+    buildRace();
+    const kelvane::RaceNodes& race = raceNodes();
+    for (Boat* b : {race.purple, race.trainee, race.yellow}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->meshNode(), nullptr);
+        EXPECT_TRUE(b->getChildren().empty());
+    }
+    auto* animator = static_cast<kelvane::SplineAnimator*>(*race.groups[2]->getAnimators().begin());
+    race.trainee->setFeedback(1.f);
+    const core::vector3df start = race.groups[2]->getPosition();
+    for (u32 t = 20; t <= 10000; t += 20) frame(t);
+    EXPECT_NEAR(race.trainee->motion().speed, 1.f, 1e-4f);
+    EXPECT_GT(animator->raceClock().elapsed(), 9000) << "at full speed the race clock runs at about 1";
+    EXPECT_GT(race.groups[2]->getPosition().getDistanceFrom(start), 100.f);
+}
+
+TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
+{
+    addCirclePath(400);
+    buildRace();
+    const kelvane::RaceNodes& race = raceNodes();
+    scene::ISceneNode* player = race.groups[2];
+    race.trainee->setFeedback(1.f);
+    race.purple->setFeedback(1.f);
+    float turned = 0.f;
+    // Heading of the group's forward axis (-z), degrees.
+    auto yaw = [player] {
+        core::vector3df forward(0, 0, -1);
+        player->getAbsoluteTransformation().rotateVect(forward);
+        return static_cast<float>(std::atan2(forward.X, forward.Z) * 180.0 / M_PI);
+    };
+    float lastYaw = yaw();
+    for (u32 t = 20; t <= 60000; t += 20) {
+        frame(t);
+        SCOPED_TRACE(t);
+        race.camera->updateAbsolutePosition();
+        ASSERT_LT(race.camera->getAbsolutePosition().getDistanceFrom(world(fourCC("CAMP"))), 1e-3f);
+        ASSERT_LT(race.camera->getTarget().getDistanceFrom(world(fourCC("LOKT"))), 1e-3f);
+        // 60 behind and 14 above the group, whichever way the group faces.
+        const core::vector3df offset = race.camera->getAbsolutePosition() - player->getAbsolutePosition();
+        ASSERT_NEAR(offset.Y, 14.f, 1e-3f);
+        ASSERT_NEAR(core::vector2df(offset.X, offset.Z).getLength(), 60.f, 1e-2f);
+        // No roll: the camera's right axis stays level.
+        const core::matrix4& view = race.camera->getViewMatrix();
+        ASSERT_NEAR(view[4], 0.f, 1e-4f);
+        ASSERT_EQ(race.camera->getUpVector(), core::vector3df(0, 1, 0));
+        float step = yaw() - lastYaw;
+        if (step > 180.f) step -= 360.f;
+        if (step < -180.f) step += 360.f;
+        turned += step;
+        lastYaw = yaw();
+    }
+    EXPECT_GT(std::fabs(turned), 120.f) << "the group went round a good part of the circle";
+    EXPECT_NE(race.purple->getRotation().Z, 0.f) << "the boats bank in the curve; the camera does not";
+}
+
+TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStands)
+{
+    addCirclePath(400);
+    buildRace();
+    const kelvane::RaceNodes& race = raceNodes();
+    for (u32 t = 20; t <= 2000; t += 20) frame(t);
+    race.camera->updateAbsolutePosition();
+    const core::vector3df position = race.camera->getAbsolutePosition();
+    const core::vector3df target = race.camera->getTarget();
+    const core::vector3df followerAt = race.lookFollower->getPosition();
+
+    kelvane::endRaceScene();
+    EXPECT_EQ(race.camera->getParent(), smgr_->getRootSceneNode());
+    EXPECT_FALSE(race.cameraFollower->active);
+    EXPECT_FALSE(race.lookFollower->active);
+    const core::vector3df groupBefore = race.groups[2]->getPosition();
+    for (u32 t = 2020; t <= 6000; t += 20) frame(t);
+    race.camera->updateAbsolutePosition();
+    EXPECT_LT(race.camera->getAbsolutePosition().getDistanceFrom(position), 1e-3f);
+    EXPECT_EQ(race.camera->getTarget(), target);
+    EXPECT_EQ(race.lookFollower->getPosition(), followerAt);
+    EXPECT_GT(race.groups[2]->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
+
+    EXPECT_TRUE(kelvane::testing::RaceFixture::readFile("log.txt").find("Race: ") != std::string::npos);
+}
+
+} // namespace
