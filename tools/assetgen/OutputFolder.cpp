@@ -10,12 +10,12 @@ namespace kelvane::assetgen {
 using namespace irr;
 
 OutputFolder::OutputFolder(std::string root) : root_(std::move(root)) {
+    std::filesystem::create_directories(root_);
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_NULL;
     params.LoggingLevel = ELL_WARNING;
     device_ = createDeviceEx(params);
     if (!device_) throw std::runtime_error("cannot create the engine's null device");
-    std::filesystem::create_directories(root_);
 }
 
 OutputFolder::~OutputFolder() {
