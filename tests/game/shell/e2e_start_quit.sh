@@ -36,8 +36,12 @@ for _ in $(seq 1 100); do
   grep -q "FPS Limit" "$1/log.txt" 2>/dev/null && break
   sleep 0.1
 done
-sleep 2
-import -window root "$2"
+# Something must be drawn: retry the screenshot until it is not all black.
+for _ in $(seq 1 20); do
+  sleep 1
+  import -window root "$2"
+  awk -v m="$(convert "$2" -format "%[fx:maxima]" info:)" 'BEGIN { exit !(m > 0.2) }' && break
+done
 xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1 || true
 xdotool key Escape
 for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
@@ -53,7 +57,7 @@ log="$work/game/log.txt"
 for line in "========= START @ " "Changing dir to " "irr: Using renderer: OpenGL" "$expect_fps"; do
   grep -q "$line" "$log" || { echo "FAIL: log.txt lacks '$line'"; cat "$log"; exit 1; }
 done
-# Something was drawn: the picture is not all black.
+# Something was drawn: the last picture is not all black.
 max=$(convert "$work/shot.png" -format "%[fx:maxima]" info:)
 awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: screenshot is black ($max)"; exit 1; }
 if [ "$variant" = no-status-font ]; then
