@@ -61,13 +61,12 @@ float BoatMotion::pitch() const { return std::clamp(10.f * acceleration, -5.f, 1
 void Weather::step(float seconds, float speedFraction, float acceleration)
 {
     const float s = speedFraction > 0.5f ? 1.f : speedFraction;
-    if (acceleration > 0.f) {
-        throttle += seconds;
-    } else {
-        const float d = s - throttle;
-        if (d > 0.f) throttle = std::min(throttle + seconds, s);
-        else if (d < 0.f) throttle = std::max(throttle - 0.25f * seconds, s);
-    }
+    const float d = s - throttle;
+    // Speeding up never thickens the fog, but lifts it no further than the
+    // speed earns: a slow boat whose speed jitters (and with it the sign of
+    // its acceleration) stays in its fog.
+    if (d > 0.f) throttle = std::min(throttle + seconds, s);
+    else if (d < 0.f && acceleration <= 0.f) throttle = std::max(throttle - 0.25f * seconds, s);
     throttle = std::clamp(throttle, 0.f, 1.f);
 }
 

@@ -41,8 +41,9 @@ public:
 // makes of the fog density and the sky's brightness.
 class Weather {
 public:
-    // The fog lifts at 1 per second while the boat speeds up or goes faster
-    // than neutral, and closes in at a quarter of that while it slows down.
+    // The fog lifts at 1 per second towards the speed fraction (all the way
+    // once the boat goes faster than neutral) and closes in at a quarter of
+    // that towards it while the boat is not speeding up.
     void step(float seconds, float speedFraction, float acceleration);
 
     float throttle = 0.f;

@@ -46,8 +46,8 @@ Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const 
     return boat;
 }
 
-// How far the trainee got: race time against timer time, 0.75 at a
-// neutral pace, up to 1 for a trainee who did well all round.
+// How the trainee did: race time against timer time (0.75 at a neutral
+// pace, up to 1 for a trainee who did well all round) and the fog at the end.
 void logRaceDistance()
 {
     scene::ISceneNode* player = nodes.groups[2];
@@ -56,8 +56,9 @@ void logRaceDistance()
     if (!animator) return;
     const RaceClock& clock = animator->raceClock();
     const u32 timerMs = clock.lastTime - clock.startTime;
-    logPrint("Race: %d ms of course in %u ms (pace %.2f).\n", static_cast<int>(clock.elapsed()),
-             static_cast<unsigned>(timerMs), timerMs ? clock.elapsed() / static_cast<double>(timerMs) : 0.0);
+    logPrint("Race: %d ms of course in %u ms (pace %.2f), fog density %.5f.\n", static_cast<int>(clock.elapsed()),
+             static_cast<unsigned>(timerMs), timerMs ? clock.elapsed() / static_cast<double>(timerMs) : 0.0,
+             nodes.trainee ? static_cast<double>(nodes.trainee->weather().fogDensity()) : -1.0);
 }
 
 } // namespace

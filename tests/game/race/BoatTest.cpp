@@ -206,6 +206,25 @@ TEST_F(BoatTest, TraineeLiftsTheFogAndBrightensTheSky)
     EXPECT_EQ(skyGrey(), video::SColor(255, 73, 73, 73));
 }
 
+TEST_F(BoatTest, FogStaysWithASlowBoatWhoseSpeedJitters)
+{
+    Boat* trainee = addBoat(true, 1);
+    u32 t = 0;
+    trainee->setFeedback(-0.4f);
+    for (; t <= 4000; t += 20) raceFrame(t, {trainee});
+    // A noisy signal below its threshold: the speed swings by a few hundredths
+    // and the acceleration changes sign every fifth of a second.
+    bool accelerated = false;
+    for (const u32 end = t + 20000; t <= end; t += 20) {
+        trainee->setFeedback((t / 200) % 2 ? -0.35f : -0.45f);
+        raceFrame(t, {trainee});
+        accelerated = accelerated || trainee->acceleration() > 0.f;
+    }
+    ASSERT_TRUE(accelerated);
+    EXPECT_LE(trainee->weather().throttle, trainee->speedFraction() + 0.02f);
+    EXPECT_GT(fogDensity(), 0.0016f) << "the fog of a speed near -0.4";
+}
+
 TEST_F(BoatTest, OpponentsLeaveTheFogAlone)
 {
     device_->getVideoDriver()->setFog(video::SColor(255, 1, 2, 3), video::EFT_FOG_LINEAR, 5.f, 6.f, 0.5f, false,
