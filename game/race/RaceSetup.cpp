@@ -50,7 +50,7 @@ Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const 
 // pace, up to 1 for a trainee who did well all round) and the fog at the end.
 void logRaceDistance()
 {
-    scene::ISceneNode* player = nodes.groups[2];
+    scene::ISceneNode* player = nodes.group(2);
     if (!player || player->getAnimators().empty()) return;
     auto* animator = dynamic_cast<SplineAnimator*>(*player->getAnimators().begin());
     if (!animator) return;
@@ -65,6 +65,17 @@ void logRaceDistance()
 
 const RaceNodes& raceNodes() { return nodes; }
 
+scene::ISceneNode* RaceNodes::group(int i) const
+{
+    const Boat* boat = i == 0 ? purple : i == 1 ? yellow : i == 2 ? trainee : nullptr;
+    if (!boat) return nullptr;
+    scene::ISceneNode* parent = boat->getParent();
+    // The trainee's boat hangs under the target node.
+    return boat == trainee && parent ? parent->getParent() : parent;
+}
+
+scene::ICameraSceneNode* RaceNodes::camera() const { return lookFollower ? lookFollower->camera() : nullptr; }
+
 void setupRace(scene::ISceneManager* smgr)
 {
     if (!smgr) smgr = engine().sceneManager();
@@ -72,19 +83,20 @@ void setupRace(scene::ISceneManager* smgr)
     nodes = RaceNodes{};
     // The opponents animate before the trainee: they read their leader's
     // previous frame.
-    for (scene::ISceneNode*& group : nodes.groups) {
+    scene::ISceneNode* groups[3];
+    for (scene::ISceneNode*& group : groups) {
         group = smgr->addEmptySceneNode(root, fourCC("GROU"));
         group->setPosition(core::vector3df(0, kWaterHeight + kRideHeight, 0));
     }
-    scene::ISceneNode* player = nodes.groups[2];
+    scene::ISceneNode* player = groups[2];
     scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
     scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
     cameraPoint->setPosition(kCameraPoint);
 
     shownMode = colourMode() == 1 ? 1 : 0;
-    nodes.purple = addBoat(nodes.groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png");
+    nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png");
     nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode));
-    nodes.yellow = addBoat(nodes.groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png");
+    nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png");
     nodes.purple->setLeader(nodes.trainee);
     nodes.yellow->setLeader(nodes.trainee);
     if (HUDOverlay* hud = hudOverlay()) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
@@ -95,10 +107,10 @@ void setupRace(scene::ISceneManager* smgr)
     auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr);
     cameraFollower->drop();
     cameraFollower->placeAtTarget();
-    nodes.camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0),
-                                            fourCC("CAMR"));
-    nodes.camera->setFarValue(kCameraFarPlane);
-    auto* lookFollower = new SceneNodeFollower(lookPoint, nodes.camera, fourCC("LOKF"), smgr);
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0),
+                                                               core::vector3df(0, 0, 0), fourCC("CAMR"));
+    camera->setFarValue(kCameraFarPlane);
+    auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr);
     lookFollower->drop();
     lookFollower->placeAtTarget();
     nodes.cameraFollower = cameraFollower;
@@ -124,14 +136,13 @@ void stopFollowers()
 void endRaceScene()
 {
     logRaceDistance();
-    if (nodes.camera && nodes.lookFollower) {
+    if (scene::ICameraSceneNode* camera = nodes.camera()) {
         nodes.lookFollower->updateAbsolutePosition();
-        nodes.camera->updateAbsolutePosition();
-        const core::vector3df at = nodes.camera->getAbsolutePosition();
-        scene::ISceneNode* root = nodes.camera->getSceneManager()->getRootSceneNode();
-        nodes.camera->setParent(root);
-        nodes.camera->setPosition(at);
-        nodes.camera->updateAbsolutePosition();
+        camera->updateAbsolutePosition();
+        const core::vector3df at = camera->getAbsolutePosition();
+        camera->setParent(camera->getSceneManager()->getRootSceneNode());
+        camera->setPosition(at);
+        camera->updateAbsolutePosition();
     }
     stopFollowers();
 }
@@ -143,6 +154,12 @@ void showColourMode(int mode)
     shownMode = mode;
     if (nodes.trainee) dressBoat(nodes.trainee, traineeTexture(mode));
     if (HUDOverlay* hud = hudOverlay()) hud->setBoatColour(mode);
+}
+
+void forgetRaceFollower(const SceneNodeFollower* follower)
+{
+    if (nodes.cameraFollower == follower) nodes.cameraFollower = nullptr;
+    if (nodes.lookFollower == follower) nodes.lookFollower = nullptr;
 }
 
 void forgetRaceBoat(const Boat* boat)

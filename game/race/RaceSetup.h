@@ -13,16 +13,18 @@ namespace kelvane {
 class Boat;
 class SceneNodeFollower;
 
-// The current course's race nodes; all nullptr before the first set-up and
-// each boat nullptr again once its scene has let it go.
+// The current course's race nodes; each nullptr before the first set-up and
+// again once its scene has let it go.
 struct RaceNodes {
     Boat* purple = nullptr;
     Boat* trainee = nullptr;
     Boat* yellow = nullptr;
-    irr::scene::ISceneNode* groups[3] = {};  // purple, yellow, the trainee's
     SceneNodeFollower* cameraFollower = nullptr;
     SceneNodeFollower* lookFollower = nullptr;
-    irr::scene::ICameraSceneNode* camera = nullptr;
+
+    // 0 purple, 1 yellow, 2 the trainee's: the group that carries the boat.
+    irr::scene::ISceneNode* group(int i) const;
+    irr::scene::ICameraSceneNode* camera() const;
 };
 const RaceNodes& raceNodes();
 
@@ -44,7 +46,8 @@ void endRaceScene();
 // mode differs from the one shown.
 void showColourMode(int mode);
 
-// A boat's scene let it go: no reference to it is left behind.
+// A boat's or follower's scene let it go: no reference to it is left behind.
 void forgetRaceBoat(const Boat* boat);
+void forgetRaceFollower(const SceneNodeFollower* follower);
 
 } // namespace kelvane

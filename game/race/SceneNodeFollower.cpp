@@ -2,6 +2,7 @@
 
 #include "EngineContext.h"
 #include "HUDOverlay.h"
+#include "RaceSetup.h"
 
 namespace kelvane {
 
@@ -11,6 +12,15 @@ SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene:
 {
     setParent(SceneManager->getRootSceneNode());
     setAutomaticCulling(irr::scene::EAC_OFF);
+    if (target_) target_->grab();
+    if (camera_) camera_->grab();
+}
+
+SceneNodeFollower::~SceneNodeFollower()
+{
+    forgetRaceFollower(this);
+    if (camera_) camera_->drop();
+    if (target_) target_->drop();
 }
 
 namespace {

@@ -9,11 +9,13 @@ namespace kelvane {
 
 class SceneNodeFollower : public irr::scene::ISceneNode {
 public:
-    // `target` and `camera` belong to the same course scene as the follower,
-    // which animates after them; neither is grabbed. `smgr` defaults to the
-    // engine's scene manager.
+    // `target` and `camera` (either may be null) are held until the follower
+    // goes. `smgr` defaults to the engine's scene manager.
     SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera, irr::s32 id,
                       irr::scene::ISceneManager* smgr = nullptr);
+    ~SceneNodeFollower() override;
+    SceneNodeFollower(const SceneNodeFollower&) = delete;
+    SceneNodeFollower& operator=(const SceneNodeFollower&) = delete;
 
     void OnAnimate(irr::u32 timeMs) override;
     void render() override {}
@@ -23,6 +25,8 @@ public:
     // Stands at the target's world position now (its parents brought up to
     // date first) and aims the camera there.
     void placeAtTarget();
+
+    irr::scene::ICameraSceneNode* camera() const { return camera_; }
 
     bool active = true;
 

@@ -100,7 +100,7 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
     EXPECT_EQ(ids, (std::vector<s32>{fourCC("GROU"), fourCC("GROU"), fourCC("GROU"), fourCC("CAMF"), fourCC("LOKF")}))
         << "the opponents animate before the trainee, the followers after all groups";
-    for (scene::ISceneNode* g : race.groups) EXPECT_EQ(g->getPosition(), core::vector3df(0, 6, 0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(race.group(i)->getPosition(), core::vector3df(0, 6, 0));
 
     struct Expected {
         Boat* boat;
@@ -110,12 +110,12 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
         int index;
         const char* texture;
     };
-    scene::ISceneNode* target = kelvane::findNodeById(fourCC("TARG"), race.groups[2]);
+    scene::ISceneNode* target = kelvane::findNodeById(fourCC("TARG"), race.group(2));
     ASSERT_NE(target, nullptr);
     const Expected boats[] = {
-        {race.purple, race.groups[0], {15, 0, 0}, false, 0, "materials/purpleboat.png"},
+        {race.purple, race.group(0), {15, 0, 0}, false, 0, "materials/purpleboat.png"},
         {race.trainee, target, {0, 0, 0}, true, 1, "materials/greenboat.png"},
-        {race.yellow, race.groups[1], {-15, 0, 0}, false, 2, "materials/yellowboat.png"},
+        {race.yellow, race.group(1), {-15, 0, 0}, false, 2, "materials/yellowboat.png"},
     };
     for (const Expected& e : boats) {
         SCOPED_TRACE(e.index);
@@ -137,11 +137,11 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     }
     EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"))->getPosition(), core::vector3df(0, 14, 60));
     EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"))->getPosition(), core::vector3df(0, 0, -20));
-    ASSERT_NE(race.camera, nullptr);
-    EXPECT_EQ(race.camera->getID(), fourCC("CAMR"));
-    EXPECT_EQ(race.camera->getParent(), race.cameraFollower);
-    EXPECT_EQ(race.camera->getFarValue(), 2000.f);
-    EXPECT_EQ(smgr_->getActiveCamera(), race.camera);
+    ASSERT_NE(race.camera(), nullptr);
+    EXPECT_EQ(race.camera()->getID(), fourCC("CAMR"));
+    EXPECT_EQ(race.camera()->getParent(), race.cameraFollower);
+    EXPECT_EQ(race.camera()->getFarValue(), 2000.f);
+    EXPECT_EQ(smgr_->getActiveCamera(), race.camera());
 
     kelvane::HUDOverlay* hud = kelvane::hudOverlay();
     EXPECT_EQ(hud->leftBar().client(), race.purple);
@@ -154,6 +154,12 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     EXPECT_EQ(raceNodes().purple, nullptr);
     EXPECT_EQ(hud->targetBar().client(), nullptr);
     EXPECT_EQ(hud->rightBar().client(), nullptr);
+    EXPECT_EQ(raceNodes().cameraFollower, nullptr);
+    EXPECT_EQ(raceNodes().camera(), nullptr);
+    EXPECT_EQ(raceNodes().group(2), nullptr);
+    // A load that never reached the set-up: the round's end finds nothing to move.
+    kelvane::placeFollowers();
+    kelvane::endRaceScene();
 }
 
 TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
@@ -207,13 +213,13 @@ TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)
         EXPECT_EQ(b->meshNode(), nullptr);
         EXPECT_TRUE(b->getChildren().empty());
     }
-    auto* animator = static_cast<kelvane::SplineAnimator*>(*race.groups[2]->getAnimators().begin());
+    auto* animator = static_cast<kelvane::SplineAnimator*>(*race.group(2)->getAnimators().begin());
     race.trainee->setFeedback(1.f);
-    const core::vector3df start = race.groups[2]->getPosition();
+    const core::vector3df start = race.group(2)->getPosition();
     for (u32 t = 20; t <= 10000; t += 20) frame(t);
     EXPECT_NEAR(race.trainee->motion().speed, 1.f, 1e-4f);
     EXPECT_GT(animator->raceClock().elapsed(), 9000) << "at full speed the race clock runs at about 1";
-    EXPECT_GT(race.groups[2]->getPosition().getDistanceFrom(start), 100.f);
+    EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(start), 100.f);
 }
 
 TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
@@ -221,7 +227,7 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
     addCirclePath(400);
     buildRace();
     const kelvane::RaceNodes& race = raceNodes();
-    scene::ISceneNode* player = race.groups[2];
+    scene::ISceneNode* player = race.group(2);
     race.trainee->setFeedback(1.f);
     race.purple->setFeedback(1.f);
     float turned = 0.f;
@@ -235,17 +241,17 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
     for (u32 t = 20; t <= 60000; t += 20) {
         frame(t);
         SCOPED_TRACE(t);
-        race.camera->updateAbsolutePosition();
-        ASSERT_LT(race.camera->getAbsolutePosition().getDistanceFrom(world(fourCC("CAMP"))), 1e-3f);
-        ASSERT_LT(race.camera->getTarget().getDistanceFrom(world(fourCC("LOKT"))), 1e-3f);
+        race.camera()->updateAbsolutePosition();
+        ASSERT_LT(race.camera()->getAbsolutePosition().getDistanceFrom(world(fourCC("CAMP"))), 1e-3f);
+        ASSERT_LT(race.camera()->getTarget().getDistanceFrom(world(fourCC("LOKT"))), 1e-3f);
         // 60 behind and 14 above the group, whichever way the group faces.
-        const core::vector3df offset = race.camera->getAbsolutePosition() - player->getAbsolutePosition();
+        const core::vector3df offset = race.camera()->getAbsolutePosition() - player->getAbsolutePosition();
         ASSERT_NEAR(offset.Y, 14.f, 1e-3f);
         ASSERT_NEAR(core::vector2df(offset.X, offset.Z).getLength(), 60.f, 1e-2f);
         // No roll: the camera's right axis stays level.
-        const core::matrix4& view = race.camera->getViewMatrix();
+        const core::matrix4& view = race.camera()->getViewMatrix();
         ASSERT_NEAR(view[4], 0.f, 1e-4f);
-        ASSERT_EQ(race.camera->getUpVector(), core::vector3df(0, 1, 0));
+        ASSERT_EQ(race.camera()->getUpVector(), core::vector3df(0, 1, 0));
         float step = yaw() - lastYaw;
         if (step > 180.f) step -= 360.f;
         if (step < -180.f) step += 360.f;
@@ -262,22 +268,22 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStands)
     buildRace();
     const kelvane::RaceNodes& race = raceNodes();
     for (u32 t = 20; t <= 2000; t += 20) frame(t);
-    race.camera->updateAbsolutePosition();
-    const core::vector3df position = race.camera->getAbsolutePosition();
-    const core::vector3df target = race.camera->getTarget();
+    race.camera()->updateAbsolutePosition();
+    const core::vector3df position = race.camera()->getAbsolutePosition();
+    const core::vector3df target = race.camera()->getTarget();
     const core::vector3df followerAt = race.lookFollower->getPosition();
 
     kelvane::endRaceScene();
-    EXPECT_EQ(race.camera->getParent(), smgr_->getRootSceneNode());
+    EXPECT_EQ(race.camera()->getParent(), smgr_->getRootSceneNode());
     EXPECT_FALSE(race.cameraFollower->active);
     EXPECT_FALSE(race.lookFollower->active);
-    const core::vector3df groupBefore = race.groups[2]->getPosition();
+    const core::vector3df groupBefore = race.group(2)->getPosition();
     for (u32 t = 2020; t <= 6000; t += 20) frame(t);
-    race.camera->updateAbsolutePosition();
-    EXPECT_LT(race.camera->getAbsolutePosition().getDistanceFrom(position), 1e-3f);
-    EXPECT_EQ(race.camera->getTarget(), target);
+    race.camera()->updateAbsolutePosition();
+    EXPECT_LT(race.camera()->getAbsolutePosition().getDistanceFrom(position), 1e-3f);
+    EXPECT_EQ(race.camera()->getTarget(), target);
     EXPECT_EQ(race.lookFollower->getPosition(), followerAt);
-    EXPECT_GT(race.groups[2]->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
+    EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
 
     EXPECT_TRUE(kelvane::testing::RaceFixture::readFile("log.txt").find("Race: ") != std::string::npos);
 }
