@@ -64,8 +64,7 @@ void BM_DecodeFromMemory(benchmark::State& state)
 {
     int count = 0;
     const std::vector<std::uint8_t> stream = typicalStream(10000, count);
-    float thresholds[kHostChannels];
-    std::fill(std::begin(thresholds), std::end(thresholds), kInitialChannelThreshold);
+    ChannelThresholds thresholds = initialChannelThresholds();
     CountingSink sink;
     std::uint8_t record[link::kMessageRecordBytes];
     for (auto _ : state) {
@@ -104,8 +103,7 @@ void BM_DecodeThroughTcpLink(benchmark::State& state)
     CommLink* game = CommObject();
     CommConnect(game, "ethernet", "127.0.0.1", ntohs(a.sin_port), kCommFramed | kCommLocalPeer);
     const int hostFd = accept(listenFd, nullptr, nullptr);
-    float thresholds[kHostChannels];
-    std::fill(std::begin(thresholds), std::end(thresholds), kInitialChannelThreshold);
+    ChannelThresholds thresholds = initialChannelThresholds();
     CountingSink sink;
     std::uint8_t record[1600];
     for (auto _ : state) {

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool legacy = data[0] & 0x40;
     ++data;
     --size;
-    float thresholds[kelvane::kHostChannels] = {5, 5, 5, 5, 5, 5, 5, 5};
+    kelvane::ChannelThresholds thresholds = kelvane::initialChannelThresholds();
     NullSink sink;
     std::vector<std::uint8_t> buffer;
     std::uint8_t record[kelvane::link::kMessageRecordBytes];

@@ -44,18 +44,18 @@ void byteCommand(std::uint8_t code, std::uint8_t byte, HostMessageSink& sink)
     else sink.command(makeCommand(code, byte));
 }
 
-void channelEntry(unsigned code, int channel, float f, float (&threshold)[kHostChannels], HostMessageSink& sink)
+void channelEntry(unsigned code, int channel, float f, ChannelThresholds& threshold, HostMessageSink& sink)
 {
     if (channel >= kHostChannels) return;
     if (code >= 168) {
-        threshold[channel] = f;
+        threshold[static_cast<std::size_t>(channel)] = f;
         if (code <= 171) sink.command(makeCommand(code, channelByte(f)));
-    } else if (threshold[channel] != 0.f && code <= 163) {
+    } else if (threshold[static_cast<std::size_t>(channel)] != 0.f && code <= 163) {
         sink.command(makeCommand(code, channelByte(f)));
     }
 }
 
-void channels(std::uint8_t code, std::uint8_t count, const Words& words, float (&threshold)[kHostChannels],
+void channels(std::uint8_t code, std::uint8_t count, const Words& words, ChannelThresholds& threshold,
               HostMessageSink& sink)
 {
     const int first = code & 7;
@@ -102,7 +102,7 @@ std::uint8_t channelByte(float f)
 }
 
 void decodeHostMessage(const std::uint8_t* record, std::size_t size, bool legacy,
-                       float (&channelThreshold)[kHostChannels], HostMessageSink& sink)
+                       ChannelThresholds& channelThreshold, HostMessageSink& sink)
 {
     if (!record || size < 2) return;
     const std::uint8_t code = record[0];

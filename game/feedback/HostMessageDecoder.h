@@ -3,6 +3,7 @@
 // little-endian words) into commands for the feeder's command handler and
 // the few effects that bypass it. Both protocol generations; engine-free.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,16 @@ namespace kelvane {
 
 constexpr int kHostChannels = 8;
 constexpr float kInitialChannelThreshold = 5.0f;
+
+// The last threshold float received per host channel. Before any has
+// arrived each is 5.0, which lets that channel's values through.
+using ChannelThresholds = std::array<float, kHostChannels>;
+constexpr ChannelThresholds initialChannelThresholds()
+{
+    ChannelThresholds t{};
+    for (float& x : t) x = kInitialChannelThreshold;
+    return t;
+}
 
 // The legacy byte scale of a channel float: clamp(trunc(f x 6.3), 0, 255).
 std::uint8_t channelByte(float f);
@@ -25,9 +36,8 @@ public:
 };
 
 // `record` holds `size` bytes; words beyond it are absent, never read. An
-// effect whose float is absent is dropped. `channelThreshold` is the
-// per-channel memory of threshold floats, updated here.
+// effect whose float is absent is dropped. `channelThreshold` is updated here.
 void decodeHostMessage(const std::uint8_t* record, std::size_t size, bool legacy,
-                       float (&channelThreshold)[kHostChannels], HostMessageSink& sink);
+                       ChannelThresholds& channelThreshold, HostMessageSink& sink);
 
 } // namespace kelvane

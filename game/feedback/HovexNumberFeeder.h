@@ -44,7 +44,7 @@ public:
     bool legacy() const { return legacy_; }
     bool started() const { return started_; }
     const Playback& playback() const { return playback_; }
-    const float (&channelThresholds() const)[kHostChannels] { return channelThreshold_; }
+    const ChannelThresholds& channelThresholds() const { return channelThreshold_; }
 
 private:
     void loadPlayback(const std::string& file);
@@ -68,10 +68,7 @@ private:
     bool started_ = false;
     int textMode_ = 0;
     bool reportedDown_ = false;
-    float channelThreshold_[kHostChannels] = {kInitialChannelThreshold, kInitialChannelThreshold,
-                                              kInitialChannelThreshold, kInitialChannelThreshold,
-                                              kInitialChannelThreshold, kInitialChannelThreshold,
-                                              kInitialChannelThreshold, kInitialChannelThreshold};
+    ChannelThresholds channelThreshold_ = initialChannelThresholds();
     std::uint8_t message_[1600];
 };
 

@@ -19,7 +19,7 @@ struct CommandList : HostMessageSink {
     void nitroLimit(float) override {}
 };
 
-std::vector<std::uint16_t> commandsOf(const HostFrame& frame, float (&thresholds)[kHostChannels])
+std::vector<std::uint16_t> commandsOf(const HostFrame& frame, ChannelThresholds& thresholds)
 {
     const std::vector<std::uint8_t> record = hostRecord(frame);
     CommandList list;

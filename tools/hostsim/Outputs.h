@@ -29,9 +29,7 @@ public:
 private:
     CommLink* link_;
     bool legacy_;
-    float thresholds_[kHostChannels] = {kInitialChannelThreshold, kInitialChannelThreshold, kInitialChannelThreshold,
-                                        kInitialChannelThreshold, kInitialChannelThreshold, kInitialChannelThreshold,
-                                        kInitialChannelThreshold, kInitialChannelThreshold};
+    ChannelThresholds thresholds_ = initialChannelThresholds();
     int failures_ = 0;
 };
 
@@ -65,9 +63,7 @@ private:
     std::uint8_t latestValue_[4] = {};
     bool haveValue_[4] = {};
     unsigned fillerTurn_ = 0;
-    float thresholds_[kHostChannels] = {kInitialChannelThreshold, kInitialChannelThreshold, kInitialChannelThreshold,
-                                        kInitialChannelThreshold, kInitialChannelThreshold, kInitialChannelThreshold,
-                                        kInitialChannelThreshold, kInitialChannelThreshold};
+    ChannelThresholds thresholds_ = initialChannelThresholds();
 };
 
 class TeeOutput : public SessionOutput {

@@ -39,8 +39,7 @@ struct Log : HostMessageSink {
 };
 
 struct Thresholds {
-    float t[kHostChannels];
-    Thresholds() { std::fill(std::begin(t), std::end(t), kInitialChannelThreshold); }
+    ChannelThresholds t = initialChannelThresholds();
 };
 
 std::vector<std::string> decode(const Record& r, bool legacy, Thresholds& th)
@@ -127,7 +126,7 @@ TEST(HostMessageDecoder, ThresholdsOfChannelsFourToSevenAreKeptButHaveNoEffect)
 {
     Thresholds th;
     EXPECT_EQ(decode(record(172, 4, {0, 0, 0, 0}), false, th), Events{});
-    for (int ch = 4; ch < 8; ++ch) EXPECT_EQ(th.t[ch], 0.f);
+    for (std::size_t ch = 4; ch < 8; ++ch) EXPECT_EQ(th.t[ch], 0.f);
     EXPECT_EQ(th.t[3], kInitialChannelThreshold);
 }
 
