@@ -87,6 +87,28 @@ void encodeLegacy(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_
     out.push_back(crc8(body, 2));
 }
 
+namespace {
+
+// Whether a whole frame with a good check starts anywhere in data[from..size).
+bool wholeFrameFrom(const std::uint8_t* data, std::size_t from, std::size_t size)
+{
+    for (std::size_t j = from; j + 1 < size; ++j) {
+        if (data[j] != kSync0) continue;
+        const std::uint8_t* f = data + j;
+        const std::size_t left = size - j;
+        if (f[1] == kSyncLegacy && left >= kLegacyFrameBytes && crc8(f + 2, 2) == f[4]) return true;
+        if (f[1] != kSyncCurrent || left < kCurrentHeaderBytes) continue;
+        const std::size_t len = f[5] | (static_cast<std::size_t>(f[6]) << 8);
+        const std::size_t total = kCurrentHeaderBytes + len + kCrcBytes;
+        if (len > kMaxPayloadBytes || left < total) continue;
+        if (crc16(f + 2, kCurrentHeaderBytes - 2 + len) == static_cast<std::uint16_t>(f[total - 2] | (f[total - 1] << 8)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 ScanResult scanFrame(const std::uint8_t* data, std::size_t size)
 {
     ScanResult r;
@@ -125,7 +147,16 @@ ScanResult scanFrame(const std::uint8_t* data, std::size_t size)
             continue;
         }
         const std::size_t total = kCurrentHeaderBytes + len + kCrcBytes;
-        if (left < total) break;
+        if (left < total) {
+            // A header whose body has not all come yet; but when a whole,
+            // checked frame already stands inside that body, this header was
+            // garbage that looked like one, and waiting would hold that frame back.
+            if (wholeFrameFrom(data, i + 1, size)) {
+                skipOne();
+                continue;
+            }
+            break;
+        }
         const std::uint16_t want = static_cast<std::uint16_t>(f[total - 2] | (f[total - 1] << 8));
         if (crc16(f + 2, kCurrentHeaderBytes - 2 + len) != want) {
             skipOne();

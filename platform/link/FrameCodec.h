@@ -67,7 +67,9 @@ struct ScanResult {
 // Looks for the first whole, valid frame in data[0..size). Never reads
 // outside that range. Garbage, frames with a bad check and frames whose
 // count claims more payload than they hold are skipped. A partial frame at
-// the end is left in place (NeedMore) for the next call.
+// the end is left in place (NeedMore) for the next call, unless a whole
+// frame with a good check already stands inside the bytes it claims: then
+// its header is taken for garbage.
 ScanResult scanFrame(const std::uint8_t* data, std::size_t size);
 
 std::uint16_t crc16(const std::uint8_t* data, std::size_t size, std::uint16_t crc = 0xFFFF);

@@ -166,6 +166,17 @@ TEST(FrameCodec, PartialFrameIsKeptForTheNextScan)
     EXPECT_EQ(r.skipped, 2u);
 }
 
+TEST(FrameCodec, AFalseHeaderDoesNotHoldBackTheFramesBehindIt)
+{
+    // Garbage that reads as a header announcing 1000 payload bytes, then real frames.
+    Bytes stream = {kSync0, kSyncCurrent, 0x01, 0xA0, 0x01, 0xE8, 0x03};
+    encodeMessage(stream, 145, 0, nullptr, 0);
+    encodeLegacy(stream, 130, 2);
+    const std::vector<Seen> expected = {{false, 145, 0, {}}, {true, 130, 2, {}}};
+    EXPECT_EQ(decodeInPieces(stream, stream.size()), expected);
+    EXPECT_EQ(decodeInPieces(stream, 1), expected);
+}
+
 TEST(FrameCodec, OversizedPayloadIsRefusedWhenEncoding)
 {
     Bytes out;
