@@ -86,9 +86,11 @@ void HovexNumberFeeder::connect()
 void HovexNumberFeeder::loadPlayback(const std::string& file)
 {
     if (!playback_.load(file)) {
+        logPrint("Hovex: Cannot play back %s\n", file.c_str());
         connected_ = false;
         return;
     }
+    logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
     connected_ = true;
 }

@@ -347,6 +347,7 @@ TEST_F(FeederTest, DemoKeyRestartsPlaybackFromTheFirstRecord)
     numberFeeder()->tick(0);
     EXPECT_EQ(numberFeeder()->rewardCount, 2u);
     EXPECT_NE(log().find("Starting demo playback of hovex_data.bin\n"), std::string::npos);
+    EXPECT_NE(log().find("Hovex: Playing back hovex_data.bin (3 records)\n"), std::string::npos);
     destroyNumberFeeder();
     EXPECT_EQ(numberFeeder(), nullptr);
 }

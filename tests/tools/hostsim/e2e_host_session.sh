@@ -5,6 +5,7 @@
 #   legacy  the same over a pseudo-terminal pair in the legacy generation
 #   faults  garbage, a frame cut in half, the host killed mid-round; the game draws on,
 #           the C key reconnects to a new host, which then ends the run
+#   demo    no host at all: a digit key starts the bundled recording hovex_data.bin
 set -euo pipefail
 game_src=$1
 variant=$2
@@ -65,6 +66,21 @@ faults)
   xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1 || true
   xdotool key c
   wait_for sim.err "game connected" 50 || fail "the C key did not reconnect" ;;
+demo)
+  # A free port: nobody answers there.
+  SDL_AUDIODRIVER=dummy "$G/kelvane" ENET=127.0.0.1 PORT=9 WIN &
+  game=$!
+  wait_for "$G/log.txt" "FPS Limit" 300 || fail "the game did not start"
+  sleep 2
+  xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1 || true
+  xdotool key 1
+  wait_for "$G/log.txt" "Starting demo playback of hovex_data.bin" 50 || fail "the digit key started no playback"
+  sleep 6
+  kill -0 $game || fail "the game ended during the demo"
+  xdotool key Escape
+  ends_within $game 20 || { kill -9 $game; fail "the game did not quit on Escape"; }
+  wait $game || fail "game exit code $?"
+  exit 0 ;;
 esac
 
 ends_within $game 90 || { kill -9 $game; fail "the game did not quit on the host's 130/7"; }
@@ -84,7 +100,9 @@ if [ "$status" != 0 ]; then
 fi
 check() { grep -q -- "$2" "$1" || { echo "FAIL: $1 lacks '$2'"; cat "$1"; exit 1; }; }
 loads=$(grep -c "^Load level #" "$log" || true)
-[ "$loads" -ge 2 ] || { echo "FAIL: only $loads course loads: the rounds did not run"; exit 1; }
+min_loads=2
+[ "$variant" = demo ] && min_loads=1
+[ "$loads" -ge "$min_loads" ] || { echo "FAIL: only $loads course loads: the rounds did not run"; exit 1; }
 case "$variant" in
 tcp)
   check "$log" "Hovex: Connected (127.0.0.1:"
@@ -98,5 +116,8 @@ faults)
   check "$work/sim.out" "recv 130 7"
   max=$(convert "$work/shot.png" -format "%[fx:maxima]" info:)
   awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: black screen after the host went ($max)"; exit 1; } ;;
+demo)
+  check "$log" "Hovex: Connection failure (127.0.0.1:9, 17)"
+  check "$log" "Hovex: Playing back hovex_data.bin (" ;;
 esac
 echo "PASS"
