@@ -27,13 +27,22 @@ class Race {
 public:
     explicit Race(video::E_DRIVER_TYPE type)
     {
-        if (chdir(KELVANE_BENCH_GAME_DIR) != 0) return;
+        if (chdir(KELVANE_BENCH_GAME_DIR) != 0) {
+            problem_ = "no game folder";
+            return;
+        }
         device_ = createDevice(type, core::dimension2du(1024, 768), 32, false, false, false);
-        if (!device_) return;
+        if (!device_) {
+            problem_ = "no device";
+            return;
+        }
         kelvane::engine().set(device_);
         scene::ISceneManager* smgr = device_->getSceneManager();
         kelvane::registerSplineSceneNodeFactory(smgr, device_);
-        if (!smgr->loadScene("terrain/meadow_lake.irr")) return;
+        if (!smgr->loadScene("terrain/meadow_lake.irr")) {
+            problem_ = "no course";
+            return;
+        }
         kelvane::setupRace(smgr);
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         kelvane::placeFollowers();
@@ -54,6 +63,7 @@ public:
     }
 
     bool ready() const { return ready_; }
+    const char* problem() const { return problem_; }
     // The next frame's time: 40 frames a second.
     u32 step() { return now_ += 25; }
     IrrlichtDevice* device() const { return device_; }
@@ -61,6 +71,7 @@ public:
 private:
     IrrlichtDevice* device_ = nullptr;
     bool ready_ = false;
+    const char* problem_ = "";
     u32 now_ = 0;
 };
 
@@ -70,7 +81,7 @@ void BM_RaceAnimateAndHud(benchmark::State& state)
 {
     Race race(video::EDT_NULL);
     if (!race.ready()) {
-        state.SkipWithError("no course in the game folder");
+        state.SkipWithError(race.problem());
         return;
     }
     scene::ISceneNode* root = race.device()->getSceneManager()->getRootSceneNode();
@@ -84,11 +95,10 @@ void BM_RaceAnimateAndHud(benchmark::State& state)
 BENCHMARK(BM_RaceAnimateAndHud);
 
 // A whole frame on a driver: animation, culling, drawing and the HUD.
-void raceFrames(benchmark::State& state, video::E_DRIVER_TYPE type)
+void raceFrames(benchmark::State& state, Race& race)
 {
-    Race race(type);
     if (!race.ready()) {
-        state.SkipWithError("no device or no course");
+        state.SkipWithError(race.problem());
         return;
     }
     IrrlichtDevice* device = race.device();
@@ -104,11 +114,21 @@ void raceFrames(benchmark::State& state, video::E_DRIVER_TYPE type)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_RaceFrameNullDriver(benchmark::State& state) { raceFrames(state, video::EDT_NULL); }
+void BM_RaceFrameNullDriver(benchmark::State& state)
+{
+    Race race(video::EDT_NULL);
+    raceFrames(state, race);
+}
 BENCHMARK(BM_RaceFrameNullDriver);
 
-// Frames per second = items_per_second.
-void BM_RaceFrameOpenGL(benchmark::State& state) { raceFrames(state, video::EDT_OPENGL); }
+// Frames per second = items_per_second. One window for every repetition: a
+// virtual X server resets when its last client leaves and refuses the next
+// one for a moment.
+void BM_RaceFrameOpenGL(benchmark::State& state)
+{
+    static Race race(video::EDT_OPENGL);
+    raceFrames(state, race);
+}
 BENCHMARK(BM_RaceFrameOpenGL)->UseRealTime()->MinTime(5.0);
 
 } // namespace
