@@ -1,0 +1,55 @@
+#!/bin/bash
+# The host's colour switch in the real game: a round in blue mode that turns
+# green part way. The trainee's boat (always in the middle of the picture,
+# the camera rides behind it) and the target bar must take the colour.
+# usage: race_colour_e2e.sh GAME_DIR SCRIPT OUT_DIR   (under xvfb-run)
+set -u
+game=$1; script=$2; out=$3
+mkdir -p "$out"
+cd "$game" || exit 1
+
+./kelvane-hostsim --listen 127.0.0.1:0 --script "$script" > "$out/hostsim_colour.out" 2> "$out/hostsim_colour.err" &
+sim=$!
+port=""
+for _ in $(seq 50); do
+    port=$(sed -n 's/^hostsim: listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/hostsim_colour.err")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "no simulator port"; kill "$sim"; exit 1; }
+
+SDL_AUDIODRIVER=dummy ./kelvane ENET=127.0.0.1 PORT="$port" WIN &
+game_pid=$!
+started=""
+for _ in $(seq 600); do
+    grep -q "Playing loop from cache: motor.ogg" log.txt 2>/dev/null && { started=1; break; }
+    sleep 0.1
+done
+[ -n "$started" ] || { echo "the round did not start"; kill "$game_pid" "$sim"; exit 1; }
+sleep 5
+import -window root "$out/colour_blue.png"
+sleep 8
+import -window root "$out/colour_green.png"
+wait "$game_pid"; game_rc=$?
+wait "$sim"; sim_rc=$?
+echo "game $game_rc, simulator $sim_rc"
+[ "$game_rc" -eq 0 ] && [ "$sim_rc" -eq 0 ] || exit 1
+
+# Share of a region's pixels that are plainly blue, or plainly green.
+share() {
+    local expr='(b > g + 0.15 && b > r + 0.15)'
+    [ "$3" = green ] && expr='(g > b + 0.15 && g > r + 0.15)'
+    convert "$1" -crop "$2" -fx "$expr" -format "%[fx:mean]" info:
+}
+status=0
+for shot in blue green; do
+    other=green
+    [ "$shot" = green ] && other=blue
+    for region in boat:40x40+380+340 bar:20x8+350+560; do
+        own=$(share "$out/colour_$shot.png" "${region#*:}" "$shot")
+        wrong=$(share "$out/colour_$shot.png" "${region#*:}" "$other")
+        echo "$shot ${region%%:*}: $shot $own, $other $wrong"
+        awk -v a="$own" -v b="$wrong" 'BEGIN { exit !(a > 0.15 && b < 0.02) }' || { echo "not $shot"; status=1; }
+    done
+done
+exit $status
