@@ -3,6 +3,7 @@
 #include "FourCC.h"
 #include "HUDOverlay.h"
 #include "HovexNumberFeeder.h"
+#include "NitroSeam.h"
 #include "CSplineSceneNode.h"
 #include "RaceFixture.h"
 #include "RaceSetup.h"
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,48 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStands)
     EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
 
     EXPECT_TRUE(kelvane::testing::RaceFixture::readFile("log.txt").find("Race: ") != std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+struct FullTank : kelvane::INitroTank {
+    void addTicks(unsigned) override {}
+    void setTimeLimit(float) override {}
+    bool isFull() const override { return full; }
+    void beginEmptying() override {}
+    void dropTicks() override {}
+    void update(float) override {}
+    bool full = false;
+};
+
+struct CountingBanner : kelvane::INitroBanner {
+    void start() override { ++*starts; }
+    void update(float) override {}
+    int* starts;
+};
+
+TEST_F(RaceSetupTest, FollowersAskForTheNitroBannerWhileTheTankIsFull)
+{
+    addCirclePath(400);
+    buildRace();
+    auto tank = std::make_unique<FullTank>();
+    FullTank* tankSeen = tank.get();
+    int starts = 0;
+    auto banner = std::make_unique<CountingBanner>();
+    banner->starts = &starts;
+    kelvane::hudOverlay()->setNitro(std::move(tank), std::move(banner));
+
+    frame(20);
+    EXPECT_EQ(starts, 0);
+    tankSeen->full = true;
+    for (u32 t = 40; t <= 100; t += 20) frame(t);
+    EXPECT_GE(starts, 4) << "every frame while full; a running banner ignores the repeats";
+    kelvane::stopFollowers();
+    const int before = starts;
+    frame(120);
+    EXPECT_EQ(starts, before) << "not after the round's end";
 }
 
 } // namespace
