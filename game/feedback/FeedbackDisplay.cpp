@@ -26,8 +26,11 @@ int colourMode() { return mode; }
 
 void setColourMode(int m)
 {
-    mode = m;
-    if (hostEvents().colourModeChanged) hostEvents().colourModeChanged(m);
+    // Only a change reloads textures and pictures; any non-zero mode is blue.
+    const int next = m != 0 ? 1 : 0;
+    if (next == mode) return;
+    mode = next;
+    if (hostEvents().colourModeChanged) hostEvents().colourModeChanged(next);
 }
 
 } // namespace kelvane

@@ -40,7 +40,7 @@ struct HostEvents {
 HostEvents& hostEvents();
 
 // The target colour: 0 green (initial), 1 blue. It chooses the host channel
-// that drives the trainee's boat. Setting it tells colourModeChanged.
+// that drives the trainee's boat. Only a change tells colourModeChanged.
 int colourMode();
 void setColourMode(int mode);
 

@@ -365,3 +365,13 @@ TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
     f.connect();
     EXPECT_TRUE(hasMessage());
 }
+
+TEST(ColourMode, OnlyAChangeIsAnnounced)
+{
+    kelvane::setColourMode(0);
+    std::vector<int> heard;
+    kelvane::hostEvents().colourModeChanged = [&](int m) { heard.push_back(m); };
+    for (int m : {0, 1, 1, 7, 0, 0}) kelvane::setColourMode(m);
+    EXPECT_EQ(heard, (std::vector<int>{1, 0}));
+    kelvane::hostEvents().colourModeChanged = nullptr;
+}
