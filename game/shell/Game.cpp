@@ -44,6 +44,28 @@ void call(const std::function<void()>& f)
     if (f) f();
 }
 
+// The race's parts of a course load and of the round states.
+void connectRace(CourseBuildSteps& steps, GameplaySeam& gameplay)
+{
+    steps.setUpRace = [] { setupRace(); };
+    steps.attachPath = [](irr::u32 startMs) {
+        attachRoundPathAnimator(engine().sceneManager(), startMs,
+                                keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
+    };
+    steps.placeFollowers = placeFollowers;
+    steps.createWater = [] { createSimpleWater(engine().sceneManager()); };
+    hostEvents().colourModeChanged = showColourMode;
+    gameplay.roundStarted = startBoatSound;
+    gameplay.courseAbandoned = stopBoatSound;
+    gameplay.animate = [](float) {
+        if (BoatSound* sound = boatSound()) sound->update();
+    };
+    round().onEndRound = [] {
+        endRaceScene();
+        fadeOutAllSounds(1.f);
+    };
+}
+
 } // namespace
 
 Game::Game() = default;
@@ -86,32 +108,16 @@ void Game::initialise()
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     registerSplineSceneNodeFactory(engine().sceneManager(), device);
-    CourseBuildSteps& steps = courses_.steps();
-    steps.setUpRace = [] { setupRace(); };
-    steps.attachPath = [](irr::u32 startMs) {
-        attachRoundPathAnimator(engine().sceneManager(), startMs,
-                                keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
-    };
-    steps.placeFollowers = placeFollowers;
-    steps.createWater = [] { createSimpleWater(engine().sceneManager()); };
-    hostEvents().colourModeChanged = showColourMode;
-    gameplay_.roundStarted = startBoatSound;
-    gameplay_.courseAbandoned = stopBoatSound;
-    gameplay_.animate = [](float) {
-        if (BoatSound* sound = boatSound()) sound->update();
-    };
-    round().onEndRound = [] {
-        endRaceScene();
-        fadeOutAllSounds(1.f);
-    };
+    connectRace(courses_.steps(), gameplay_);
 
+    engine().sceneManager()->getMesh("models/ramp.3ds");
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createHud();
     gameplay_.drawHud = updateHud;
-    steps.resetHud = resetHudForNewCourse;
+    courses_.steps().resetHud = resetHudForNewCourse;
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
