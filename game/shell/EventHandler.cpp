@@ -16,7 +16,9 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     if (event.EventType != irr::EET_KEY_INPUT_EVENT) return true;
 
     const irr::EKEY_CODE key = event.KeyInput.Key;
-    if (key < 0 || key >= irr::KEY_KEY_CODES_COUNT) return false;
+    // Every key event ends here: passed on, the engine would hand it to the
+    // scene manager's camera, which the loader thread may be building.
+    if (key < 0 || key >= irr::KEY_KEY_CODES_COUNT) return true;
     if (!event.KeyInput.PressedDown) {
         keyDown_[key] = false;
         return true;
@@ -40,9 +42,8 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     }
     if (key == irr::KEY_KEY_R) {
         allRampsActivated() = !allRampsActivated().load();
-        return true;
     }
-    return false;
+    return true;
 }
 
 } // namespace kelvane

@@ -135,7 +135,7 @@ TEST_F(Keys, EachKeyActsOncePerPress)
     EXPECT_NE(allRampsActivated(), ramps);
     allRampsActivated() = false;
 
-    EXPECT_FALSE(events.OnEvent(keyEvent(irr::KEY_KEY_X, true)));
+    EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_KEY_X, true)));  // kept from the scene's camera
     EXPECT_FALSE(quitRequested());
     EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_ESCAPE, true)));
     EXPECT_TRUE(quitRequested());

@@ -29,7 +29,8 @@ ok=0
 if wait_for "FPS Limit" 1 60; then
   xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1
   sleep 1; xdotool key 9          # start the round on the loaded course
-  wait_for "Playing loop" 1 30 && { sleep 1; xdotool key 0; }   # a new course during the race
+  # A new course during the race, and keys of no meaning while it loads.
+  wait_for "Playing loop" 1 30 && { sleep 1; xdotool key 0; sleep 0.3; xdotool key x Left space; }
   wait_for "Load level" 2 60 && sleep 2 && ok=1
 fi
 xdotool key Escape
