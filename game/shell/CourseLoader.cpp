@@ -136,6 +136,8 @@ void CourseLoader::loadCourse(int index)
         buildCourse();
     } else {
         useGlContext_ = openGl;
+        // The picture is read before the loader thread owns the file system.
+        LoadingScreen screen(smallPicture_);
         std::thread loader;
         try {
             loader = std::thread([this] { buildCourse(); });
@@ -143,7 +145,7 @@ void CourseLoader::loadCourse(int index)
             loading_ = false;
         }
         if (loader.joinable()) {
-            runLoadingScreen();
+            runLoadingScreen(screen);
             loader.join();
         }
     }
@@ -152,11 +154,10 @@ void CourseLoader::loadCourse(int index)
     if (!quitRequested() && steps_.createWater) steps_.createWater();
 }
 
-void CourseLoader::runLoadingScreen()
+void CourseLoader::runLoadingScreen(LoadingScreen& screen)
 {
     // The loader thread owns the engine's driver and scene while it runs;
     // this thread draws with raw GL in its own context, or not at all.
-    LoadingScreen screen(smallPicture_);
     irr::IrrlichtDevice* device = engine().device();
     bool first = true;
     while (loading_ && !quitRequested()) {

@@ -13,6 +13,7 @@
 namespace kelvane {
 
 class LoaderGlContext;
+class LoadingScreen;
 class SettingsFile;
 
 // The parts of a course load that other folders own: the race set-up,
@@ -55,7 +56,7 @@ public:
     void buildCourse();
 
 private:
-    void runLoadingScreen();
+    void runLoadingScreen(LoadingScreen& screen);
 
     std::vector<std::string> catalogue_;
     std::atomic<bool> loading_{false};
