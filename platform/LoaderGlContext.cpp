@@ -52,8 +52,9 @@ bool LoaderGlContext::create(void* display, unsigned long window, void* mainCont
 bool LoaderGlContext::makeCurrent()
 {
     if (!context_) return false;
-    const GLXDrawable target = pbuffer_ ? pbuffer_ : window_;
-    return glXMakeContextCurrent(dpy(display_), target, target, static_cast<GLXContext>(context_)) == True;
+    if (pbuffer_)
+        return glXMakeContextCurrent(dpy(display_), pbuffer_, pbuffer_, static_cast<GLXContext>(context_)) == True;
+    return glXMakeCurrent(dpy(display_), window_, static_cast<GLXContext>(context_)) == True;
 }
 
 bool LoaderGlContext::release()
@@ -69,6 +70,10 @@ bool LoaderGlContext::release()
 namespace kelvane {
 void swapWindowBuffers(void* display, unsigned long window)
 {
-    if (display && window) glXSwapBuffers(static_cast<Display*>(display), window);
+    // The engine may draw into a GLX window made for the X window; what is
+    // current on this thread is what must be swapped.
+    const GLXDrawable current = glXGetCurrentDrawable();
+    const GLXDrawable target = current ? current : window;
+    if (display && target) glXSwapBuffers(static_cast<Display*>(display), target);
 }
 } // namespace kelvane

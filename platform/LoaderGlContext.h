@@ -33,6 +33,6 @@ void initX11Threads();
 } // namespace kelvane
 
 namespace kelvane {
-// Shows the back buffer of an engine window (main thread, main context).
+// Shows the back buffer of an engine window (main thread, main context current).
 void swapWindowBuffers(void* display, unsigned long window);
 } // namespace kelvane
