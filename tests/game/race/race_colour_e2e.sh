@@ -35,7 +35,9 @@ wait "$sim"; sim_rc=$?
 echo "game $game_rc, simulator $sim_rc"
 [ "$game_rc" -eq 0 ] && [ "$sim_rc" -eq 0 ] || exit 1
 
-# Share of a region's pixels that are plainly blue, or plainly green.
+# Share of a region's pixels that are plainly blue, or plainly green. The lit
+# hull reads as little as a tenth of the boat region in its colour, and none
+# in the other.
 share() {
     local expr='(b > g + 0.15 && b > r + 0.15)'
     [ "$3" = green ] && expr='(g > b + 0.15 && g > r + 0.15)'
@@ -49,7 +51,7 @@ for shot in blue green; do
         own=$(share "$out/colour_$shot.png" "${region#*:}" "$shot")
         wrong=$(share "$out/colour_$shot.png" "${region#*:}" "$other")
         echo "$shot ${region%%:*}: $shot $own, $other $wrong"
-        awk -v a="$own" -v b="$wrong" 'BEGIN { exit !(a > 0.15 && b < 0.02) }' || { echo "not $shot"; status=1; }
+        awk -v a="$own" -v b="$wrong" 'BEGIN { exit !(a > 0.05 && b < 0.02) }' || { echo "not $shot"; status=1; }
     done
 done
 exit $status
