@@ -15,9 +15,9 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     }
     if (event.EventType != irr::EET_KEY_INPUT_EVENT) return true;
 
-    const irr::EKEY_CODE key = event.KeyInput.Key;
     // Every key event ends here: passed on, the engine would hand it to the
     // scene manager's camera, which the loader thread may be building.
+    const irr::EKEY_CODE key = event.KeyInput.Key;
     if (key < 0 || key >= irr::KEY_KEY_CODES_COUNT) return true;
     if (!event.KeyInput.PressedDown) {
         keyDown_[key] = false;
@@ -26,24 +26,34 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     if (keyDown_[key]) return true;  // auto-repeat
     keyDown_[key] = true;
 
-    if (key == irr::KEY_ESCAPE) {
+    if (key == irr::KEY_ESCAPE)
         requestQuit();
-        return true;
-    }
+    else if (busy_ && busy_()) {
+        if (deferred_.size() < kMaxDeferredKeys) deferred_.push_back(key);
+    } else
+        act(key);
+    return true;
+}
+
+void EventHandler::replayDeferredKeys()
+{
+    if (deferred_.empty() || (busy_ && busy_())) return;
+    std::vector<irr::EKEY_CODE> keys;
+    keys.swap(deferred_);
+    for (irr::EKEY_CODE key : keys) act(key);
+}
+
+void EventHandler::act(irr::EKEY_CODE key)
+{
     if (key >= irr::KEY_KEY_0 && key <= irr::KEY_KEY_9) {
         const int digit = key - irr::KEY_KEY_0;
         requestCourse(digit);
         if (link_) link_->playDemo(digit);
-        return true;
-    }
-    if (key == irr::KEY_KEY_C) {
+    } else if (key == irr::KEY_KEY_C) {
         if (link_ && !link_->connected()) link_->connect();
-        return true;
-    }
-    if (key == irr::KEY_KEY_R) {
+    } else if (key == irr::KEY_KEY_R) {
         allRampsActivated() = !allRampsActivated().load();
     }
-    return true;
 }
 
 } // namespace kelvane

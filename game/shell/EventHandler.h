@@ -4,6 +4,9 @@
 
 #include <irrlicht.h>
 
+#include <functional>
+#include <vector>
+
 namespace kelvane {
 
 class HostLinkSeam;
@@ -13,9 +16,20 @@ public:
     bool OnEvent(const irr::SEvent& event) override;
     void setHostLink(HostLinkSeam* link) { link_ = link; }
 
+    // While `busy` says so (a course is being built on the loader thread,
+    // which owns the settings and the scene), keys other than Escape wait
+    // and act at the next replay, in the order they were pressed.
+    void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    void replayDeferredKeys();
+
 private:
+    static constexpr std::size_t kMaxDeferredKeys = 32;
+    void act(irr::EKEY_CODE key);
+
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};
     HostLinkSeam* link_ = nullptr;
+    std::function<bool()> busy_;
+    std::vector<irr::EKEY_CODE> deferred_;
 };
 
 } // namespace kelvane

@@ -4,6 +4,7 @@
 #include "CSplineSceneNodeFactory.h"
 #include "CourseStandIns.h"
 #include "EngineContext.h"
+#include "EventHandler.h"
 #include "FeedbackDisplay.h"
 #include "HUDOverlay.h"
 #include "HostLinkSeam.h"
@@ -141,6 +142,7 @@ void Game::run()
 
 bool Game::frame()
 {
+    if (events_) events_->replayDeferredKeys();
     delta_ = pacer_->beginFrame();
     if (link_ && feeding_) link_->tick(delta_);
     if (quitRequested()) return false;

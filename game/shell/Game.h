@@ -9,6 +9,7 @@
 
 namespace kelvane {
 
+class EventHandler;
 class HostLinkSeam;
 class LogoScreen;
 
@@ -29,6 +30,8 @@ public:
     bool stepRoundState();
 
     void setHostLink(HostLinkSeam* link) { link_ = link; }
+    // Keys pressed during a course load act at the start of the next frame.
+    void setEventHandler(EventHandler* events) { events_ = events; }
     CourseLoader& courses() { return courses_; }
     GameplaySeam& gameplay() { return gameplay_; }
     FramePacer& pacer() { return *pacer_; }
@@ -44,6 +47,7 @@ private:
     CourseLoader courses_;
     GameplaySeam gameplay_;
     HostLinkSeam* link_ = nullptr;
+    EventHandler* events_ = nullptr;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;

@@ -106,10 +106,13 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
             logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
 
         events.setHostLink(link.get());
+        events.setBusy([&game] { return game.courses().isLoading(); });
         game.setHostLink(link.get());
+        game.setEventHandler(&events);
         game.initialise();
         game.run();
         events.setHostLink(nullptr);
+        events.setBusy(nullptr);
         link.reset();
     }
     engine().set(nullptr);

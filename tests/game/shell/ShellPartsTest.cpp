@@ -141,6 +141,35 @@ TEST_F(Keys, EachKeyActsOncePerPress)
     EXPECT_TRUE(quitRequested());
 }
 
+TEST_F(Keys, KeysDuringACourseLoadWaitForItsEnd)
+{
+    EventHandler events;
+    CountingLink link;
+    events.setHostLink(&link);
+    bool loading = true;
+    events.setBusy([&] { return loading; });
+    round().courseCount = 5;
+    round().state = RoundState::Racing;
+
+    events.OnEvent(keyEvent(irr::KEY_KEY_2, true));
+    events.OnEvent(keyEvent(irr::KEY_KEY_C, true));
+    events.replayDeferredKeys();  // still loading: nothing yet
+    EXPECT_TRUE(link.demos.empty());
+    EXPECT_EQ(link.connects, 0);
+    EXPECT_EQ(round().state, RoundState::Racing);
+
+    EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_ESCAPE, true)));  // quitting never waits
+    EXPECT_TRUE(quitRequested());
+
+    loading = false;
+    events.replayDeferredKeys();
+    EXPECT_EQ(link.demos, std::vector<int>{2});
+    EXPECT_EQ(link.connects, 1);
+    EXPECT_EQ(round().state, RoundState::NewCourse);
+    events.replayDeferredKeys();  // each key acts once
+    EXPECT_EQ(link.demos.size(), 1u);
+}
+
 TEST_F(Keys, EngineLogLinesGoToTheLog)
 {
     EventHandler events;

@@ -26,11 +26,16 @@ wait_for() {  # pattern, count, seconds
 SDL_AUDIODRIVER=dummy "$1/kelvane" >/dev/null 2>&1 &
 pid=$!
 ok=0
+xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1
+# Digits from the first moment: the first ones land in the first load, where
+# they would touch the settings the loader reads.
+for _ in $(seq 1 30); do xdotool key 7; sleep 0.05; done
 if wait_for "FPS Limit" 1 60; then
-  xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1
   sleep 1; xdotool key 9          # start the round on the loaded course
   # A new course during the race, and keys of no meaning while it loads.
-  wait_for "Playing loop" 1 30 && { sleep 1; xdotool key 0; sleep 0.3; xdotool key x Left space; }
+  # Digits land in the load itself: they touch the settings the loader reads.
+  wait_for "Playing loop" 1 30 && { sleep 1; xdotool key 0; }
+  wait_for "Start new level" 1 30 && for _ in $(seq 1 40); do xdotool key 5 x; sleep 0.1; done
   wait_for "Load level" 2 60 && sleep 2 && ok=1
 fi
 xdotool key Escape
