@@ -6,26 +6,10 @@
 set -u
 game=$1; script=$2; out=$3
 mkdir -p "$out"
+. "$(dirname "$0")/race_round.sh"
 cd "$game" || exit 1
 
-./kelvane-hostsim --listen 127.0.0.1:0 --script "$script" > "$out/hostsim_colour.out" 2> "$out/hostsim_colour.err" &
-sim=$!
-port=""
-for _ in $(seq 50); do
-    port=$(sed -n 's/^hostsim: listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/hostsim_colour.err")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "no simulator port"; kill "$sim"; exit 1; }
-
-SDL_AUDIODRIVER=dummy ./kelvane ENET=127.0.0.1 PORT="$port" WIN &
-game_pid=$!
-started=""
-for _ in $(seq 600); do
-    grep -q "Playing loop from cache: motor.ogg" log.txt 2>/dev/null && { started=1; break; }
-    sleep 0.1
-done
-[ -n "$started" ] || { echo "the round did not start"; kill "$game_pid" "$sim"; exit 1; }
+start_round colour --script "$script"
 sleep 5
 import -window root "$out/colour_blue.png"
 sleep 8

@@ -8,27 +8,10 @@ set -u
 game=$1; target=$2; out=$3
 mkdir -p "$out"
 shot="$out/race_$target.png"
+. "$(dirname "$0")/race_round.sh"
 cd "$game" || exit 1
 
-./kelvane-hostsim --listen 127.0.0.1:0 --target "$target" --rounds 1 --round-seconds 20 --pause-seconds 2 \
-    > "$out/hostsim_$target.out" 2> "$out/hostsim_$target.err" &
-sim=$!
-port=""
-for _ in $(seq 50); do
-    port=$(sed -n 's/^hostsim: listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/hostsim_$target.err")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "no simulator port"; kill "$sim"; exit 1; }
-
-SDL_AUDIODRIVER=dummy ./kelvane ENET=127.0.0.1 PORT="$port" WIN &
-game_pid=$!
-started=""
-for _ in $(seq 600); do
-    grep -q "Playing loop from cache: motor.ogg" log.txt 2>/dev/null && { started=1; break; }
-    sleep 0.1
-done
-[ -n "$started" ] || { echo "the round did not start"; kill "$game_pid" "$sim"; exit 1; }
+start_round "$target" --target "$target" --rounds 1 --round-seconds 20 --pause-seconds 2
 sleep 12
 import -window root "$shot"
 wait "$game_pid"; game_rc=$?
