@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace kelvane;
+using namespace std::string_literals;
 
 namespace {
 
@@ -18,9 +20,9 @@ SettingsFile parsed(const std::string& text)
 
 struct LineCase {
     const char* name;
-    const char* text;
-    const char* key;
-    const char* expected;  // nullptr: key absent
+    std::string text;  // held whole, NUL bytes included
+    std::string key;
+    std::optional<std::string> expected;  // nullopt: key absent
 };
 
 class SettingsSyntax : public ::testing::TestWithParam<LineCase> {};
@@ -31,7 +33,7 @@ TEST_P(SettingsSyntax, ReadsValue)
     SettingsFile f = parsed(c.text);
     if (c.expected) {
         ASSERT_TRUE(f.has(c.key));
-        EXPECT_EQ(f.getString(c.key, "<fallback>"), c.expected);
+        EXPECT_EQ(f.getString(c.key, "<fallback>"), *c.expected);
     } else {
         EXPECT_FALSE(f.has(c.key));
     }
@@ -45,14 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LoneCr", "a = 1\rport = 7\r", "port", "7"},
         LineCase{"LastLineWithoutEnd", "a = 1\nport = 7", "port", "7"},
         LineCase{"TwoEquals", "hostname =  a = b  c \n", "hostname", "a = b  c"},
-        LineCase{"CommentLine", "# port = 9\n", "port", nullptr},
+        LineCase{"CommentLine", "# port = 9\n", "port", std::nullopt},
         LineCase{"TrailingComment", "window_width = 1024 # wide\n", "window_width", "1024"},
-        LineCase{"NoEquals", "port 9\n", "port", nullptr},
+        LineCase{"NoEquals", "port 9\n", "port", std::nullopt},
         LineCase{"EmptyValue", "hostname =\n", "hostname", ""},
         LineCase{"TabsTrimmed", "\tport\t=\t12\t\n", "port", "12"},
         LineCase{"LaterLineWins", "port = 1\nport = 2\n", "port", "2"},
-        LineCase{"KeysAreCaseSensitive", "Port = 1\n", "port", nullptr},
-        LineCase{"BinaryNoise", std::string("\x01\x02=\xff\x00q", 6).c_str(), "port", nullptr}),
+        LineCase{"KeysAreCaseSensitive", "Port = 1\n", "port", std::nullopt},
+        // Bytes are bytes: a NUL neither ends the text nor the value.
+        LineCase{"BinaryNoise", "\x01\x02=\xff\x00q"s, "\x01\x02", "\xff\x00q"s},
+        LineCase{"NulInsideAValue", "hostname = a\0b \nport\0 = 7"s, "hostname", "a\0b"s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsGetters, UnsignedAcceptsOnlyDigits)
