@@ -6,8 +6,8 @@
 // The keys must come out as a plain model of the file syntax gives them:
 // lines end at CR or LF, "#" starts a comment, the first "=" splits, key and
 // value are trimmed of blanks, the last line of a key wins.
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // be those of a plain model of the word table: one leading "-" skipped,
 // letter case ignored, the whole-word and longer-than-prefix rules, later
 // words winning, values trimmed as the settings store trims.
-#include "LaunchWords.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "feedback/LaunchWords.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -17,8 +17,8 @@
 //      1 code value           a legacy frame
 //      2                      a heartbeat (never reaches the reader)
 //      3 n bytes...           n % 16 bytes of garbage
-#include "CommLink.h"
-#include "FrameCodec.h"
+#include "platform/link/CommLink.h"
+#include "platform/link/FrameCodec.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // then played for more than one pass. The records must come back exactly as
 // stored, two bytes each, wrapping after the last whole one, and never a
 // byte from beyond the data.
-#include "Playback.h"
+#include "feedback/Playback.h"
 
 #include <cstddef>
 #include <cstdint>
