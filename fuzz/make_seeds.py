@@ -3,6 +3,7 @@
 
 The seeds are committed; run this again only after changing it. Each target's
 source file says how its input is laid out; the seeds follow that layout.
+Files named crash-* beside them are inputs that once failed, kept as found.
 """
 import os
 import struct
@@ -196,6 +197,7 @@ def xml_seeds():
     write("xml", "tree.xml", TREE)
     write("xml", "font-cut-short.xml", FONT[:150])
     write("xml", "scene-utf16.irr", b"\xff\xfe" + SCENE.replace('"1.0"?>', '"1.0" encoding="UTF-16"?>', 1).encode("utf-16-le"))
+    write("xml", "comment-with-angle.xml", "<a><!-- < --></a>")
     write("xml", "doctype.xml", '<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "x">]><a b="&e;">&e;<![CDATA[<]]><!-- c --></a>')
 
 

@@ -1,6 +1,9 @@
 #pragma once
 // The engine's own XML reader trusts its input; every XML data file (scene
-// files, tree designs) passes this well-formedness check first.
+// files, tree designs) passes this check first: well-formed, and free of
+// what that reader scans past the end of (a document type declaration, '<'
+// or '>' inside a comment or processing instruction, a NUL byte in text
+// without a byte-order mark).
 
 #include <cstddef>
 

@@ -188,4 +188,23 @@ TEST(XmlCheck, RejectsWhatTheEngineReaderMustNotSee)
     for (auto [text, ok] : cases) EXPECT_EQ(isWellFormedXml(text, std::strlen(text)), ok) << text;
 }
 
+// Well-formed, but the engine's reader counts '<' and '>' to find where a
+// comment, declaration or instruction ends, and stops 8-bit text at a NUL:
+// it would read past the end of these.
+TEST(XmlCheck, RefusesWhatTheEngineReaderScansPast)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, bool> cases[] = {
+        {"<a><!-- < --></a>", false},
+        {"<a><!-- > <x --></a>", false},
+        {"<a><?pi x > <y?></a>", false},
+        {"<!DOCTYPE a [<!ENTITY e \"<\">]><a>&e;</a>", false},
+        {"<\0a\0/\0>\0"s, false},  // UTF-16 without a byte-order mark
+        {"\xff\xfe<\0a\0/\0>\0"s, true},
+        {"\xef\xbb\xbf<a/>", true},
+        {"<a b=\"x > y\">2 > 1<![CDATA[<<]]><!-- plain --><?pi plain?></a>", true},
+    };
+    for (const auto& [text, ok] : cases) EXPECT_EQ(isWellFormedXml(text.data(), text.size()), ok) << text;
+}
+
 } // namespace
