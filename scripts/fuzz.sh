@@ -4,7 +4,8 @@
 # With no targets named, runs them all, FUZZ_PARALLEL (default 4) at a time.
 # What a run finds that is new goes to build-fuzz/corpus/<target> (kept for
 # the next run); a crashing input to build-fuzz/crashes/<target>/, and the
-# script then exits non-zero. Replay one with: <binary> <crash file>.
+# script then exits non-zero; each run's output to build-fuzz/logs/<target>.log.
+# Replay a crash with: build-fuzz/fuzz/<folder>/<target> <crash file>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -36,16 +37,16 @@ run_one() {
   local t=$1 line area seeds extra
   line=$(grep "^$t " <<<"$table")
   read -r _ area seeds extra <<<"$line"
-  mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
+  local log="build-fuzz/logs/$t.log"
+  mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t" build-fuzz/logs
   # shellcheck disable=SC2086
   if "build-fuzz/fuzz/$area/$t" -max_total_time="$seconds" -print_final_stats=1 $extra \
       -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "$seeds" \
-      >"build-fuzz/crashes/$t.log" 2>&1; then
-    local log="build-fuzz/crashes/$t.log"
+      >"$log" 2>&1; then
     echo "$t: $(awk '/number_of_executed_units/ {print $2}' "$log") runs in ${seconds} s," \
       "$(grep -o 'cov: [0-9]*' "$log" | tail -1), $(grep -o 'ft: [0-9]*' "$log" | tail -1)"
   else
-    echo "$t: FAILED, see build-fuzz/crashes/$t.log and build-fuzz/crashes/$t/" >&2
+    echo "$t: FAILED, see $log and build-fuzz/crashes/$t/" >&2
     return 1
   fi
 }
