@@ -1,8 +1,15 @@
 // A recorded data file of any bytes: loaded from disk as the feeder loads it,
 // then played for more than one pass. The records must come back exactly as
 // stored, two bytes each, wrapping after the last whole one, and never a
-// byte from beyond the data.
+// byte from beyond the data. Then the feeder plays the same file, one record
+// per pump, and its name text must follow the records (text mode, at most
+// kMaxNameLength characters, the results title on 128/48).
+#include "core/Log.h"
+#include "feedback/FeedbackDisplay.h"
+#include "feedback/HovexNumberFeeder.h"
 #include "feedback/Playback.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +38,47 @@ void rewrite(int fd, const std::uint8_t* data, std::size_t size)
     }
 }
 
+// The feeder over the file at `path`, against a model of its name text.
+void playThroughFeeder(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    static std::string title;
+    static const bool once = [] {
+        kelvane::resetLogForTests("/dev/null");
+        kelvane::hostEvents().resultsTitle = [](const std::string& t) { title = t; };
+        return true;
+    }();
+    (void)once;
+    kelvane::SettingsFile::instance(kelvane::keys::kGameCfg).set(kelvane::keys::hovexDatafile.name, path);
+
+    kelvane::HovexNumberFeeder feeder;
+    feeder.connect();
+    if (feeder.isPlayingBack() != (size >= 2)) __builtin_trap();
+    feeder.pump();  // nothing before start
+    feeder.start();
+    bool textMode = false;
+    std::string name, wantTitle;
+    title.clear();
+    const std::size_t records = size / 2;
+    for (std::size_t played = 0; played < records + 2 && records; ++played) {
+        const std::uint8_t code = data[2 * (played % records)], b = data[2 * (played % records) + 1];
+        feeder.pump();
+        if (textMode) {
+            if (b == 0) textMode = false;
+            else if (name.size() < kelvane::HovexNumberFeeder::kMaxNameLength) name.push_back(static_cast<char>(b));
+        } else if (code == 128) {
+            if (b == 48) {
+                if (!name.empty()) wantTitle = "Results for " + name;
+                name.clear();
+            } else if (b >= 1 && b <= 50) {
+                name.clear();
+            } else {
+                textMode = true;
+            }
+        }
+        if (feeder.nameText() != name || feeder.textMode() != textMode || title != wantTitle) __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -42,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvane::Playback playback;
     const bool loaded = playback.load(path);
     if (loaded != (size >= 2) || playback.loaded() != loaded) __builtin_trap();
-    if (!loaded) return 0;
+    if (!loaded) {
+        playThroughFeeder(path, data, size);
+        return 0;
+    }
     if (playback.size() != size) __builtin_trap();
 
     const std::size_t records = size / 2;
@@ -63,5 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reloaded && playback.next() != static_cast<std::uint16_t>(data[0] * 256 + data[1])) __builtin_trap();
     playback.clear();
     if (playback.loaded()) __builtin_trap();
+
+    rewrite(fd, data, size);
+    playThroughFeeder(path, data, size);
     return 0;
 }
