@@ -194,10 +194,12 @@ TEST(ComPorts, MapsNumbersToDevicesAndHonoursTheEnvironment)
 
 #include <cstdio>
 #include <random>
+#include <unistd.h>
 
 TEST(SettingsRegistry, BinaryAndHugeFilesReadWithoutHarm)
 {
-    const std::string path = ::testing::TempDir() + "kelvane-huge.cfg";
+    // Named per process: other checkouts may run this suite at the same time.
+    const std::string path = ::testing::TempDir() + "kelvane-huge-" + std::to_string(getpid()) + ".cfg";
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
