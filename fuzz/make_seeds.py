@@ -197,7 +197,10 @@ def xml_seeds():
     write("xml", "tree.xml", TREE)
     write("xml", "font-cut-short.xml", FONT[:150])
     write("xml", "scene-utf16.irr", b"\xff\xfe" + SCENE.replace('"1.0"?>', '"1.0" encoding="UTF-16"?>', 1).encode("utf-16-le"))
+    # Well-formed, yet each ran the engine's reader off the end of its text.
     write("xml", "comment-with-angle.xml", "<a><!-- < --></a>")
+    write("xml", "instruction-with-angle.xml", "<a><?pi > <x y?></a>")
+    write("xml", "doctype-with-angles.xml", '<!DOCTYPE a [<!ENTITY e "<<<<">]><a/>')
     write("xml", "doctype.xml", '<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "x">]><a b="&e;">&e;<![CDATA[<]]><!-- c --></a>')
 
 

@@ -197,8 +197,8 @@ TEST(XmlCheck, RefusesWhatTheEngineReaderScansPast)
     const std::pair<std::string, bool> cases[] = {
         {"<a><!-- < --></a>", false},
         {"<a><!-- > <x --></a>", false},
-        {"<a><?pi x > <y?></a>", false},
-        {"<!DOCTYPE a [<!ENTITY e \"<\">]><a>&e;</a>", false},
+        {"<a><?pi > <x y?></a>", false},
+        {"<!DOCTYPE a [<!ENTITY e \"<<<<\">]><a/>", false},
         {"<\0a\0/\0>\0"s, false},  // UTF-16 without a byte-order mark
         {"\xff\xfe<\0a\0/\0>\0"s, true},
         {"\xef\xbb\xbf<a/>", true},
