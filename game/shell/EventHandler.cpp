@@ -1,6 +1,6 @@
 #include "shell/EventHandler.h"
 
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/Round.h"
