@@ -3,6 +3,7 @@
 #include "shell/HostLink.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "race/RaceBoat.h"
 #include "core/Round.h"
 
 namespace kelvane {

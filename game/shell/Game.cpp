@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
+#include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "shell/EventHandler.h"

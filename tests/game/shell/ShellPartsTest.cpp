@@ -6,6 +6,7 @@
 #include "shell/HostLink.h"
 #include "shell/LoadingScreen.h"
 #include "shell/LogoScreen.h"
+#include "race/RaceBoat.h"
 #include "shell/MessageScreen.h"
 
 #include <vector>
