@@ -100,7 +100,6 @@ void Game::initialise()
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         drawMessageLine("Loading ...", 0);
         driver->endScene();
-        clearMessage();
     }
     stopEngineTimer();
 
@@ -144,6 +143,7 @@ bool Game::frame()
 {
     if (events_) events_->replayDeferredKeys();
     delta_ = pacer_->beginFrame();
+    if (link_) link_->service();
     if (link_ && feeding_) link_->tick(delta_);
     if (quitRequested()) return false;
 

@@ -8,11 +8,15 @@
 #include "HostLinkSeam.h"
 #include "Log.h"
 #include "ProgramDir.h"
+#include "QuitSignals.h"
 #include "Round.h"
 #include "SettingsFile.h"
 #include "SettingsKeys.h"
 #include "WindowIcon.h"
 
+#include <SDL.h>
+#include <csignal>
+#include <cstring>
 #include <irrlicht.h>
 
 namespace kelvane {
@@ -70,6 +74,8 @@ void setIconFromPicture(const char* picture)
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    installQuitSignals(round().quit);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     changeToProgramDirectory();
     EventHandler events;
 
@@ -111,6 +117,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         game.setEventHandler(&events);
         game.initialise();
         game.run();
+        if (const int sig = quitSignal()) logPrint("Quit on signal %d (%s).\n", sig, strsignal(sig));
         events.setHostLink(nullptr);
         events.setBusy(nullptr);
         link.reset();
