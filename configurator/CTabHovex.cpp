@@ -1,4 +1,4 @@
-#include "CTabHovex.h"
+#include "configurator/CTabHovex.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "CTabOptions.h"
+#include "configurator/CTabOptions.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "DisplayPage.h"
+#include "configurator/DisplayPage.h"
 
 #include <ostream>
 
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

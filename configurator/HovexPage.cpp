@@ -1,12 +1,12 @@
-#include "HovexPage.h"
+#include "configurator/HovexPage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <sstream>
 
-#include "ComPorts.h"
-#include "SettingsKeys.h"
+#include "settings/ComPorts.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace kelvane {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "HostMessageDecoder.h"
-#include "LinkSession.h"
-#include "NumberFeeder.h"
-#include "Playback.h"
+#include "feedback/HostMessageDecoder.h"
+#include "feedback/NumberFeeder.h"
+#include "feedback/Playback.h"
+#include "platform/link/LinkSession.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "NumberFeeder.h"
+#include "feedback/NumberFeeder.h"
 
-#include "FeedbackDisplay.h"
-#include "Log.h"
-#include "Round.h"
+#include "feedback/FeedbackDisplay.h"
+#include "core/Log.h"
+#include "core/Round.h"
 
 namespace kelvane {
 namespace {

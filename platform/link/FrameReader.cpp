@@ -1,4 +1,4 @@
-#include "FrameReader.h"
+#include "platform/link/FrameReader.h"
 
 namespace kelvane::link {
 

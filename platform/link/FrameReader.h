@@ -12,7 +12,7 @@
 #include <deque>
 #include <vector>
 
-#include "FrameCodec.h"
+#include "platform/link/FrameCodec.h"
 
 namespace kelvane::link {
 

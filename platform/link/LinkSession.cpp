@@ -1,4 +1,4 @@
-#include "LinkSession.h"
+#include "platform/link/LinkSession.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "Channel.h"
-#include "ComPorts.h"
+#include "platform/link/Channel.h"
+#include "settings/ComPorts.h"
 
 namespace kelvane::link {
 namespace {

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "FrameCodec.h"
-#include "FrameReader.h"
+#include "platform/link/FrameCodec.h"
+#include "platform/link/FrameReader.h"
 
 namespace kelvane::link {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
-#include "ConfiguratorPages.h"
+#include "configurator/ConfiguratorPages.h"
 #include "DefaultGameCfg.h"
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace kelvane {
 namespace {

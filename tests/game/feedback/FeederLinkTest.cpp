@@ -1,11 +1,11 @@
 // The feeder over a live link: a host of the test's own on loopback TCP or
 // on a pseudo-terminal, and the link's I/O thread in between.
 
-#include "CommLink.h"
+#include "platform/link/CommLink.h"
 #include "FeederFixture.h"
-#include "FrameCodec.h"
-#include "FrameReader.h"
-#include "HovexNumberFeeder.h"
+#include "platform/link/FrameCodec.h"
+#include "feedback/HovexNumberFeeder.h"
+#include "platform/link/FrameReader.h"
 
 #include <arpa/inet.h>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "CommLink.h"
-#include "FrameCodec.h"
-#include "FrameReader.h"
+#include "platform/link/CommLink.h"
+#include "platform/link/FrameCodec.h"
+#include "platform/link/FrameReader.h"
 
 #include <gtest/gtest.h>
 
