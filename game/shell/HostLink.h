@@ -4,9 +4,9 @@
 
 namespace kelvane {
 
-class HostLinkSeam {
+class HostLink {
 public:
-    virtual ~HostLinkSeam() = default;
+    virtual ~HostLink() = default;
     virtual void tick(float /*seconds*/) {}
     virtual void service() {}             // every frame, fed or not: the link's news
     virtual void gameReady() {}           // after the first course load
