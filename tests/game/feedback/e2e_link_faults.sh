@@ -71,9 +71,9 @@ quit" --listen 127.0.0.1:0
   wait_for h.err listening || fail "no host"
   game ENET=127.0.0.1 PORT=$(port_of h.err)
   wait_for h.out "mark stall" 60 || fail "no round started"
-  kill -STOP $h_pid
+  # The stall is timed apart from the screenshots, which may be slow on a busy machine.
+  kill -STOP $h_pid; (sleep 1; kill -CONT $h_pid) &
   sleep 0.8; expect_screen during scene
-  sleep 0.2; kill -CONT $h_pid
   sleep 1.5; expect_screen after scene ;;
 stall5)
   host h "$round_script
@@ -90,10 +90,12 @@ quit" --listen 127.0.0.1:0
   wait_for h.err listening || fail "no host"
   game ENET=127.0.0.1 PORT=$(port_of h.err)
   wait_for h.out "mark stall" 60 || fail "no round started"
-  kill -STOP $h_pid
+  kill -STOP $h_pid; (sleep 5; kill -CONT $h_pid) &
   wait_for "$LOG" "Hovex: Connection lost (no data from the host for 2 s)" 3 || fail "the stalled link was not dropped within the limit"
   sleep 0.3; expect_screen stalled message
-  sleep 2.5; kill -CONT $h_pid
+  wait_for h.err "game disconnected" 8 || fail "the host did not see the game close the stalled link"
+  for _ in $(seq 1 80); do [ "$(grep -c 'recv 130 1' h.out)" -ge 2 ] && break; sleep 0.1; done
+  [ "$(grep -c 'recv 130 1' h.out)" -ge 2 ] || fail "no ready again after the stall"
   wait_for h.err "game connected" 8 || fail "no reconnection after the stall"
   sleep 1.5; expect_screen resumed scene ;;
 kill_tcp)
