@@ -1,4 +1,4 @@
-#include "AppIcon.h"
+#include "configurator/AppIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

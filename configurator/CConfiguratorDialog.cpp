@@ -1,4 +1,4 @@
-#include "CConfiguratorDialog.h"
+#include "configurator/CConfiguratorDialog.h"
 
 #include <sstream>
 
@@ -9,14 +9,14 @@
 #include <QScreen>
 #include <QTabWidget>
 
-#include "AppIcon.h"
-#include "CTabDisplay.h"
-#include "CTabGraphics.h"
-#include "CTabOptions.h"
-#include "GameCfgFile.h"
-#include "SerialPortProbe.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "configurator/AppIcon.h"
+#include "configurator/CTabDisplay.h"
+#include "configurator/CTabGraphics.h"
+#include "configurator/CTabOptions.h"
+#include "configurator/GameCfgFile.h"
+#include "configurator/SerialPortProbe.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "CTabHovex.h"
-#include "ConfiguratorPages.h"
+#include "configurator/CTabHovex.h"
+#include "configurator/ConfiguratorPages.h"
 
 class QTabWidget;
 

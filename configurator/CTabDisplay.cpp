@@ -1,4 +1,4 @@
-#include "CTabDisplay.h"
+#include "configurator/CTabDisplay.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

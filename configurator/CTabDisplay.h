@@ -4,8 +4,8 @@
 #include <functional>
 #include <iosfwd>
 
-#include "CTabPage.h"
-#include "DisplayPage.h"
+#include "configurator/CTabPage.h"
+#include "configurator/DisplayPage.h"
 
 namespace kelvane {
 

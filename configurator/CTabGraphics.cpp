@@ -1,4 +1,4 @@
-#include "CTabGraphics.h"
+#include "configurator/CTabGraphics.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 
 #include <iosfwd>
 
-#include "CTabPage.h"
-#include "GraphicsPage.h"
+#include "configurator/CTabPage.h"
+#include "configurator/GraphicsPage.h"
 
 namespace kelvane {
 

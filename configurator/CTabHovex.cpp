@@ -1,4 +1,4 @@
-#include "CTabHovex.h"
+#include "configurator/CTabHovex.h"
 
 #include <algorithm>
 

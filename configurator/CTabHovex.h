@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "CTabPage.h"
-#include "HovexPage.h"
+#include "configurator/CTabPage.h"
+#include "configurator/HovexPage.h"
 
 namespace kelvane {
 

@@ -1,10 +1,10 @@
-#include "CTabOptions.h"
+#include "configurator/CTabOptions.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 

@@ -3,8 +3,8 @@
 
 #include <iosfwd>
 
-#include "CTabPage.h"
-#include "OptionsPage.h"
+#include "configurator/CTabPage.h"
+#include "configurator/OptionsPage.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "CTabPage.h"
+#include "configurator/CTabPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

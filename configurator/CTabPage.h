@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "DialogUnits.h"
+#include "configurator/DialogUnits.h"
 
 class QButtonGroup;
 class QCheckBox;

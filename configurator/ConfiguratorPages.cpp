@@ -1,4 +1,4 @@
-#include "ConfiguratorPages.h"
+#include "configurator/ConfiguratorPages.h"
 
 #include <sstream>
 

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "DisplayPage.h"
-#include "GraphicsPage.h"
-#include "HovexPage.h"
-#include "OptionsPage.h"
+#include "configurator/DisplayPage.h"
+#include "configurator/GraphicsPage.h"
+#include "configurator/HovexPage.h"
+#include "configurator/OptionsPage.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "DialogUnits.h"
+#include "configurator/DialogUnits.h"
 
 #include <QFontMetrics>
 

@@ -1,10 +1,10 @@
-#include "DisplayPage.h"
+#include "configurator/DisplayPage.h"
 
 #include <cstdint>
 #include <ostream>
 
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

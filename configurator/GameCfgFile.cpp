@@ -1,4 +1,4 @@
-#include "GameCfgFile.h"
+#include "configurator/GameCfgFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

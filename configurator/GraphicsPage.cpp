@@ -1,4 +1,4 @@
-#include "GraphicsPage.h"
+#include "configurator/GraphicsPage.h"
 
 #include <algorithm>
 #include <ostream>

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 

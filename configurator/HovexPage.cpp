@@ -1,13 +1,13 @@
-#include "HovexPage.h"
+#include "configurator/HovexPage.h"
 
 #include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <sstream>
 
-#include "ComPorts.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/ComPorts.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
-#include "OptionsPage.h"
+#include "configurator/OptionsPage.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "SerialPortProbe.h"
+#include "configurator/SerialPortProbe.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "ComPorts.h"
+#include "settings/ComPorts.h"
 
 namespace kelvane {
 

@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QDir>
 
-#include "CConfiguratorDialog.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "configurator/CConfiguratorDialog.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 

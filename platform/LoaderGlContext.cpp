@@ -1,4 +1,4 @@
-#include "LoaderGlContext.h"
+#include "platform/LoaderGlContext.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

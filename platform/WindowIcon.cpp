@@ -1,4 +1,4 @@
-#include "WindowIcon.h"
+#include "platform/WindowIcon.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "ComPorts.h"
+#include "settings/ComPorts.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 namespace kelvane {
 

@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "CommLink.h"
-#include "FeedbackDisplay.h"
-#include "FrameCodec.h"
-#include "HostMessageDecoder.h"
-#include "HovexNumberFeeder.h"
-#include "Log.h"
-#include "Round.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "platform/link/CommLink.h"
+#include "feedback/FeedbackDisplay.h"
+#include "platform/link/FrameCodec.h"
+#include "feedback/HostMessageDecoder.h"
+#include "feedback/HovexNumberFeeder.h"
+#include "core/Log.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 using namespace kelvane;
 using Clock = std::chrono::steady_clock;

@@ -4,14 +4,14 @@
 // update, the driver drawing nothing); on OpenGL (needs a display, e.g.
 // xvfb-run with Mesa's software GL) at 1024x768 its rate is the frame rate.
 
-#include "Boat.h"
-#include "CSplineSceneNodeFactory.h"
-#include "CourseLoader.h"
-#include "CourseStandIns.h"
-#include "EngineContext.h"
-#include "HUDOverlay.h"
-#include "RaceSetup.h"
-#include "SplineAnimator.h"
+#include "race/Boat.h"
+#include "race/CSplineSceneNodeFactory.h"
+#include "shell/CourseLoader.h"
+#include "shell/CourseStandIns.h"
+#include "engine/EngineContext.h"
+#include "hud/HUDOverlay.h"
+#include "race/RaceSetup.h"
+#include "race/SplineAnimator.h"
 
 #include <irrlicht.h>
 

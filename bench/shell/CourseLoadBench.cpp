@@ -1,9 +1,9 @@
 // Course load time per course on the null driver: from loadCourse to the
 // loader thread's end (scene file, race set-up, path), without texture uploads.
-#include "CourseLoader.h"
-#include "EngineContext.h"
-#include "Round.h"
-#include "SettingsFile.h"
+#include "shell/CourseLoader.h"
+#include "engine/EngineContext.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

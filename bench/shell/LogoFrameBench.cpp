@@ -1,9 +1,9 @@
 // The game's own CPU time per frame on the logo screen: the whole frame of
 // the main loop on the null driver, so the driver's drawing costs nothing.
-#include "EngineContext.h"
-#include "Game.h"
-#include "Round.h"
-#include "SettingsFile.h"
+#include "engine/EngineContext.h"
+#include "shell/Game.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

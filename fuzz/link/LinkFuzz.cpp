@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "FrameCodec.h"
-#include "HostMessageDecoder.h"
+#include "platform/link/FrameCodec.h"
+#include "feedback/HostMessageDecoder.h"
 
 namespace {
 struct NullSink : kelvane::HostMessageSink {

@@ -1,6 +1,6 @@
 // Settings text of any shape: parsed, then every typed getter over its keys.
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstddef>
 #include <cstdint>

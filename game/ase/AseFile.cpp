@@ -1,7 +1,7 @@
-#include "AseFile.h"
+#include "ase/AseFile.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 #include <iostream>
 

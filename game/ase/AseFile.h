@@ -3,9 +3,9 @@
 // the lists, destroy. Problems are reported on the output stream (standard
 // output unless told otherwise); reading always goes on to the end.
 
-#include "AseGroup.h"
-#include "AseMaterial.h"
-#include "AseStream.h"
+#include "ase/AseGroup.h"
+#include "ase/AseMaterial.h"
+#include "ase/AseStream.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,7 +1,7 @@
-#include "AseGeom.h"
+#include "ase/AseGeom.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 #include <cstring>
 

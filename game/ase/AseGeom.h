@@ -1,7 +1,7 @@
 #pragma once
 // Geometry objects: "*GEOMOBJECT" with its mesh and its animation keys.
 
-#include "AseObject.h"
+#include "ase/AseObject.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "AseGroup.h"
+#include "ase/AseGroup.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 #include <ostream>
 

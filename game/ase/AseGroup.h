@@ -1,9 +1,9 @@
 #pragma once
 // Groups ("*GROUP" with a helper and member objects) and the scene block.
 
-#include "AseGeom.h"
-#include "AseLight.h"
-#include "AseShape.h"
+#include "ase/AseGeom.h"
+#include "ase/AseLight.h"
+#include "ase/AseShape.h"
 
 #include <memory>
 #include <string>

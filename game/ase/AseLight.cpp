@@ -1,7 +1,7 @@
-#include "AseLight.h"
+#include "ase/AseLight.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 namespace qvAse {
 

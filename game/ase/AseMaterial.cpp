@@ -1,7 +1,7 @@
-#include "AseMaterial.h"
+#include "ase/AseMaterial.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 namespace qvAse {
 

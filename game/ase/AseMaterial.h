@@ -1,7 +1,7 @@
 #pragma once
 // Materials, sub-materials and their maps.
 
-#include "AseObject.h"
+#include "ase/AseObject.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "AseObject.h"
+#include "ase/AseObject.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 namespace qvAse {
 

@@ -1,7 +1,7 @@
-#include "AseShape.h"
+#include "ase/AseShape.h"
 
-#include "AseBlock.h"
-#include "AseTokens.h"
+#include "ase/AseBlock.h"
+#include "ase/AseTokens.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "AseStream.h"
+#include "ase/AseStream.h"
 
 #include <cstring>
 

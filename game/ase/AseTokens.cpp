@@ -1,4 +1,4 @@
-#include "AseTokens.h"
+#include "ase/AseTokens.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "Round.h"
+#include "core/Round.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "XmlCheck.h"
+#include "core/XmlCheck.h"
 
 #include <expat.h>
 

@@ -3,8 +3,8 @@
 // the fog. Otherwise it draws like the engine's sky box: a small cube around
 // the camera before everything else, without depth test or depth writes.
 
-#include "FourCC.h"
-#include "ICompatSceneNode.h"
+#include "core/FourCC.h"
+#include "effects/ICompatSceneNode.h"
 
 namespace kelvane {
 

@@ -1,6 +1,4 @@
-#include "FeedbackDisplay.h"
-
-#include "Sound.h"
+#include "feedback/FeedbackDisplay.h"
 
 namespace kelvane {
 namespace {
@@ -13,12 +11,7 @@ FeedbackDisplay* feedbackDisplay() { return display; }
 
 HostEvents& hostEvents()
 {
-    static HostEvents events = [] {
-        HostEvents e;
-        e.masterVolume = [](float v) { setMasterVolume(v); };
-        e.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
-        return e;
-    }();
+    static HostEvents events;
     return events;
 }
 

@@ -1,4 +1,4 @@
-#include "HostMessageDecoder.h"
+#include "feedback/HostMessageDecoder.h"
 
 #include <cstring>
 

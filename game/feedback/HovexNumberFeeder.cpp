@@ -1,4 +1,4 @@
-#include "HovexNumberFeeder.h"
+#include "feedback/HovexNumberFeeder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <netdb.h>
 #include <arpa/inet.h>
 
-#include "CommLink.h"
-#include "FeedbackDisplay.h"
-#include "LaunchWords.h"
-#include "Log.h"
-#include "Messages.h"
-#include "Round.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "platform/link/CommLink.h"
+#include "feedback/FeedbackDisplay.h"
+#include "feedback/LaunchWords.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

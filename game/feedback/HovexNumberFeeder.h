@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "HostMessageDecoder.h"
-#include "NumberFeeder.h"
-#include "Playback.h"
+#include "feedback/HostMessageDecoder.h"
+#include "feedback/NumberFeeder.h"
+#include "feedback/Playback.h"
 
 namespace kelvane {
 

@@ -1,11 +1,11 @@
-#include "LaunchWords.h"
+#include "feedback/LaunchWords.h"
 
 #include <cstring>
 #include <string>
 #include <strings.h>
 
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "NumberFeeder.h"
+#include "feedback/NumberFeeder.h"
 
-#include "FeedbackDisplay.h"
-#include "Log.h"
-#include "Round.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "feedback/FeedbackDisplay.h"
+#include "core/Log.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

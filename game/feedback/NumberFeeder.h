@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FeedbackSample.h"
+#include "feedback/FeedbackSample.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "Playback.h"
+#include "feedback/Playback.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "BarGeometry.h"
+#include "hud/BarGeometry.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "HUDBar.h"
+#include "hud/HUDBar.h"
 
-#include "NumberFeederClient.h"
+#include "feedback/NumberFeederClient.h"
 
 namespace kelvane {
 

@@ -4,8 +4,8 @@
 // the target bar differ in shape, in which side of the threshold is wrong
 // and in whether they can change colour.
 
-#include "BarGeometry.h"
-#include "HUDPainter.h"
+#include "hud/BarGeometry.h"
+#include "hud/HUDPainter.h"
 
 #include <irrlicht.h>
 

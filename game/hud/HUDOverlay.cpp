@@ -1,8 +1,8 @@
-#include "HUDOverlay.h"
+#include "hud/HUDOverlay.h"
 
-#include "EngineContext.h"
-#include "PointCounter.h"
-#include "Round.h"
+#include "engine/EngineContext.h"
+#include "hud/PointCounter.h"
+#include "core/Round.h"
 
 namespace kelvane {
 namespace {

@@ -4,11 +4,11 @@
 // tank and banner. One per process, made at initialisation; the feeder hands
 // it the feedback numbers every frame through FeedbackDisplay.
 
-#include "FeedbackDisplay.h"
-#include "HUDPainter.h"
-#include "HUDSidebar.h"
-#include "HUDTargetBar.h"
-#include "NitroSeam.h"
+#include "feedback/FeedbackDisplay.h"
+#include "hud/HUDPainter.h"
+#include "hud/HUDSidebar.h"
+#include "hud/HUDTargetBar.h"
+#include "hud/NitroSeam.h"
 
 #include <cstdint>
 #include <memory>

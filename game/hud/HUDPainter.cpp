@@ -1,6 +1,6 @@
-#include "HUDPainter.h"
+#include "hud/HUDPainter.h"
 
-#include "EngineContext.h"
+#include "engine/EngineContext.h"
 
 namespace kelvane {
 namespace {

@@ -1,6 +1,6 @@
-#include "HUDSidebar.h"
+#include "hud/HUDSidebar.h"
 
-#include "EngineContext.h"
+#include "engine/EngineContext.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HUDBar.h"
+#include "hud/HUDBar.h"
 
 namespace kelvane {
 

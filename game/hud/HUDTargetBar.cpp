@@ -1,6 +1,6 @@
-#include "HUDTargetBar.h"
+#include "hud/HUDTargetBar.h"
 
-#include "EngineContext.h"
+#include "engine/EngineContext.h"
 
 namespace kelvane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HUDSidebar.h"
+#include "hud/HUDSidebar.h"
 
 namespace kelvane {
 

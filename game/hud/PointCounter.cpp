@@ -1,4 +1,4 @@
-#include "PointCounter.h"
+#include "hud/PointCounter.h"
 
 namespace kelvane::hud {
 

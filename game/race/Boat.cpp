@@ -1,11 +1,11 @@
-#include "Boat.h"
+#include "race/Boat.h"
 
-#include "BoatSound.h"
-#include "CFogSkyBoxSceneNode.h"
-#include "EngineContext.h"
-#include "RaceSetup.h"
-#include "SceneHelpers.h"
-#include "SettingsKeys.h"
+#include "race/BoatSound.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "engine/EngineContext.h"
+#include "race/RaceSetup.h"
+#include "engine/SceneHelpers.h"
+#include "settings/SettingsKeys.h"
 
 #include <algorithm>
 

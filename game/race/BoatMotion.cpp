@@ -1,4 +1,4 @@
-#include "BoatMotion.h"
+#include "race/BoatMotion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "BoatSound.h"
+#include "race/BoatSound.h"
 
-#include "Log.h"
-#include "Sound.h"
+#include "core/Log.h"
+#include "sound/Sound.h"
 
 #include <SDL_mixer.h>
 

@@ -1,6 +1,6 @@
-#include "CSplineSceneNode.h"
+#include "race/CSplineSceneNode.h"
 
-#include "Log.h"
+#include "core/Log.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "CSplineSceneNodeFactory.h"
+#include "race/CSplineSceneNodeFactory.h"
 
-#include "CFogSkyBoxSceneNode.h"
-#include "CSplineSceneNode.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "race/CSplineSceneNode.h"
 
 #include <cstring>
 

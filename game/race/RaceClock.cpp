@@ -1,4 +1,4 @@
-#include "RaceClock.h"
+#include "race/RaceClock.h"
 
 #include <algorithm>
 #include <cmath>

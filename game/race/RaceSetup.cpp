@@ -1,13 +1,13 @@
-#include "RaceSetup.h"
+#include "race/RaceSetup.h"
 
-#include "Boat.h"
-#include "EngineContext.h"
-#include "FeedbackDisplay.h"
-#include "FourCC.h"
-#include "HUDOverlay.h"
-#include "Log.h"
-#include "SceneNodeFollower.h"
-#include "SplineAnimator.h"
+#include "race/Boat.h"
+#include "engine/EngineContext.h"
+#include "feedback/FeedbackDisplay.h"
+#include "core/FourCC.h"
+#include "hud/HUDOverlay.h"
+#include "core/Log.h"
+#include "race/SceneNodeFollower.h"
+#include "race/SplineAnimator.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "SceneNodeFollower.h"
+#include "race/SceneNodeFollower.h"
 
-#include "EngineContext.h"
-#include "HUDOverlay.h"
-#include "RaceSetup.h"
+#include "engine/EngineContext.h"
+#include "hud/HUDOverlay.h"
+#include "race/RaceSetup.h"
 
 namespace kelvane {
 

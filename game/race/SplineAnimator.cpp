@@ -1,12 +1,12 @@
-#include "SplineAnimator.h"
+#include "race/SplineAnimator.h"
 
-#include "CSplineSceneNode.h"
-#include "EngineContext.h"
-#include "FourCC.h"
-#include "Log.h"
-#include "Messages.h"
-#include "SceneHelpers.h"
-#include "SettingsKeys.h"
+#include "race/CSplineSceneNode.h"
+#include "engine/EngineContext.h"
+#include "core/FourCC.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "engine/SceneHelpers.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 

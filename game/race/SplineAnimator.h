@@ -6,8 +6,8 @@
 // along the path and its boat banked with the curve; when the nitro tank is
 // full (or every ramp is switched on) a ramp is put in the trainee's way.
 
-#include "RaceBoat.h"
-#include "RaceClock.h"
+#include "race/RaceBoat.h"
+#include "race/RaceClock.h"
 
 #include <irrlicht.h>
 

@@ -1,6 +1,6 @@
-#include "SplinePath.h"
+#include "race/SplinePath.h"
 
-#include "AseFile.h"
+#include "ase/AseFile.h"
 
 #include <cmath>
 #include <sstream>

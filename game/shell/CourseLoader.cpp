@@ -1,15 +1,15 @@
-#include "CourseLoader.h"
+#include "shell/CourseLoader.h"
 
-#include "EngineContext.h"
-#include "LoaderGlContext.h"
-#include "LoadingScreen.h"
-#include "Log.h"
-#include "Round.h"
-#include "SceneHelpers.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
-#include "StartupTiming.h"
-#include "XmlCheck.h"
+#include "engine/EngineContext.h"
+#include "platform/LoaderGlContext.h"
+#include "shell/LoadingScreen.h"
+#include "core/Log.h"
+#include "core/Round.h"
+#include "engine/SceneHelpers.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "shell/StartupTiming.h"
+#include "core/XmlCheck.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "CourseStandIns.h"
+#include "shell/CourseStandIns.h"
 
-#include "Log.h"
-#include "SceneHelpers.h"
+#include "core/Log.h"
+#include "engine/SceneHelpers.h"
 
 namespace kelvane {
 namespace {

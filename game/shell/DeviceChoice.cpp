@@ -1,4 +1,4 @@
-#include "DeviceChoice.h"
+#include "shell/DeviceChoice.h"
 
 namespace kelvane {
 

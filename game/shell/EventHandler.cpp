@@ -1,9 +1,9 @@
-#include "EventHandler.h"
+#include "shell/EventHandler.h"
 
-#include "HostLinkSeam.h"
-#include "Log.h"
-#include "Messages.h"
-#include "Round.h"
+#include "shell/HostLinkSeam.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/Round.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "FatalError.h"
+#include "shell/FatalError.h"
 
 #include <SDL.h>
 

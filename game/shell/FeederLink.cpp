@@ -1,6 +1,6 @@
-#include "FeederLink.h"
+#include "shell/FeederLink.h"
 
-#include "NumberFeeder.h"
+#include "feedback/NumberFeeder.h"
 
 namespace kelvane {
 namespace {

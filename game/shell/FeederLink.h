@@ -1,7 +1,7 @@
 #pragma once
 // The host link seam over the process-wide feeder.
 
-#include "HostLinkSeam.h"
+#include "shell/HostLinkSeam.h"
 
 #include <memory>
 #include <string>

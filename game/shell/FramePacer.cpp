@@ -1,6 +1,6 @@
-#include "FramePacer.h"
+#include "shell/FramePacer.h"
 
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>
 

@@ -1,26 +1,26 @@
-#include "Game.h"
+#include "shell/Game.h"
 
-#include "BoatSound.h"
-#include "CSplineSceneNodeFactory.h"
-#include "CourseStandIns.h"
-#include "EngineContext.h"
-#include "EventHandler.h"
-#include "FeedbackDisplay.h"
-#include "HUDOverlay.h"
-#include "HostLinkSeam.h"
-#include "Log.h"
-#include "LogoScreen.h"
-#include "MessageScreen.h"
-#include "Messages.h"
-#include "RaceSetup.h"
-#include "Random.h"
-#include "Round.h"
-#include "SceneHelpers.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
-#include "SplineAnimator.h"
-#include "Sound.h"
-#include "StartupTiming.h"
+#include "race/BoatSound.h"
+#include "race/CSplineSceneNodeFactory.h"
+#include "shell/CourseStandIns.h"
+#include "engine/EngineContext.h"
+#include "shell/EventHandler.h"
+#include "feedback/FeedbackDisplay.h"
+#include "hud/HUDOverlay.h"
+#include "shell/HostLinkSeam.h"
+#include "core/Log.h"
+#include "shell/LogoScreen.h"
+#include "shell/MessageScreen.h"
+#include "core/Messages.h"
+#include "race/RaceSetup.h"
+#include "core/Random.h"
+#include "core/Round.h"
+#include "engine/SceneHelpers.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "race/SplineAnimator.h"
+#include "sound/Sound.h"
+#include "shell/StartupTiming.h"
 
 #include <ctime>
 
@@ -56,6 +56,8 @@ void connectRace(CourseBuildSteps& steps, GameplaySeam& gameplay)
     steps.placeFollowers = placeFollowers;
     steps.createWater = [] { createSimpleWater(engine().sceneManager()); };
     hostEvents().colourModeChanged = showColourMode;
+    hostEvents().masterVolume = [](float v) { setMasterVolume(v); };
+    hostEvents().soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
     gameplay.roundStarted = startBoatSound;
     gameplay.courseAbandoned = stopBoatSound;
     gameplay.animate = [](float) {

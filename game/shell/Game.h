@@ -1,9 +1,9 @@
 #pragma once
 // Initialisation, the frame loop and the round state machine.
 
-#include "CourseLoader.h"
-#include "FramePacer.h"
-#include "GameplaySeam.h"
+#include "shell/CourseLoader.h"
+#include "shell/FramePacer.h"
+#include "shell/GameplaySeam.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "LoadingScreen.h"
+#include "shell/LoadingScreen.h"
 
-#include "EngineContext.h"
-#include "LoaderGlContext.h"
-#include "MessageScreen.h"
-#include "Random.h"
+#include "engine/EngineContext.h"
+#include "platform/LoaderGlContext.h"
+#include "shell/MessageScreen.h"
+#include "core/Random.h"
 
 #include <GL/gl.h>
 #include <irrlicht.h>

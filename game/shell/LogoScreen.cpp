@@ -1,7 +1,7 @@
-#include "LogoScreen.h"
+#include "shell/LogoScreen.h"
 
-#include "EngineContext.h"
-#include "MessageScreen.h"
+#include "engine/EngineContext.h"
+#include "shell/MessageScreen.h"
 
 namespace kelvane {
 

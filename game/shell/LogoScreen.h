@@ -1,7 +1,7 @@
 #pragma once
 // The title picture shown before the first round.
 
-#include "PaddedTexture.h"
+#include "shell/PaddedTexture.h"
 
 namespace kelvane {
 

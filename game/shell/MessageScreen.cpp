@@ -1,7 +1,7 @@
-#include "MessageScreen.h"
+#include "shell/MessageScreen.h"
 
-#include "EngineContext.h"
-#include "Messages.h"
+#include "engine/EngineContext.h"
+#include "core/Messages.h"
 
 namespace kelvane {
 namespace {

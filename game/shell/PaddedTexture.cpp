@@ -1,6 +1,6 @@
-#include "PaddedTexture.h"
+#include "shell/PaddedTexture.h"
 
-#include "Random.h"
+#include "core/Random.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "ProgramDir.h"
+#include "shell/ProgramDir.h"
 
-#include "Log.h"
+#include "core/Log.h"
 
 #include <climits>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "StartupTiming.h"
+#include "shell/StartupTiming.h"
 
-#include "Log.h"
+#include "core/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

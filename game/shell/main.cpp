@@ -1,6 +1,6 @@
-#include "FeederLink.h"
-#include "LoaderGlContext.h"
-#include "Startup.h"
+#include "shell/FeederLink.h"
+#include "platform/LoaderGlContext.h"
+#include "shell/Startup.h"
 
 int main(int argc, char** argv)
 {

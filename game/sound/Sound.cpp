@@ -1,10 +1,10 @@
-#include "Sound.h"
+#include "sound/Sound.h"
 
-#include "EngineContext.h"
-#include "Log.h"
-#include "Round.h"
-#include "SoundQueries.h"
-#include "SoundSlots.h"
+#include "engine/EngineContext.h"
+#include "core/Log.h"
+#include "core/Round.h"
+#include "sound/SoundQueries.h"
+#include "sound/SoundSlots.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "SoundSlots.h"
+#include "sound/SoundSlots.h"
 
 namespace kelvane {
 namespace {

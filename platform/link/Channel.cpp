@@ -1,4 +1,4 @@
-#include "Channel.h"
+#include "platform/link/Channel.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

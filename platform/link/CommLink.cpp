@@ -1,4 +1,4 @@
-#include "CommLink.h"
+#include "platform/link/CommLink.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,9 +20,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "Channel.h"
-#include "ComPorts.h"
-#include "FrameCodec.h"
+#include "platform/link/Channel.h"
+#include "settings/ComPorts.h"
+#include "platform/link/FrameCodec.h"
 
 using Clock = std::chrono::steady_clock;
 

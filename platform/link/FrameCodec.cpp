@@ -1,4 +1,4 @@
-#include "FrameCodec.h"
+#include "platform/link/FrameCodec.h"
 
 #include <array>
 

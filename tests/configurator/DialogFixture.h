@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "CConfiguratorDialog.h"
+#include "configurator/CConfiguratorDialog.h"
 #include "DefaultGameCfg.h"
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 class QAbstractButton;
 class QComboBox;

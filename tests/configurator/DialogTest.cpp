@@ -15,7 +15,7 @@
 #include <QTabWidget>
 
 #include "DialogFixture.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

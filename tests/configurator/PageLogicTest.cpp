@@ -6,10 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "ConfiguratorPages.h"
+#include "configurator/ConfiguratorPages.h"
 #include "DefaultGameCfg.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {

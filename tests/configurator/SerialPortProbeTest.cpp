@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "SerialPortProbe.h"
+#include "configurator/SerialPortProbe.h"
 
 namespace kelvane {
 namespace {

@@ -1,5 +1,5 @@
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,7 @@ TEST(GraphicsQualityPresets, PresetsThenOverrides)
 
 } // namespace
 
-#include "ComPorts.h"
+#include "settings/ComPorts.h"
 #include <cstdlib>
 
 TEST(ComPorts, MapsNumbersToDevicesAndHonoursTheEnvironment)

@@ -1,4 +1,4 @@
-#include "AseShapeText.h"
+#include "assetgen/AseShapeText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "BitmapFont.h"
+#include "assetgen/BitmapFont.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "BoatModel.h"
+#include "assetgen/BoatModel.h"
 
-#include "Shapes.h"
-#include "Typeface.h"
+#include "assetgen/Shapes.h"
+#include "assetgen/Typeface.h"
 
 #include <algorithm>
 #include <cmath>

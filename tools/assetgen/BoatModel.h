@@ -6,8 +6,8 @@
 // water in its group, so its waterline is at y = -6; it is 20 long and 7
 // wide (boats run 15 apart), bow towards -z, the direction of travel.
 
-#include "MeshData.h"
-#include "Raster.h"
+#include "assetgen/MeshData.h"
+#include "assetgen/Raster.h"
 
 namespace kelvane::assetgen {
 

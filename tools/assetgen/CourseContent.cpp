@@ -1,11 +1,11 @@
-#include "CourseContent.h"
+#include "assetgen/CourseContent.h"
 
-#include "AseShapeText.h"
-#include "CourseTerrain.h"
-#include "Lathe.h"
-#include "SceneText.h"
-#include "SkyPainter.h"
-#include "ZipWriter.h"
+#include "assetgen/AseShapeText.h"
+#include "assetgen/CourseTerrain.h"
+#include "assetgen/Lathe.h"
+#include "assetgen/SceneText.h"
+#include "assetgen/SkyPainter.h"
+#include "assetgen/ZipWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "CourseDesign.h"
+#include "assetgen/CourseDesign.h"
 
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "CourseTerrain.h"
+#include "assetgen/CourseTerrain.h"
 
-#include "Noise.h"
+#include "assetgen/Noise.h"
 
 #include <algorithm>
 #include <cmath>

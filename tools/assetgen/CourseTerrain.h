@@ -3,10 +3,10 @@
 // and its shores, and the pictures painted from it. The water is the plane
 // y = 0: the lake bed lies below it, the shores rise above it.
 
-#include "CourseDesign.h"
-#include "MeshData.h"
-#include "Raster.h"
-#include "Shapes.h"
+#include "assetgen/CourseDesign.h"
+#include "assetgen/MeshData.h"
+#include "assetgen/Raster.h"
+#include "assetgen/Shapes.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "EffectsContent.h"
+#include "assetgen/EffectsContent.h"
 
-#include "Noise.h"
-#include "Shapes.h"
-#include "ThreeDsText.h"
-#include "Typeface.h"
+#include "assetgen/Noise.h"
+#include "assetgen/Shapes.h"
+#include "assetgen/ThreeDsText.h"
+#include "assetgen/Typeface.h"
 
 #include <cmath>
 #include <cstdio>

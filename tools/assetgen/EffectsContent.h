@@ -2,9 +2,9 @@
 // Pictures and meshes of the effects: water surfaces, particle puffs,
 // grass tufts, the jump ramp, the nitro tank and banner, the graph blips.
 
-#include "MeshData.h"
-#include "OutputFolder.h"
-#include "Raster.h"
+#include "assetgen/MeshData.h"
+#include "assetgen/OutputFolder.h"
+#include "assetgen/Raster.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "HudBars.h"
+#include "assetgen/HudBars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Lathe.h"
+#include "assetgen/Lathe.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Round shapes turned about the y axis (buoys and similar props).
 
-#include "MeshData.h"
+#include "assetgen/MeshData.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "MeshData.h"
+#include "assetgen/MeshData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Noise.h"
+#include "assetgen/Noise.h"
 
 #include <cmath>
 

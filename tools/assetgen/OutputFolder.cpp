@@ -1,4 +1,4 @@
-#include "OutputFolder.h"
+#include "assetgen/OutputFolder.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "RaceContent.h"
+#include "assetgen/RaceContent.h"
 
-#include "BoatModel.h"
-#include "HudBars.h"
-#include "SoundSynth.h"
+#include "assetgen/BoatModel.h"
+#include "assetgen/HudBars.h"
+#include "assetgen/SoundSynth.h"
 
 namespace kelvane::assetgen {
 

@@ -1,4 +1,4 @@
-#include "Raster.h"
+#include "assetgen/Raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "SceneText.h"
+#include "assetgen/SceneText.h"
 
 #include <cstdio>
 #include <stdexcept>

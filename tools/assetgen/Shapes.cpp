@@ -1,4 +1,4 @@
-#include "Shapes.h"
+#include "assetgen/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

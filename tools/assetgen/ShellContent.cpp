@@ -1,8 +1,8 @@
-#include "ShellContent.h"
+#include "assetgen/ShellContent.h"
 
-#include "BitmapFont.h"
-#include "TitlePictures.h"
-#include "Typeface.h"
+#include "assetgen/BitmapFont.h"
+#include "assetgen/TitlePictures.h"
+#include "assetgen/Typeface.h"
 
 namespace kelvane::assetgen {
 

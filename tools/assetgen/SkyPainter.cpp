@@ -1,7 +1,7 @@
-#include "SkyPainter.h"
+#include "assetgen/SkyPainter.h"
 
-#include "CourseTerrain.h"
-#include "Noise.h"
+#include "assetgen/CourseTerrain.h"
+#include "assetgen/Noise.h"
 
 #include <cmath>
 

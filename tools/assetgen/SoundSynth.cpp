@@ -1,6 +1,6 @@
-#include "SoundSynth.h"
+#include "assetgen/SoundSynth.h"
 
-#include "Noise.h"
+#include "assetgen/Noise.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,4 +1,4 @@
-#include "ThreeDsText.h"
+#include "assetgen/ThreeDsText.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "TitlePictures.h"
+#include "assetgen/TitlePictures.h"
 
-#include "Noise.h"
-#include "Shapes.h"
-#include "Typeface.h"
+#include "assetgen/Noise.h"
+#include "assetgen/Shapes.h"
+#include "assetgen/Typeface.h"
 
 #include <cmath>
 

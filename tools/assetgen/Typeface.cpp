@@ -1,4 +1,4 @@
-#include "Typeface.h"
+#include "assetgen/Typeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

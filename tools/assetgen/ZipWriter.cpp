@@ -1,4 +1,4 @@
-#include "ZipWriter.h"
+#include "assetgen/ZipWriter.h"
 
 #include <zlib.h>
 

@@ -4,10 +4,10 @@
 // earlier run wrote and this one did not are removed, so that a renamed or
 // dropped course leaves no stale files behind.
 
-#include "CourseContent.h"
-#include "EffectsContent.h"
-#include "RaceContent.h"
-#include "ShellContent.h"
+#include "assetgen/CourseContent.h"
+#include "assetgen/EffectsContent.h"
+#include "assetgen/RaceContent.h"
+#include "assetgen/ShellContent.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,10 +1,10 @@
-#include "Outputs.h"
+#include "hostsim/Outputs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "CommLink.h"
+#include "platform/link/CommLink.h"
 
 namespace kelvane::hostsim {
 namespace {

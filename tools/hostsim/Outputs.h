@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "HostMessageDecoder.h"
-#include "SessionRunner.h"
+#include "feedback/HostMessageDecoder.h"
+#include "hostsim/SessionRunner.h"
 
 namespace kelvane {
 struct CommLink;

@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "hostsim/Session.h"
 
 #include <cerrno>
 #include <cmath>

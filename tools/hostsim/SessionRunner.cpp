@@ -1,4 +1,4 @@
-#include "SessionRunner.h"
+#include "hostsim/SessionRunner.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Session.h"
+#include "hostsim/Session.h"
 
 namespace kelvane::hostsim {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <thread>
 
-#include "Channel.h"
-#include "CommLink.h"
-#include "Outputs.h"
-#include "Session.h"
-#include "SessionRunner.h"
+#include "platform/link/Channel.h"
+#include "platform/link/CommLink.h"
+#include "hostsim/Outputs.h"
+#include "hostsim/Session.h"
+#include "hostsim/SessionRunner.h"
 
 using namespace kelvane;
 using namespace kelvane::hostsim;

@@ -1,4 +1,4 @@
-#include "AseFile.h"
+#include "ase/AseFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AseFile.h"
-#include "AseTokens.h"
+#include "ase/AseFile.h"
+#include "ase/AseTokens.h"
 
 #include <gtest/gtest.h>
 

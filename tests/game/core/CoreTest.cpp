@@ -1,10 +1,8 @@
-#include "EngineContext.h"
-#include "FourCC.h"
-#include "Log.h"
-#include "Random.h"
-#include "Round.h"
-#include "SceneHelpers.h"
-#include "XmlCheck.h"
+#include "core/FourCC.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Round.h"
+#include "core/XmlCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +15,6 @@
 using namespace kelvane;
 
 namespace {
-
-class NullScene : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        device = irr::createDevice(irr::video::EDT_NULL);
-        ASSERT_NE(device, nullptr);
-        engine().set(device);
-        smgr = device->getSceneManager();
-    }
-    void TearDown() override
-    {
-        engine().set(nullptr);
-        device->drop();
-    }
-    irr::IrrlichtDevice* device = nullptr;
-    irr::scene::ISceneManager* smgr = nullptr;
-};
 
 TEST(Random, SameSequencePerThreadAndInRange)
 {
@@ -176,79 +156,6 @@ TEST(RoundControl, SoundAllowedNeedsSettingAndUnmutedEffects)
     setSoundSetting(false);
     EXPECT_FALSE(soundAllowed());
     setSoundSetting(true);
-}
-
-TEST_F(NullScene, NodeSearchStopsAtAMatch)
-{
-    auto* root = smgr->getRootSceneNode();
-    auto* a = smgr->addEmptySceneNode(root, fourCC("GROU"));
-    auto* inner = smgr->addEmptySceneNode(a, fourCC("GROU"));
-    auto* b = smgr->addEmptySceneNode(root, 5);
-    auto* c = smgr->addEmptySceneNode(b, fourCC("GROU"));
-    a->setName("buoy");
-    inner->setName("buoy");
-    NodeList found;
-    findNodesById(fourCC("GROU"), found);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0], a);
-    EXPECT_EQ(found[1], c);
-    found.clear();
-    findNodesByName("buoy", found);
-    EXPECT_EQ(found.size(), 1u);
-    found.clear();
-    findNodesByType(irr::scene::ESNT_EMPTY, found, b);
-    EXPECT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0], b);
-    EXPECT_EQ(findNodeById(99), nullptr);
-}
-
-TEST_F(NullScene, ClipPlanesReportTheZeroPlaneWhenOff)
-{
-    ClipPlaneTable& t = ClipPlaneTable::instance();
-    t.reset();
-    const irr::core::plane3df water(irr::core::vector3df(0, 1, 0), -2.f);
-    t.set(3, water, true);
-    EXPECT_EQ(t.get(3).Normal, water.Normal);
-    t.enable(3, false);
-    EXPECT_EQ(t.get(3).Normal, irr::core::vector3df(0, 0, 0));
-    EXPECT_EQ(t.get(3).D, 0.f);
-    t.applyAll(false);
-    t.enable(3, true);
-    EXPECT_TRUE(t.enabled(3));
-    EXPECT_FALSE(t.enabled(9));
-    t.reset();
-}
-
-TEST_F(NullScene, HoldTimerStandsStillThenCatchesUp)
-{
-    irr::ITimer* timer = device->getTimer();
-    timer->setTime(1000);
-    holdTimer(true);
-    holdTimer(true);
-    const irr::u32 held = timer->getTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    timer->tick();
-    EXPECT_EQ(timer->getTime(), held);
-    holdTimer(false);
-    EXPECT_TRUE(timer->isStopped());
-    holdTimer(false);
-    EXPECT_FALSE(timer->isStopped());
-    EXPECT_GE(timer->getTime(), held + 50);
-    holdTimer(false);  // releases below zero are ignored
-    EXPECT_FALSE(timer->isStopped());
-}
-
-TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
-{
-    stopEngineTimer();
-    stopEngineTimer();
-    EXPECT_TRUE(device->getTimer()->isStopped());
-    startEngineTimer();
-    EXPECT_FALSE(device->getTimer()->isStopped());
-    startEngineTimer();
-    stopEngineTimer();
-    EXPECT_TRUE(device->getTimer()->isStopped());
-    startEngineTimer();
 }
 
 TEST(Log, EachRunStartsANewLogWithItsHeader)

@@ -1,4 +1,4 @@
-#include "CFogSkyBoxSceneNode.h"
+#include "effects/CFogSkyBoxSceneNode.h"
 
 #include <irrlicht.h>
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "FeedbackDisplay.h"
-#include "Log.h"
-#include "Messages.h"
-#include "Round.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "feedback/FeedbackDisplay.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane::test {
 

@@ -1,7 +1,7 @@
-#include "CommLink.h"
+#include "platform/link/CommLink.h"
 #include "FeederFixture.h"
-#include "FrameCodec.h"
-#include "HovexNumberFeeder.h"
+#include "platform/link/FrameCodec.h"
+#include "feedback/HovexNumberFeeder.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "FeederFixture.h"
-#include "HovexNumberFeeder.h"
-#include "LaunchWords.h"
+#include "feedback/HovexNumberFeeder.h"
+#include "feedback/LaunchWords.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "BarGeometry.h"
-#include "PointCounter.h"
+#include "hud/BarGeometry.h"
+#include "hud/PointCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 
-#include "NumberFeeder.h"
+#include "feedback/NumberFeeder.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 // (the null driver's own textures have none), a painter and a font that
 // record what the HUD draws, and clients that record what they are fed.
 
-#include "EngineContext.h"
-#include "FeedbackDisplay.h"
-#include "HUDOverlay.h"
-#include "NumberFeederClient.h"
-#include "Round.h"
+#include "engine/EngineContext.h"
+#include "feedback/FeedbackDisplay.h"
+#include "hud/HUDOverlay.h"
+#include "feedback/NumberFeederClient.h"
+#include "core/Round.h"
 
 #include <irrlicht.h>
 

@@ -3,9 +3,9 @@
 // for a look and their pixels checked where the markers and the fill must be.
 // Runs under a virtual X server (see CMakeLists.txt).
 
-#include "EngineContext.h"
-#include "HUDOverlay.h"
-#include "Round.h"
+#include "engine/EngineContext.h"
+#include "hud/HUDOverlay.h"
+#include "core/Round.h"
 
 #include <irrlicht.h>
 

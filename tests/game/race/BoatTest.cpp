@@ -1,6 +1,6 @@
-#include "Boat.h"
-#include "CFogSkyBoxSceneNode.h"
-#include "FourCC.h"
+#include "race/Boat.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "core/FourCC.h"
 #include "RaceFixture.h"
 
 #include <vector>

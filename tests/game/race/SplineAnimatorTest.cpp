@@ -1,9 +1,9 @@
-#include "CSplineSceneNode.h"
-#include "EngineContext.h"
-#include "FourCC.h"
-#include "Messages.h"
+#include "race/CSplineSceneNode.h"
+#include "engine/EngineContext.h"
+#include "core/FourCC.h"
+#include "core/Messages.h"
 #include "RaceFixture.h"
-#include "SplineAnimator.h"
+#include "race/SplineAnimator.h"
 
 #include <vector>
 

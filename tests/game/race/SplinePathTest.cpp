@@ -1,4 +1,4 @@
-#include "SplinePath.h"
+#include "race/SplinePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CFogSkyBoxSceneNode.h"
-#include "CSplineSceneNode.h"
-#include "CSplineSceneNodeFactory.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "race/CSplineSceneNode.h"
+#include "race/CSplineSceneNodeFactory.h"
 #include "RaceFixture.h"
 
 using namespace irr;

@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "EventHandler.h"
-#include "Game.h"
-#include "HostLinkSeam.h"
-#include "SceneHelpers.h"
-#include "SettingsFile.h"
+#include "shell/EventHandler.h"
+#include "shell/Game.h"
+#include "shell/HostLinkSeam.h"
+#include "engine/SceneHelpers.h"
+#include "settings/SettingsFile.h"
 
 using namespace kelvane;
 using namespace kelvane::testing;

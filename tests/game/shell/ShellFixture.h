@@ -1,11 +1,11 @@
 #pragma once
 // A null device in a fresh temporary game folder, with a timer the test sets.
 
-#include "EngineContext.h"
-#include "Log.h"
-#include "MessageScreen.h"
-#include "Messages.h"
-#include "Round.h"
+#include "engine/EngineContext.h"
+#include "core/Log.h"
+#include "shell/MessageScreen.h"
+#include "core/Messages.h"
+#include "core/Round.h"
 
 #include <irrlicht.h>
 

@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
-#include "DeviceChoice.h"
-#include "EventHandler.h"
-#include "FramePacer.h"
-#include "HostLinkSeam.h"
-#include "LoadingScreen.h"
-#include "LogoScreen.h"
-#include "MessageScreen.h"
+#include "shell/DeviceChoice.h"
+#include "shell/EventHandler.h"
+#include "shell/FramePacer.h"
+#include "shell/HostLinkSeam.h"
+#include "shell/LoadingScreen.h"
+#include "shell/LogoScreen.h"
+#include "shell/MessageScreen.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "CommLink.h"
-#include "FrameCodec.h"
+#include "platform/link/CommLink.h"
+#include "platform/link/FrameCodec.h"
 
 #include <gtest/gtest.h>
 

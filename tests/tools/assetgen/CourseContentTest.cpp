@@ -1,8 +1,8 @@
 #include "GameFolder.h"
 
-#include "AseFile.h"
-#include "AseShape.h"
-#include "SettingsFile.h"
+#include "ase/AseFile.h"
+#include "ase/AseShape.h"
+#include "settings/SettingsFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 // process: a whole short session over TCP, and over a pseudo-terminal pair
 // in the legacy generation.
 
-#include "FeedbackDisplay.h"
-#include "HovexNumberFeeder.h"
-#include "Log.h"
-#include "Messages.h"
-#include "Round.h"
-#include "SettingsFile.h"
-#include "SettingsKeys.h"
+#include "feedback/FeedbackDisplay.h"
+#include "feedback/HovexNumberFeeder.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/Round.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 

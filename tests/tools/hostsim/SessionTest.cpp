@@ -1,6 +1,6 @@
-#include "Outputs.h"
-#include "Session.h"
-#include "SessionRunner.h"
+#include "hostsim/Outputs.h"
+#include "hostsim/Session.h"
+#include "hostsim/SessionRunner.h"
 
 #include <gtest/gtest.h>
 

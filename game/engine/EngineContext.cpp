@@ -1,4 +1,4 @@
-#include "EngineContext.h"
+#include "engine/EngineContext.h"
 
 #include <irrlicht.h>
 

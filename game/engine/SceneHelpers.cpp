@@ -1,6 +1,6 @@
-#include "SceneHelpers.h"
+#include "engine/SceneHelpers.h"
 
-#include "EngineContext.h"
+#include "engine/EngineContext.h"
 
 #include <cstring>
 
