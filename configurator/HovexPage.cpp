@@ -36,7 +36,6 @@ std::uint32_t portNumber(const std::string& entry)
     return n;
 }
 
-// "#" starts a comment in game.cfg: the game would read a value only up to it.
 const char* const kCommentSignReason =
     "\"#\" starts a comment in game.cfg, so the game would read it only up to the \"#\".";
 

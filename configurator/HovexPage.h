@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace kelvane {
+#include "settings/SettingsKeys.h"
 
-class SettingsFile;
+namespace kelvane {
 
 enum class HovexMode { None, Ethernet, CommPort, FilePlayback };
 
@@ -19,13 +19,13 @@ using PortProbe = std::function<bool(int n)>;
 class HovexPage {
 public:
     HovexMode mode = HovexMode::Ethernet;
-    std::string hostname = "localhost";
-    std::string port = "5510";          // the port box text
+    std::string hostname = keys::hostname.fallback;
+    std::string port = std::to_string(keys::port.fallback); // the port box text
     std::vector<std::string> ports;     // "COM<n>" of the ports present and the configured one, rising
     int selectedPort = -1;              // index into ports, -1 when none
     int absentPort = -1;                // index of the configured port when it is not present
     std::string dataFile;               // the playback file box text
-    bool legacyCompat = false;
+    bool legacyCompat = keys::legacyCompat.fallback;
 
     void LoadSettings(const SettingsFile& cfg, const PortProbe& portExists);
     // Writes the keys of the mode. With no port to name, serial mode keeps
