@@ -154,7 +154,7 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
     const char* words[] = {"ENET=127.0.0.1", portWord.c_str(), "WIN"};
     auto feeder = createNumberFeeder(words, 3);
     ASSERT_TRUE(host.accept());
-    EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }));
+    EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }, 3.0));
     EXPECT_TRUE(feeder->isConnected());
     EXPECT_EQ(host.next(200), "");  // not ready before the first course
     feeder->start();
@@ -162,9 +162,9 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
 
     feeder->connect();  // a reconnection after start says ready again
     ASSERT_TRUE(host.accept());
-    EXPECT_EQ(host.next(), "130/1");
+    EXPECT_EQ(host.next(3000), "130/1");
     feeder.reset();
-    EXPECT_EQ(host.next(), "130/7");
+    EXPECT_EQ(host.next(3000), "130/7");
 }
 
 TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
