@@ -101,6 +101,25 @@ def link_stream_seeds():
     write("link", "frames-bytewise", stream_header(True, [1]) + records, "stream-seeds")
 
 
+def reader_header(frames_mode, specs):
+    head = [(1 if frames_mode else 0) | ((len(specs) - 1) << 1)]
+    for size, pause_ms in specs:
+        head += [size - 1, pause_ms // 4]
+    return bytes(head)
+
+
+def frame_reader_seeds():
+    records = (bytes([0, 168, 4]) + floats(10, 12, 8, 9) + bytes([4]) + bytes([0, 160, 2]) + floats(5, 50) +
+               bytes([2]) + bytes([1, 145, 0]) + bytes([3, 5, 1, 2, 3, 4, 5]) +
+               bytes([0, 160, 18]) + struct.pack("<I", 3) + floats(1, 2) + bytes([0, 130, 1]))
+    write("link", "raw-session", reader_header(False, [(64, 20)]) + SESSION, "reader-seeds")
+    write("link", "raw-garbage", reader_header(False, [(5, 0), (2, 100)]) + GARBAGE + BAD_CRC, "reader-seeds")
+    # The false header's body stops coming: after the pause it is garbage.
+    write("link", "raw-false-header-stalls", reader_header(False, [(9, 0), (4, 600)]) + FALSE_HEADER, "reader-seeds")
+    write("link", "frames-steady", reader_header(True, [(2, 8), (11, 40), (1, 0)]) + records, "reader-seeds")
+    write("link", "frames-with-pauses", reader_header(True, [(6, 0), (30, 520)]) + records, "reader-seeds")
+
+
 SETTINGS = """# Kelvane settings, written by the configurator
 render_system = opengl
 display = windowed
@@ -222,6 +241,7 @@ def launch_seeds():
 if __name__ == "__main__":
     link_seeds()
     link_stream_seeds()
+    frame_reader_seeds()
     settings_seeds()
     playback_seeds()
     xml_seeds()

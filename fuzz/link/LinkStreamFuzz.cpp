@@ -7,18 +7,13 @@
 // Input: byte 0 = mode (bit 0) and the number of piece sizes - 1 (bits 1-2);
 // then that many piece sizes - 1, used in turn to cut the stream (into at
 // most kMaxPieces: the terminal hands bytes on from a kernel thread, and the
-// wait for each piece is most of the time a run takes). The rest:
-//  - raw mode: the stream itself. Every message read must be a frame that
-//    stands in the stream, in the order they stand there.
-//  - frames mode: records that become well-formed frames, with garbage free
-//    of the sync byte between them. Every message must come out, exactly
-//    and in order, whatever the pieces.
-//      0 code count words...  a message (its words as its code and count need)
-//      1 code value           a legacy frame
-//      2                      a heartbeat (never reaches the reader)
-//      3 n bytes...           n % 16 bytes of garbage
+// wait for each piece is most of the time a run takes). The rest is the
+// stream (raw mode: every message read must be a frame that stands in it, in
+// order) or records of frames (LinkStreams.h; every message must come out,
+// exactly and in order, whatever the pieces).
 #include "platform/link/CommLink.h"
 #include "platform/link/FrameCodec.h"
+#include "LinkStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,71 +31,9 @@
 namespace {
 
 constexpr std::size_t kMaxPieces = 12;
-using Bytes = std::vector<std::uint8_t>;
+using kelvane::fuzz::Bytes;
+using kelvane::fuzz::Message;
 namespace link = kelvane::link;
-
-struct Message {
-    std::uint8_t code, count;
-    Bytes payload;
-    bool operator==(const Message& o) const { return code == o.code && count == o.count && payload == o.payload; }
-};
-
-struct Input {
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-    bool more() const { return at < end; }
-    std::uint8_t next() { return at < end ? *at++ : 0; }
-};
-
-std::uint8_t noSync(std::uint8_t b) { return b == link::kSync0 ? b - 1 : b; }
-
-Bytes framesFrom(Input in, std::vector<Message>& expected)
-{
-    Bytes stream;
-    while (in.more()) {
-        switch (in.next() % 4) {
-        case 0: {
-            Message m{noSync(in.next()), noSync(in.next()), {}};
-            m.payload.resize(4 * link::payloadWordsFor(m.code, m.count));
-            for (std::uint8_t& b : m.payload) b = noSync(in.next());
-            link::encodeMessage(stream, m.code, m.count, m.payload.data(), m.payload.size());
-            expected.push_back(std::move(m));
-            break;
-        }
-        case 1: {
-            Message m{noSync(in.next()), noSync(in.next()), {}};
-            link::encodeLegacy(stream, m.code, m.count);
-            expected.push_back(std::move(m));
-            break;
-        }
-        case 2: link::encodeHeartbeat(stream); break;
-        case 3:
-            for (int n = in.next() % 16; n > 0; --n) stream.push_back(noSync(in.next()));
-            break;
-        }
-    }
-    return stream;
-}
-
-// Where the frame of `m` stands in `stream` at or after `from` (either
-// generation when it carries no payload); the offset just past it, or 0.
-std::size_t findFrame(const Bytes& stream, std::size_t from, const Message& m)
-{
-    std::vector<Bytes> forms(1);
-    link::encodeMessage(forms[0], m.code, m.count, m.payload.data(), m.payload.size());
-    if (m.payload.empty()) {
-        forms.emplace_back();
-        link::encodeLegacy(forms[1], m.code, m.count);
-    }
-    std::size_t best = 0;
-    for (const Bytes& f : forms) {
-        auto it = std::search(stream.begin() + static_cast<long>(from), stream.end(), f.begin(), f.end());
-        if (it == stream.end()) continue;
-        const std::size_t past = static_cast<std::size_t>(it - stream.begin()) + f.size();
-        if (!best || past < best) best = past;
-    }
-    return best;
-}
 
 // Everything the link has whole now.
 void readAll(kelvane::CommLink* link, std::vector<Message>& got)
@@ -109,7 +42,7 @@ void readAll(kelvane::CommLink* link, std::vector<Message>& got)
     while (kelvane::CommMessageCheck(link, -1)) {
         const int n = kelvane::CommReceiveMessage(link, -1, record, sizeof record);
         if (n < 4) __builtin_trap();  // a waiting message always fits the record
-        got.push_back({record[0], record[1], Bytes(record + 4, record + n)});
+        got.push_back({record[0], record[1], Bytes(record + 4, record + n), false, 0});
     }
 }
 
@@ -131,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 + pieces) return 0;
     std::vector<std::size_t> piece;
     for (std::size_t i = 0; i < pieces; ++i) piece.push_back(1u + data[1 + i]);
-    Input rest{data + 1 + pieces, data + size};
+    kelvane::fuzz::Input rest{data + 1 + pieces, data + size};
     std::vector<Message> expected;
-    const Bytes stream = framesMode ? framesFrom(rest, expected) : Bytes(rest.at, rest.end);
+    const Bytes stream = framesMode ? kelvane::fuzz::framesFrom(rest, expected) : Bytes(rest.at, rest.end);
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     char slave[64];
@@ -165,12 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvane::CommObjectFree(link);
     close(watch);
 
-    if (framesMode) {
-        if (got != expected) __builtin_trap();
-    } else {
-        std::size_t from = 0;
-        for (const Message& m : got)
-            if (!(from = findFrame(stream, from, m))) __builtin_trap();
-    }
+    if (framesMode ? !kelvane::fuzz::sameMessages(got, expected, false)
+                   : !kelvane::fuzz::allInStream(stream, got, true))
+        __builtin_trap();
     return 0;
 }
