@@ -15,6 +15,7 @@ shift || true
 table="
 fuzz_ase          ase       fuzz/ase/seeds          -max_len=4096
 fuzz_course       course    fuzz/course/seeds
+fuzz_frame_reader link      fuzz/link/reader-seeds  -max_len=4096
 fuzz_launch       launch    fuzz/launch/seeds
 fuzz_link         link      fuzz/link/seeds         -max_len=8192
 fuzz_link_stream  link      fuzz/link/stream-seeds  -max_len=4096
