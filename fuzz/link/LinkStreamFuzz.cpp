@@ -1,5 +1,5 @@
-// The link's own read loop (CommMessageCheck / CommReceiveMessage) over a
-// byte stream that arrives in pieces. The stream comes through a
+// The host side's read loop (CommMessageCheck / CommReceiveMessage, over the
+// link's frame reader) on a byte stream that arrives in pieces. The stream comes through a
 // pseudo-terminal opened as the link's serial device, so every byte takes
 // the path a real one takes; closing the terminal at the end is the peer
 // going away, after which every whole frame must still come out.
