@@ -67,7 +67,6 @@ void Game::initialise()
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         drawMessageLine("Loading ...", 0);
         driver->endScene();
-        clearMessage();
     }
     stopEngineTimer();
 
@@ -109,6 +108,7 @@ bool Game::frame()
     movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
     time_.nowMs = engine().timer()->getTime();
+    if (link_) link_->service();
     if (link_ && feeding_) link_->tick(time_.seconds);
     carryOut(takePendingEffects(round()));
     if (quitRequested()) return false;

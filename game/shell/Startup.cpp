@@ -13,8 +13,12 @@
 #include "settings/SettingsKeys.h"
 #include "platform/GameWindow.h"
 #include "platform/WindowIcon.h"
+#include "platform/QuitSignals.h"
 #include "sound/Sound.h"
 
+#include <SDL.h>
+#include <csignal>
+#include <cstring>
 #include <irrlicht.h>
 
 namespace kelvane {
@@ -98,6 +102,8 @@ void setIconFromPicture(const char* picture)
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    installQuitSignals(round().quit);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     changeToProgramDirectory();
     EventHandler events;
 
@@ -148,6 +154,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         game.setEventHandler(&events);
         game.initialise();
         game.run();
+        if (const int sig = quitSignal()) logPrint("Quit on signal %d (%s).\n", sig, strsignal(sig));
         events.setHostLink(nullptr);
         events.setBusy(nullptr);
         link.reset();
