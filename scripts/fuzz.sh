@@ -14,6 +14,7 @@ shift || true
 # target, folder under fuzz/, seed folder, extra libFuzzer options
 table="
 fuzz_ase          ase       fuzz/ase/seeds          -max_len=4096
+fuzz_configurator configurator fuzz/configurator/seeds -max_len=4096
 fuzz_course       course    fuzz/course/seeds
 fuzz_frame_reader link      fuzz/link/reader-seeds  -max_len=4096
 fuzz_launch       launch    fuzz/launch/seeds
