@@ -6,6 +6,7 @@
 #include "hud/HudModule.h"
 #include "hud/NitroTank.h"
 #include "hud/ResultsScreen.h"
+#include "platform/GameWindow.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
 #include "shell/HostLink.h"
@@ -39,6 +40,7 @@ void createGameServices(GameServices& s, HostLink* link)
     host.resultsTitle = [results](const std::string& title) { results->setTitle(title); };
     host.masterVolume = [](float v) { setMasterVolume(v); };
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
+    if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
 
     // The order of the course build (after the scene file) and of each frame:
     // the race (boats, path, camera rig; the engine sound), the course's

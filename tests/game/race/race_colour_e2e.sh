@@ -10,10 +10,11 @@ mkdir -p "$out"
 cd "$game" || exit 1
 
 start_round colour --script "$script"
+# The game window alone: it sits centred on the screen.
 sleep 5
-import -window root "$out/colour_blue.png"
+import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_blue.png"
 sleep 8
-import -window root "$out/colour_green.png"
+import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_green.png"
 wait "$game_pid"; game_rc=$?
 wait "$sim"; sim_rc=$?
 echo "game $game_rc, simulator $sim_rc"
@@ -31,7 +32,7 @@ status=0
 for shot in blue green; do
     other=green
     [ "$shot" = green ] && other=blue
-    for region in boat:40x40+380+340 bar:20x8+350+560; do
+    for region in boat:40x40+380+300 bar:20x8+350+560; do
         own=$(share "$out/colour_$shot.png" "${region#*:}" "$shot")
         wrong=$(share "$out/colour_$shot.png" "${region#*:}" "$other")
         echo "$shot ${region%%:*}: $shot $own, $other $wrong"

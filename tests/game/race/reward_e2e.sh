@@ -16,7 +16,8 @@ wait_for() {  # wait_for PATTERN TENTHS
     for _ in $(seq "$2"); do grep -q "$1" log.txt 2>/dev/null && return 0; sleep 0.1; done
     echo "missing in the log: $1"; return 1
 }
-shot() { import -window root "$out/reward_$1.png"; }
+# The game window alone (it sits centred on the screen).
+shot() { import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/reward_$1.png"; }
 # Share of bright pixels in a region of the 800 x 600 window.
 bright() { convert "$out/reward_$1.png" -crop "$2" -colorspace gray -threshold 80% -format "%[fx:mean]" info:; }
 
