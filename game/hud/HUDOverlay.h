@@ -48,7 +48,7 @@ public:
 
     void setNitro(std::unique_ptr<INitroTank> tank, std::unique_ptr<INitroBanner> banner);
     bool nitroFull() const override;
-    void beginNitroEmptying();
+    void beginNitroEmptying() override;
     void startNitroBanner() override;
 
     HUDSidebar& leftBar() { return left_; }

@@ -1,23 +1,17 @@
 #pragma once
-// What the path animator needs from a boat and from the ramps and nitro,
-// which the race fills in: the boat node (ID BOAT) implements RaceBoat, and
-// the ramp placement and the nitro tank are reached through RampHooks.
+// What the path animator needs from a boat and from the ramps: the boat
+// node (ID BOAT) implements RaceBoat, and the race's ramps (which know the
+// nitro tank) are a RampSite that the race hands to the path animator.
 // A BOAT node that is not a RaceBoat is driven as a stand-in boat at speed 0.
 
 #include <irrlicht.h>
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 namespace kelvane {
 
 class SplineAnimator;
-
-// How high a boat group rides above the path (which lies on the water): the
-// boat model's waterline sits this far below the boat node, and the camera
-// points are measured from the group.
-constexpr float kRideHeight = 6.f;
 
 class RaceBoat {
 public:
@@ -38,16 +32,14 @@ public:
     virtual void setTurnRate(float degreesPerFrame) = 0;
 };
 
-struct RampHooks {
+class RampSite {
+public:
+    virtual ~RampSite() = default;
     // The nitro tank is full.
-    std::function<bool()> nitroTankFull;
-    // Puts a ramp on the path at race time `raceMs` in front of `boat`.
-    std::function<void(SplineAnimator& animator, irr::scene::ISceneNode* boat, std::int32_t raceMs)> placeRamp;
+    virtual bool nitroFull() const = 0;
+    // Puts a ramp on `path` at race time `raceMs` in front of `boat`.
+    virtual void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) = 0;
 };
-
-// Process-wide; set once at initialisation (main thread).
-void setRampHooks(RampHooks hooks);
-const RampHooks& rampHooks();
 
 // The R key's toggle: a ramp is raised in front of the trainee whenever one
 // can be placed, tank full or not. Read by the path animator.

@@ -1,7 +1,8 @@
 #pragma once
 // What the race asks of the heads-up display: which boat each bar drives,
-// the target bar's colour, and the nitro tank's state for the banner. The
-// HUD implements it; the game hands it to the race.
+// the target bar's colour, and the nitro tank: its state for the banner and
+// the ramps, and its emptying when a ramp is placed. The HUD implements it;
+// the game hands it to the race.
 
 namespace kelvane {
 
@@ -18,6 +19,8 @@ public:
     virtual void setBoatColour(int mode) = 0;
     virtual bool nitroFull() const = 0;
     virtual void startNitroBanner() = 0;
+    // A ramp was placed: the boost uses the tank up.
+    virtual void beginNitroEmptying() = 0;
 };
 
 } // namespace kelvane

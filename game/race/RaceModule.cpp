@@ -9,20 +9,33 @@
 
 namespace kelvane {
 
-RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects) : hud_(hud), effects_(std::move(effects)) {}
+RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects)
+    : hud_(hud), effects_(std::move(effects)), ramps_(hud)
+{
+}
 
-RaceModule::~RaceModule() { forgetRaceHud(); }
+RaceModule::~RaceModule()
+{
+    forgetRaceHud();
+    ramps_.forgetHud();
+    if (SplineAnimator* path = raceNodes().path()) path->setRampSite(nullptr);
+}
 
 void RaceModule::build(const CourseBuild& build)
 {
     setupRace(engine().sceneManager(), hud_, effects_);
     attachRoundPathAnimator(engine().sceneManager(), build.startMs,
-                            keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
+                            keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)), &ramps_);
     placeFollowers();
 }
 
 void RaceModule::roundStarted() { startBoatSound(); }
-void RaceModule::roundEnded() { endRaceScene(); }
+
+void RaceModule::roundEnded()
+{
+    irr::ITimer* timer = engine().timer();
+    endRaceScene(timer ? timer->getTime() : 0);
+}
 void RaceModule::courseAbandoned() { stopBoatSound(); }
 
 void RaceModule::update(const FrameTime&)

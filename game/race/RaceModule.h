@@ -1,10 +1,12 @@
 #pragma once
-// The race as a course module: builds the boats, the path animator and the
-// camera rig for each course, runs the boats' engine sound through a round
-// and hands the camera to the results pan at its end.
+// The race as a course module: builds the boats, the path animator (with
+// the race's ramps) and the camera rig for each course, runs the boats'
+// engine sound through a round and hands the camera to the results pan at
+// its end.
 
 #include "core/CourseModule.h"
 #include "race/BoatEffects.h"
+#include "race/RaceRamps.h"
 
 namespace kelvane {
 
@@ -16,7 +18,8 @@ public:
     // `hud` receives the boats and the colour (may be null); `effects` makes
     // each boat's effects (may be empty).
     RaceModule(RaceHud* hud, BoatEffectsFactory effects);
-    // The race's scene may outlive the module: it lets go of the HUD.
+    // The race's scene may outlive the module: it lets go of the HUD and
+    // of the ramps.
     ~RaceModule() override;
 
     const char* name() const override { return "race"; }
@@ -34,6 +37,7 @@ public:
 private:
     RaceHud* hud_;
     BoatEffectsFactory effects_;
+    RaceRamps ramps_;
 };
 
 } // namespace kelvane

@@ -6,6 +6,7 @@
 #include "feedback/FeedbackDisplay.h"
 #include "core/FourCC.h"
 #include "core/Log.h"
+#include "race/ResultsScreenAnimator.h"
 #include "race/SceneNodeFollower.h"
 #include "race/SplineAnimator.h"
 
@@ -20,6 +21,7 @@ constexpr float kBoatSpacing = 15.f;
 const core::vector3df kCameraPoint(0, 14, 60);
 const core::vector3df kLookPoint(0, 0, -20);
 constexpr float kCameraFarPlane = 2000.f;
+constexpr irr::u32 kResultsPanMs = 15000;
 
 RaceNodes nodes;
 RaceHud* raceHud = nullptr;  // the HUD of the last set-up
@@ -53,9 +55,7 @@ Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const 
 // pace, up to 1 for a trainee who did well all round) and the fog at the end.
 void logRaceDistance()
 {
-    scene::ISceneNode* player = nodes.group(2);
-    if (!player || player->getAnimators().empty()) return;
-    auto* animator = dynamic_cast<SplineAnimator*>(*player->getAnimators().begin());
+    const SplineAnimator* animator = nodes.path();
     if (!animator) return;
     const RaceClock& clock = animator->raceClock();
     const u32 timerMs = clock.lastTime - clock.startTime;
@@ -79,6 +79,15 @@ scene::ISceneNode* RaceNodes::group(int i) const
 
 scene::ICameraSceneNode* RaceNodes::camera() const { return lookFollower ? lookFollower->camera() : nullptr; }
 
+SplineAnimator* RaceNodes::path() const
+{
+    scene::ISceneNode* player = group(2);
+    if (!player) return nullptr;
+    for (scene::ISceneNodeAnimator* a : player->getAnimators())
+        if (auto* path = dynamic_cast<SplineAnimator*>(a)) return path;
+    return nullptr;
+}
+
 void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects)
 {
     if (!smgr) smgr = engine().sceneManager();
@@ -90,7 +99,7 @@ void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactor
     scene::ISceneNode* groups[3];
     for (scene::ISceneNode*& group : groups) {
         group = smgr->addEmptySceneNode(root, fourCC("GROU"));
-        group->setPosition(core::vector3df(0, kWaterHeight + kRideHeight, 0));
+        group->setPosition(core::vector3df(0, kWaterHeight, 0));
     }
     scene::ISceneNode* player = groups[2];
     scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
@@ -137,7 +146,7 @@ void stopFollowers()
     if (nodes.lookFollower) nodes.lookFollower->active = false;
 }
 
-void endRaceScene()
+void endRaceScene(u32 nowMs)
 {
     logRaceDistance();
     if (scene::ICameraSceneNode* camera = nodes.camera()) {
@@ -147,6 +156,10 @@ void endRaceScene()
         camera->setParent(camera->getSceneManager()->getRootSceneNode());
         camera->setPosition(at);
         camera->updateAbsolutePosition();
+        const core::vector3df look = nodes.lookFollower->getAbsolutePosition();
+        auto* pan = new resultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs));
+        camera->addAnimator(pan);
+        pan->drop();
     }
     stopFollowers();
 }

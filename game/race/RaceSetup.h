@@ -14,6 +14,7 @@ namespace kelvane {
 class Boat;
 class RaceHud;
 class SceneNodeFollower;
+class SplineAnimator;
 
 // The current course's race nodes; each nullptr before the first set-up and
 // again once its scene has let it go.
@@ -27,6 +28,8 @@ struct RaceNodes {
     // 0 purple, 1 yellow, 2 the trainee's: the group that carries the boat.
     irr::scene::ISceneNode* group(int i) const;
     irr::scene::ICameraSceneNode* camera() const;
+    // The path animator that moves the groups (nullptr before it is added).
+    SplineAnimator* path() const;
 };
 const RaceNodes& raceNodes();
 
@@ -41,9 +44,10 @@ void setupRace(irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr
 void placeFollowers();
 // Round end: the camera stays where it is.
 void stopFollowers();
-// Round end's scene work: the camera moves under the scene root where it
-// stands (ready for the results pan) and the followers stop.
-void endRaceScene();
+// Round end's scene work at timer time `nowMs`: the camera moves under the
+// scene root where it stands, its view pans in 15 s from the look point to
+// the lake's centre at the same height, and the followers stop.
+void endRaceScene(irr::u32 nowMs);
 
 // The host's colour switch (0 green, any other value but 1 taken as 0):
 // re-textures the trainee's boat and recolours the target bar of the HUD the

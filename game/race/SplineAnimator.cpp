@@ -18,12 +18,6 @@ constexpr s32 kBoatId = fourCC("BOAT");
 constexpr s32 kTargetId = fourCC("TARG");
 constexpr s32 kGroupId = fourCC("GROU");
 
-RampHooks& hooks()
-{
-    static RampHooks h;
-    return h;
-}
-
 } // namespace
 
 std::atomic<bool>& allRampsActivated()
@@ -32,12 +26,9 @@ std::atomic<bool>& allRampsActivated()
     return on;
 }
 
-void setRampHooks(RampHooks h) { hooks() = std::move(h); }
-const RampHooks& rampHooks() { return hooks(); }
-
 SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vector3df& offset,
-                               scene::ISceneManager* smgr)
-    : clock_(startMs, durationSeconds), offset_(offset)
+                               scene::ISceneManager* smgr, RampSite* ramps)
+    : ramps_(ramps), clock_(startMs, durationSeconds), offset_(offset)
 {
     if (!smgr) smgr = engine().sceneManager();
     scene::ISceneNode* root = smgr ? smgr->getRootSceneNode() : nullptr;
@@ -48,13 +39,14 @@ SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vec
         spline_ = static_cast<CSplineSceneNode*>(found.front());
         spline_->grab();
     }
-    NodeList ramps;
-    findNodesByName("ramp", ramps, root);
-    logPrint("Ramps: %d\n", static_cast<int>(ramps.size()));
+    NodeList markers;
+    findNodesByName("ramp", markers, root);
+    logPrint("Ramps: %d\n", static_cast<int>(markers.size()));
 }
 
 SplineAnimator::SplineAnimator(CloneOf from)
-    : spline_(from.source.spline_), clock_(from.source.clock_), offset_(from.source.offset_)
+    : spline_(from.source.spline_), ramps_(from.source.ramps_), clock_(from.source.clock_),
+      offset_(from.source.offset_)
 {
     if (spline_) spline_->grab();
 }
@@ -72,7 +64,7 @@ core::vector3df SplineAnimator::pathPointAt(std::int64_t raceMs) const
 
 void SplineAnimator::placeRamp(scene::ISceneNode* boat, std::int32_t raceMs)
 {
-    if (hooks().placeRamp) hooks().placeRamp(*this, boat, raceMs);
+    if (ramps_) ramps_->placeRamp(*this, boat, raceMs);
 }
 
 void SplineAnimator::orient(scene::ISceneNode* group, const core::vector3df& p, const core::vector3df& q) const
@@ -108,12 +100,12 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
 
     const core::vector3df p = pathPointAt(s + lead + 3000);
     const core::vector3df q = pathPointAt(s + lead + 2500);
-    group->setPosition(p + core::vector3df(0, kRideHeight, 0));
+    group->setPosition(p);
     orient(group, p, q);
 
     const bool jumping = boat ? boat->hasAnimator() : !boatNode->getAnimators().empty();
     if (player && !jumping) {
-        const bool tankFull = hooks().nitroTankFull && hooks().nitroTankFull();
+        const bool tankFull = ramps_ && ramps_->nitroFull();
         if (tankFull || allRampsActivated()) {
             const std::int64_t r = s + lead + 8000;
             if (pathPointAt(r).getDistanceFrom(pathPointAt(r + 2000)) > 80.f)
@@ -156,17 +148,20 @@ void SplineAnimator::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
     if (in->existsAttribute("Offset")) offset_ = in->getAttributeAsVector3d("Offset");
 }
 
-int attachRoundPathAnimator(scene::ISceneManager* smgr, u32 nowMs, std::uint32_t roundDurationSetting)
+SplineAnimator* attachRoundPathAnimator(scene::ISceneManager* smgr, u32 nowMs, std::uint32_t roundDurationSetting,
+                                        RampSite* ramps)
 {
-    if (!smgr) return 0;
+    if (!smgr) return nullptr;
     const auto seconds = static_cast<u16>(keys::roundDuration.bounded(roundDurationSetting));
-    auto* animator = new SplineAnimator(nowMs, seconds, core::vector3df(0, -20, 0), smgr);
+    auto* animator = new SplineAnimator(nowMs, seconds, core::vector3df(0, -20, 0), smgr, ramps);
     NodeList groups;
     findNodesById(kGroupId, groups, smgr->getRootSceneNode());
     for (scene::ISceneNode* g : groups) g->addAnimator(animator);
     for (scene::ISceneNode* g : groups) animator->animateNode(g, nowMs);
+    // The groups keep it; without a group it is gone.
+    SplineAnimator* kept = groups.empty() ? nullptr : animator;
     animator->drop();
-    return static_cast<int>(groups.size());
+    return kept;
 }
 
 } // namespace kelvane

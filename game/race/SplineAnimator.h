@@ -1,10 +1,10 @@
 #pragma once
 // Moves the three boat groups along the course path on one shared race
 // clock. The trainee's speed sets the clock's rate; each opponent runs up to
-// 600 ms of path ahead or behind by its own speed, riding kRideHeight above
-// the path. Each group is turned
-// along the path and its boat banked with the curve; when the nitro tank is
-// full (or every ramp is switched on) a ramp is put in the trainee's way.
+// 600 ms of path ahead or behind by its own speed. The groups ride on the
+// path (the water), each turned along it and its boat banked with the
+// curve; when the nitro tank is full (or every ramp is switched on) the
+// race's ramp site puts a ramp in the trainee's way.
 
 #include "race/RaceBoat.h"
 #include "race/RaceClock.h"
@@ -20,9 +20,10 @@ class CSplineSceneNode;
 class SplineAnimator : public irr::scene::ISceneNodeAnimator {
 public:
     // Takes the first path node of the scene (none: every group sits at the
-    // origin). `smgr` defaults to the engine's scene manager.
+    // origin). `smgr` defaults to the engine's scene manager; `ramps` (may
+    // be null: no ramps) is not owned.
     SplineAnimator(irr::u32 startMs, irr::u16 durationSeconds, const irr::core::vector3df& offset,
-                   irr::scene::ISceneManager* smgr = nullptr);
+                   irr::scene::ISceneManager* smgr = nullptr, RampSite* ramps = nullptr);
     ~SplineAnimator() override;
     SplineAnimator(const SplineAnimator&) = delete;
     SplineAnimator& operator=(const SplineAnimator&) = delete;
@@ -37,8 +38,10 @@ public:
 
     // World point of the path at a race time in milliseconds.
     irr::core::vector3df pathPointAt(std::int64_t raceMs) const;
-    // Puts a ramp at race time `raceMs` in front of `boat` (through RampHooks).
+    // Puts a ramp at race time `raceMs` in front of `boat` (through the ramp site).
     void placeRamp(irr::scene::ISceneNode* boat, std::int32_t raceMs);
+    // The ramp site goes before the scene: no more ramps.
+    void setRampSite(RampSite* ramps) { ramps_ = ramps; }
 
     CSplineSceneNode* spline() const { return spline_; }
     const RaceClock& raceClock() const { return clock_; }
@@ -59,6 +62,7 @@ private:
     void orient(irr::scene::ISceneNode* group, const irr::core::vector3df& p, const irr::core::vector3df& q) const;
 
     CSplineSceneNode* spline_ = nullptr;  // grabbed
+    RampSite* ramps_ = nullptr;
     RaceClock clock_;
     irr::core::vector3df offset_;
     std::map<const irr::scene::ISceneNode*, StandIn> standIns_;
@@ -68,7 +72,8 @@ private:
 // current time and the `round_duration` setting (clamped to 60..600 s),
 // offset (0, −20, 0), added to every GROU node below the scene root and run
 // once on each so the groups start on the path; the scene keeps it.
-// Returns the number of groups.
-int attachRoundPathAnimator(irr::scene::ISceneManager* smgr, irr::u32 nowMs, std::uint32_t roundDurationSetting);
+// Returns the animator (nullptr without a scene).
+SplineAnimator* attachRoundPathAnimator(irr::scene::ISceneManager* smgr, irr::u32 nowMs,
+                                        std::uint32_t roundDurationSetting, RampSite* ramps = nullptr);
 
 } // namespace kelvane

@@ -118,14 +118,14 @@ void CourseLoader::loadCourse(int index)
     if (openGl && !glContext_) {
         // Without a shared context the GL driver can only be used here, so the
         // course is built on this thread behind a still loading picture.
-        LoadingScreen screen(smallPicture_);
+        LoadingScreen screen(smallPicture_, overlay_);
         screen.drawStill();
         useGlContext_ = false;
         buildCourse();
     } else {
         useGlContext_ = openGl;
         // The picture is read before the loader thread owns the file system.
-        LoadingScreen screen(smallPicture_);
+        LoadingScreen screen(smallPicture_, overlay_);
         std::thread loader;
         try {
             loader = std::thread([this] { buildCourse(); });

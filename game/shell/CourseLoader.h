@@ -13,6 +13,7 @@ namespace kelvane {
 
 class CourseModules;
 class LoaderGlContext;
+class LoadingOverlay;
 class LoadingScreen;
 class SettingsFile;
 
@@ -40,6 +41,8 @@ public:
     // order, between quit checks; after the thread, each module's afterLoad.
     void setModules(const CourseModules* modules) { modules_ = modules; }
     SettingsFile* currentCourseSettings() const { return course_; }
+    // Drawn under the small loading picture (the results after a round).
+    void setLoadingOverlay(LoadingOverlay* overlay) { overlay_ = overlay; }
 
     // Runs on the loader thread.
     void buildCourse();
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<LoaderGlContext> glContext_;
     bool useGlContext_ = false;
     const CourseModules* modules_ = nullptr;
+    LoadingOverlay* overlay_ = nullptr;
 };
 
 } // namespace kelvane

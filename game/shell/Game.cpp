@@ -9,6 +9,7 @@
 #include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "hud/ResultsScreen.h"
 #include "shell/EventHandler.h"
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
@@ -81,6 +82,7 @@ void Game::initialise()
 
     createGameServices(services_, link_);
     courses_.setModules(&services_.modules);
+    courses_.setLoadingOverlay(services_.results.get());
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
@@ -99,6 +101,7 @@ void Game::run()
     if (link_) link_->goodbye();
     destroyGameServices(services_);
     courses_.setModules(nullptr);
+    courses_.setLoadingOverlay(nullptr);
     closeAudio();
 }
 

@@ -4,6 +4,8 @@
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
+#include "hud/NitroTank.h"
+#include "hud/ResultsScreen.h"
 #include "platform/GameWindow.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
@@ -20,7 +22,12 @@ void createGameServices(GameServices& s, HostLink* link)
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
 
+    s.results = std::make_unique<ResultsScreen>();
+    s.resultsModule = std::make_unique<ResultsModule>(*s.results);
     s.hud = std::make_unique<HUDOverlay>();
+    std::shared_ptr<HUDPainter> painter = createDriverPainter();
+    s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
+                    std::make_unique<NitroBanner>(engine().driver(), painter));
     setFeedbackDisplay(s.hud.get());
     // The boats' wakes and flames come with the particle effects.
     s.race = std::make_unique<RaceModule>(s.hud.get(), BoatEffectsFactory{});
@@ -29,17 +36,21 @@ void createGameServices(GameServices& s, HostLink* link)
     HostEvents& host = hostEvents();
     RaceModule* race = s.race.get();
     host.colourModeChanged = [race](int mode) { race->showColourMode(mode); };
+    ResultsScreen* results = s.results.get();
+    host.resultsTitle = [results](const std::string& title) { results->setTitle(title); };
     host.masterVolume = [](float v) { setMasterVolume(v); };
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
     if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
 
     // The order of the course build (after the scene file) and of each frame:
     // the race (boats, path, camera rig; the engine sound), the course's
-    // materials, the HUD (fed after the scene is drawn), the water after the load.
+    // materials, the HUD (fed after the scene is drawn), the results (over
+    // the fade), the water after the load.
     s.modules.clear();
     s.modules.add(*s.race);
     s.modules.add(s.courseMaterials);
     s.modules.add(*s.hudModule);
+    s.modules.add(*s.resultsModule);
     s.modules.add(s.simpleWater);
 }
 
@@ -52,6 +63,8 @@ void destroyGameServices(GameServices& s)
     s.hudModule.reset();
     s.race.reset();
     s.hud.reset();
+    s.resultsModule.reset();
+    s.results.reset();
     s.link = nullptr;
 }
 

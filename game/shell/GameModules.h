@@ -1,6 +1,7 @@
 #pragma once
-// The game's process-wide parts and where they meet: the HUD, the race, the
-// water and the course materials, made here and handed to each other here,
+// The game's process-wide parts and where they meet: the HUD with its nitro
+// tank and banner, the race, the results, the water and the course
+// materials, made here and handed to each other here,
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
@@ -17,6 +18,8 @@ class HostLink;
 class HUDOverlay;
 class HudModule;
 class RaceModule;
+class ResultsModule;
+class ResultsScreen;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
@@ -24,6 +27,8 @@ struct GameServices {
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;
+    std::unique_ptr<ResultsScreen> results;  // also drawn under the small loading picture
+    std::unique_ptr<ResultsModule> resultsModule;
     CourseMaterialsModule courseMaterials;
     SimpleWaterModule simpleWater;
     CourseModules modules;
@@ -33,8 +38,9 @@ struct GameServices {
 };
 
 // Initialisation, after the preloads: registers the scene node factories,
-// makes the HUD (the feeder's display) and the race, connects the host's
-// events and lists the course modules.
+// makes the results screen, the HUD (the feeder's display) with its nitro
+// tank and banner, and the race, connects the host's events and lists the
+// course modules.
 void createGameServices(GameServices& services, HostLink* link);
 // After the loop: the modules' end of run, then the HUD and the host's events go.
 void destroyGameServices(GameServices& services);

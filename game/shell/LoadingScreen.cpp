@@ -2,6 +2,7 @@
 
 #include "engine/EngineContext.h"
 #include "platform/LoaderGlContext.h"
+#include "shell/GlCanvas.h"
 #include "shell/MessageScreen.h"
 #include "core/Random.h"
 
@@ -12,32 +13,6 @@
 
 namespace kelvane {
 namespace {
-
-// Raw GL drawing must leave the engine's view of the GL state true.
-class SavedGlState {
-public:
-    SavedGlState()
-    {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
-        for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
-            glMatrixMode(mode);
-            glPushMatrix();
-        }
-    }
-    ~SavedGlState()
-    {
-        for (GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
-            glMatrixMode(mode);
-            glPopMatrix();
-        }
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
-        glPopAttrib();
-    }
-
-private:
-    GLint texture_ = 0;
-};
 
 const irr::video::SExposedVideoData* glData()
 {
@@ -73,10 +48,14 @@ void LoadingScreen::placement(bool small, unsigned screenW, unsigned screenH, un
     }
 }
 
-LoadingScreen::LoadingScreen(bool small) : last_(std::chrono::steady_clock::now())
+LoadingScreen::LoadingScreen(bool small, LoadingOverlay* overlay) : last_(std::chrono::steady_clock::now())
 {
     gl_ = glData() != nullptr;
     if (!gl_) return;
+    if (small && overlay) {
+        overlay_ = overlay;
+        canvas_ = std::make_unique<GlCanvas>(overlay->texturesForLoading());
+    }
     irr::video::IVideoDriver* driver = engine().driver();
     irr::video::IImage* image =
         driver->createImageFromFile(small ? "materials/loading-sm.png" : "materials/loading.png");
@@ -112,6 +91,7 @@ LoadingScreen::LoadingScreen(bool small) : last_(std::chrono::steady_clock::now(
 
 LoadingScreen::~LoadingScreen()
 {
+    canvas_.reset();
     if (texture_) {
         GLuint name = texture_;
         glDeleteTextures(1, &name);
@@ -138,15 +118,26 @@ void LoadingScreen::draw(bool first)
     const float seconds = std::chrono::duration<float>(now - last_).count();
     last_ = now;
     if (first) clear();
+    drawOverlay(first ? 0.f : seconds);
     drawPicture(pulse_.advance(first ? 0.f : seconds));
 }
 
 void LoadingScreen::drawStill()
 {
     clear();
+    drawOverlay(0.f);
     drawPicture(1.f);
     present();
     clear();
+}
+
+void LoadingScreen::drawOverlay(float seconds)
+{
+    if (!overlay_ || !canvas_) return;
+    const irr::core::dimension2du screen = engine().driver()->getScreenSize();
+    SavedGlState saved;
+    canvas_->begin(screen.Width, screen.Height);
+    overlay_->drawUnderLoadingPicture(*canvas_, seconds);
 }
 
 void LoadingScreen::drawPicture(float alpha)

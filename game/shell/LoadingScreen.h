@@ -1,12 +1,17 @@
 #pragma once
-// The pulsing loading picture. While the loader thread builds a course it
-// owns the engine's driver, so with OpenGL this screen draws with raw GL in
-// the main context (state saved and restored around it); other drivers show
-// nothing during the load.
+// The pulsing loading picture, after a round the small one over the
+// results. While the loader thread builds a course it owns the engine's
+// driver, so with OpenGL this screen draws with raw GL in the main context
+// (state saved and restored around it); other drivers show nothing during
+// the load.
 
 #include <chrono>
+#include <memory>
 
 namespace kelvane {
+
+class GlCanvas;
+class LoadingOverlay;
 
 // The 4-second pulse of the loading picture's alpha.
 class LoadingPulse {
@@ -22,7 +27,9 @@ private:
 
 class LoadingScreen {
 public:
-    explicit LoadingScreen(bool small);
+    // With the small picture, `overlay` (may be null) is drawn under it;
+    // its textures are copied now, while this thread owns the driver.
+    explicit LoadingScreen(bool small, LoadingOverlay* overlay = nullptr);
     ~LoadingScreen();
     LoadingScreen(const LoadingScreen&) = delete;
     LoadingScreen& operator=(const LoadingScreen&) = delete;
@@ -40,12 +47,15 @@ public:
 
 private:
     void drawPicture(float alpha);
+    void drawOverlay(float seconds);
 
     bool gl_ = false;
     unsigned texture_ = 0;
     unsigned texW_ = 0, texH_ = 0, picW_ = 0, picH_ = 0;
     int x_ = 0, y_ = 0;
     LoadingPulse pulse_;
+    LoadingOverlay* overlay_ = nullptr;
+    std::unique_ptr<GlCanvas> canvas_;
     std::chrono::steady_clock::time_point last_;
 };
 

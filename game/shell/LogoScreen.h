@@ -1,7 +1,7 @@
 #pragma once
 // The title picture shown before the first round.
 
-#include "shell/PaddedTexture.h"
+#include "engine/PaddedTexture.h"
 
 namespace kelvane {
 

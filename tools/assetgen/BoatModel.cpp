@@ -16,6 +16,7 @@ namespace {
 using L = BoatTextureLayout;
 
 constexpr float kBow = -10.0f, kStern = 10.0f;
+constexpr float kWaterline = 6.0f;
 
 // Stations along the boat: z, half-beam, gunwale height, keel height.
 struct Station {
@@ -183,6 +184,8 @@ MeshData boatMesh() {
     }
     // Engine cowl on the stern deck.
     box(mesh, {-1.5f, -3.75f, 7.6f}, {1.5f, -2.55f, 9.7f}, 0.72f, L::kTrimTop + 0.01f, 0.84f, L::kTrimBottom - 0.01f);
+    // Drawn with the waterline at y = -6; the model's origin is on it.
+    for (Vertex& v : mesh.vertices) v.position.y += kWaterline;
     return mesh;
 }
 

@@ -2,9 +2,9 @@
 // The racing boat: a low-poly speedboat (hull, deck, cockpit, windscreen,
 // engine cowl) and the texture layout its coordinates follow.
 //
-// Size and place fit the race set-up: the boat hangs 6 units above the
-// water in its group, so its waterline is at y = -6; it is 20 long and 7
-// wide (boats run 15 apart), bow towards -z, the direction of travel.
+// Size and place fit the race set-up: the boat's origin is on its
+// waterline (its group rides on the water); it is 20 long and 7 wide
+// (boats run 15 apart), bow towards -z, the direction of travel.
 
 #include "assetgen/MeshData.h"
 #include "assetgen/Raster.h"

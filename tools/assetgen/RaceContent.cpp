@@ -3,6 +3,9 @@
 #include "assetgen/BoatModel.h"
 #include "assetgen/HudBars.h"
 #include "assetgen/SoundSynth.h"
+#include "assetgen/SpokenWord.h"
+
+#include <cstdio>
 
 namespace kelvane::assetgen {
 
@@ -32,11 +35,18 @@ void writeHudBars(OutputFolder& out) {
 void writeSounds(OutputFolder& out) {
     out.writeFile("sounds/motor.ogg", oggVorbis(motorLoop(), 0.4f));
     out.writeFile("sounds/wake.ogg", oggVorbis(wakeLoop(), 0.4f));
-    out.writeFile("sounds/nitro.ogg", oggVorbis(nitroRoar(), 0.4f));
+    // The banner's voice-over: the word itself when espeak-ng is there.
+    Samples voice;
+    if (!speakWord("nitro", voice)) {
+        std::fprintf(stderr, "kelvane-assetgen: espeak-ng not available, nitro.ogg is a synthesised roar\n");
+        voice = nitroRoar();
+    }
+    out.writeFile("sounds/nitro.ogg", oggVorbis(voice, 0.4f));
     out.writeFile("sounds/nitro_tick.wav", wavFile(nitroTick()));
     out.writeFile("sounds/nitro_boost.wav", wavFile(nitroBoost()));
     out.writeFile("sounds/ramp_up.wav", wavFile(rampUp()));
     out.writeFile("sounds/splash01.wav", wavFile(splash()));
+    out.writeFile("sounds/results.wav", wavFile(resultsChime()));
 }
 
 } // namespace kelvane::assetgen

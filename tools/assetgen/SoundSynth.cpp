@@ -192,6 +192,25 @@ Samples splash() {
     return out;
 }
 
+Samples resultsChime() {
+    const std::size_t n = count(1.0f);
+    Samples out(n, 0.0f);
+    // A rising arpeggio of bell-like partials, each note ringing on.
+    const float notes[] = {784.0f, 988.0f, 1175.0f, 1568.0f};
+    for (int k = 0; k < 4; ++k) {
+        const std::size_t start = count(0.09f * static_cast<float>(k));
+        for (std::size_t i = start; i < n; ++i) {
+            const float t = static_cast<float>(i - start) / kSampleRate;
+            const float f = notes[k];
+            const float ring = std::exp(-t * 4.0f) * std::min(1.0f, t / 0.004f);
+            out[i] += ring * (std::sin(kTwoPi * f * t) + 0.3f * std::sin(kTwoPi * 2.76f * f * t) * std::exp(-t * 9.0f));
+        }
+    }
+    normalise(out, 0.75f);
+    fadeEnds(out, 0.01f);
+    return out;
+}
+
 std::string oggVorbis(const Samples& samples, float quality) {
     vorbis_info vi;
     vorbis_info_init(&vi);

@@ -20,6 +20,8 @@ Samples nitroTick();
 Samples nitroBoost();
 Samples rampUp();
 Samples splash();
+// The newest round's point lighting up on the results graph.
+Samples resultsChime();
 
 // Ogg Vorbis at kSampleRate (libvorbisenc, quality -0.1..1).
 std::string oggVorbis(const Samples& samples, float quality);

@@ -105,7 +105,8 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
     EXPECT_EQ(ids, (std::vector<s32>{fourCC("GROU"), fourCC("GROU"), fourCC("GROU"), fourCC("CAMF"), fourCC("LOKF")}))
         << "the opponents animate before the trainee, the followers after all groups";
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(race.group(i)->getPosition(), core::vector3df(0, 6, 0));
+    // On the water: the boat model's origin is its waterline.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(race.group(i)->getPosition(), core::vector3df(0, 0, 0));
 
     struct Expected {
         Boat* boat;
@@ -164,7 +165,7 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     EXPECT_EQ(raceNodes().group(2), nullptr);
     // A load that never reached the set-up: the round's end finds nothing to move.
     kelvane::placeFollowers();
-    kelvane::endRaceScene();
+    kelvane::endRaceScene(0);
 }
 
 TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
@@ -267,7 +268,7 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
     EXPECT_NE(race.purple->getRotation().Z, 0.f) << "the boats bank in the curve; the camera does not";
 }
 
-TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStands)
+TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLakesCentre)
 {
     addCirclePath(400);
     buildRace();
@@ -275,18 +276,21 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStands)
     for (u32 t = 20; t <= 2000; t += 20) frame(t);
     race.camera()->updateAbsolutePosition();
     const core::vector3df position = race.camera()->getAbsolutePosition();
-    const core::vector3df target = race.camera()->getTarget();
     const core::vector3df followerAt = race.lookFollower->getPosition();
+    const core::vector3df centre(0, followerAt.Y, 0);
 
-    kelvane::endRaceScene();
+    kelvane::endRaceScene(2000);
     EXPECT_EQ(race.camera()->getParent(), smgr_->getRootSceneNode());
     EXPECT_FALSE(race.cameraFollower->active);
     EXPECT_FALSE(race.lookFollower->active);
     const core::vector3df groupBefore = race.group(2)->getPosition();
-    for (u32 t = 2020; t <= 6000; t += 20) frame(t);
+    // Half way after 7.5 s, at the centre after 15 s and there it stays.
+    for (u32 t = 2020; t <= 9500; t += 20) frame(t);
     race.camera()->updateAbsolutePosition();
     EXPECT_LT(race.camera()->getAbsolutePosition().getDistanceFrom(position), 1e-3f);
-    EXPECT_EQ(race.camera()->getTarget(), target);
+    EXPECT_LT(race.camera()->getTarget().getDistanceFrom((followerAt + centre) / 2), 1e-2f);
+    for (u32 t = 9520; t <= 20000; t += 20) frame(t);
+    EXPECT_EQ(race.camera()->getTarget(), centre);
     EXPECT_EQ(race.lookFollower->getPosition(), followerAt);
     EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
 

@@ -15,8 +15,8 @@ namespace {
 
 const s32 kGroup = fourCC("GROU");
 const s32 kBoat = fourCC("BOAT");
-// Groups ride this far above the path.
-const core::vector3df kLift(0, kelvane::kRideHeight, 0);
+// Groups ride on the path: the boat model's origin is at its waterline.
+const core::vector3df kLift(0, 0, 0);
 
 // A boat that holds a set speed, as the race's boat will through RaceBoat.
 class ScriptedBoat : public scene::ISceneNode, public kelvane::RaceBoat {
@@ -56,11 +56,22 @@ struct Ramp {
     std::int32_t raceMs;
 };
 
+// Records the ramps asked for; its tank is as full as the test says.
+class RecordingRampSite : public kelvane::RampSite {
+public:
+    bool nitroFull() const override { return tankFull; }
+    void placeRamp(const SplineAnimator&, scene::ISceneNode* boat, std::int32_t raceMs) override
+    {
+        ramps.push_back({boat, raceMs});
+    }
+    bool tankFull = false;
+    std::vector<Ramp> ramps;
+};
+
 class SplineAnimatorTest : public kelvane::testing::RaceFixture {
 protected:
     void TearDown() override
     {
-        kelvane::setRampHooks({});
         kelvane::allRampsActivated() = false;
         RaceFixture::TearDown();
     }
@@ -118,8 +129,8 @@ TEST_F(SplineAnimatorTest, PlainStandInGroupsStartOnThePathAndMoveLevel)
 {
     addPath(500);
     std::vector<scene::ISceneNode*> groups = addPlainGroups();
-    EXPECT_EQ(kelvane::attachRoundPathAnimator(smgr_, 0, 120), 3);
-    SplineAnimator* animator = animatorOf(groups[0]);
+    SplineAnimator* animator = kelvane::attachRoundPathAnimator(smgr_, 0, 120);
+    ASSERT_EQ(animator, animatorOf(groups[0]));
     for (scene::ISceneNode* g : groups) {
         ASSERT_EQ(g->getAnimators().size(), 1u);
         EXPECT_EQ(animatorOf(g), animator) << "one animator, one race clock";
@@ -238,10 +249,8 @@ TEST_F(SplineAnimatorTest, NothingMovesWhileTheTimerIsHeld)
 
 TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEnough)
 {
-    std::vector<Ramp> ramps;
-    bool tankFull = false;
-    kelvane::setRampHooks({[&] { return tankFull; },
-                           [&](SplineAnimator&, scene::ISceneNode* boat, std::int32_t r) { ramps.push_back({boat, r}); }});
+    RecordingRampSite site;
+    std::vector<Ramp>& ramps = site.ramps;
     struct Case {
         const char* name;
         float radius;  // 2 s of path at 60 s a lap is a 30th of the circle: radius / 4.8
@@ -262,11 +271,11 @@ TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEno
         scene::ISceneNode* player = addGroup();
         ScriptedBoat* boat = addBoat(player, true, 1.f);
         boat->jumping = c.jumping;
-        tankFull = c.tank;
+        site.tankFull = c.tank;
         kelvane::allRampsActivated() = c.allRamps;
         ramps.clear();
         setTime(0);
-        kelvane::attachRoundPathAnimator(smgr_, 0, 60);
+        kelvane::attachRoundPathAnimator(smgr_, 0, 60, &site);
         frame(1000);
         if (c.placed) {
             ASSERT_EQ(ramps.size(), 2u) << c.name << ": once at the start, once in the frame";
@@ -281,7 +290,7 @@ TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEno
     }
 }
 
-TEST_F(SplineAnimatorTest, WithoutPathGroupsRideAboveTheOriginAndWithoutBoatTheyStay)
+TEST_F(SplineAnimatorTest, WithoutPathGroupsSitAtTheOriginAndWithoutBoatTheyStay)
 {
     scene::ISceneNode* withBoat = addGroup();
     addBoat(withBoat, true, 1.f);

@@ -32,7 +32,7 @@ status=0
 for shot in blue green; do
     other=green
     [ "$shot" = green ] && other=blue
-    for region in boat:40x40+380+340 bar:20x8+350+560; do
+    for region in boat:40x40+380+300 bar:20x8+350+560; do
         own=$(share "$out/colour_$shot.png" "${region#*:}" "$shot")
         wrong=$(share "$out/colour_$shot.png" "${region#*:}" "$other")
         echo "$shot ${region%%:*}: $shot $own, $other $wrong"

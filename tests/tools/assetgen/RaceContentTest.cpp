@@ -20,11 +20,12 @@ TEST_F(GameFolder, BoatFitsTheRaceLayout) {
     // Longer than wide, along z, the direction the group travels in.
     EXPECT_GT(size.Z, 1.8f * size.X);
     EXPECT_LT(size.Z, 30.0f);
-    // The group floats 6 above the water: the hull must reach below y = -6
-    // and the boat stand above it.
-    EXPECT_LT(box.MinEdge.Y, -6.0f);
-    EXPECT_GT(box.MaxEdge.Y, -4.0f);
-    EXPECT_LT(box.MaxEdge.Y, 2.0f);
+    // The origin is on the waterline (the group rides on the water): the
+    // hull reaches below it and the boat stands a few units above it.
+    EXPECT_LT(box.MinEdge.Y, 0.0f);
+    EXPECT_GT(box.MinEdge.Y, -3.0f);
+    EXPECT_GT(box.MaxEdge.Y, 2.0f);
+    EXPECT_LT(box.MaxEdge.Y, 8.0f);
 }
 
 class BoatTexture : public GameFolder, public ::testing::WithParamInterface<const char*> {};

@@ -1,4 +1,4 @@
-#include "shell/PaddedTexture.h"
+#include "engine/PaddedTexture.h"
 
 #include "core/Random.h"
 

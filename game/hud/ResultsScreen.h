@@ -1,0 +1,63 @@
+#pragma once
+// The round results over the black screen: the title with the trainee's
+// name, rounds played, total points, the round's score and the average,
+// and the graph of the last five rounds whose blips light up in turn. Drawn
+// by the results module over the fade, and under the small loading picture
+// while the next course loads.
+
+#include "core/CourseModule.h"
+#include "engine/Canvas2D.h"
+#include "hud/HUDPainter.h"
+#include "hud/ResultsLayout.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace kelvane {
+
+class ResultsScreen : public LoadingOverlay {
+public:
+    // Fonts by the driver's screen width, the blip pictures and the axis font.
+    explicit ResultsScreen(HUDResources resources = HUDResources::fromEngine());
+
+    // "Results for <name>" from the host (8-bit text, widened).
+    void setTitle(const std::string& title);
+    // The text block and the graph of the round's numbers; blips advance by
+    // `frameSeconds` (infinite: a step each draw).
+    void draw(Canvas2D& canvas, float frameSeconds);
+
+    std::vector<irr::video::ITexture*> texturesForLoading() override;
+    void drawUnderLoadingPicture(Canvas2D& canvas, float frameSeconds) override { draw(canvas, frameSeconds); }
+
+    const results::Graph& graph() const { return graph_; }
+    const std::wstring& title() const { return title_; }
+    bool hasFont() const { return font_ != nullptr; }
+
+private:
+    void drawText(Canvas2D& canvas, const results::Text& text);
+    void drawGraph(Canvas2D& canvas, float frameSeconds);
+
+    HUDResources resources_;
+    irr::gui::IGUIFont* font_ = nullptr;
+    irr::gui::IGUIFont* axisFont_ = nullptr;
+    results::Columns columns_;
+    results::Graph graph_;
+    std::wstring title_;
+    std::array<irr::video::ITexture*, results::kBlipPictures.size()> blips_{};
+};
+
+// The results as a course module: drawn over the fade whenever the round's
+// step asks for them.
+class ResultsModule : public CourseModule {
+public:
+    explicit ResultsModule(ResultsScreen& screen) : screen_(screen), canvas_(createDriverCanvas()) {}
+    const char* name() const override { return "results"; }
+    void draw(DrawLayer layer, const Round& round) override;
+
+private:
+    ResultsScreen& screen_;
+    std::unique_ptr<Canvas2D> canvas_;
+};
+
+} // namespace kelvane

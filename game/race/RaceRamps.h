@@ -1,0 +1,32 @@
+#pragma once
+// The race's ramps: when the path animator finds the trainee's nitro tank
+// full (or every ramp switched on) it asks here for a ramp on the path ahead.
+// The ramp rises out of the water, the boat boosts and jumps it (a
+// JumpAnimator on the boat), and the tank empties.
+
+#include "race/RaceBoat.h"
+
+namespace kelvane {
+
+class RaceHud;
+
+class RaceRamps : public RampSite {
+public:
+    // `hud` holds the nitro tank (may be null: never full, nothing empties).
+    explicit RaceRamps(RaceHud* hud) : hud_(hud) {}
+    void forgetHud() { hud_ = nullptr; }
+
+    bool nitroFull() const override;
+    // Empties the tank; then, when "models/ramp.3ds" loads, a ramp node (ID
+    // RAMP) rising at the path point of `raceMs`, turned along the path, and
+    // a jump for `boat` (a race Boat) over it.
+    void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) override;
+
+private:
+    RaceHud* hud_;
+};
+
+// The ramp's yaw in degrees for a path running along `d` (x, z).
+float rampYaw(float dx, float dz);
+
+} // namespace kelvane

@@ -1,0 +1,32 @@
+#pragma once
+// Raises a ramp out of the water, holds it and lowers it again, then puts
+// the ramp node on the scene manager's deletion queue.
+
+#include <irrlicht.h>
+
+namespace kelvane {
+
+class RampAnimator : public irr::scene::ISceneNodeAnimator {
+public:
+    enum State { Start = 0, Rising = 1, Holding = 2, Sinking = 3, Sunk = 4 };
+
+    // The timer defaults to the engine's.
+    RampAnimator(float riseTime, float holdTime, float highY, irr::ITimer* timer = nullptr);
+
+    void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
+    bool hasFinished() const override { return state == Sunk; }
+    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager* = nullptr) override
+    {
+        return nullptr;
+    }
+
+    int state = Start;
+    irr::u32 lastTime = 0;
+    float elapsed = 0.f;
+    float riseTime;
+    float holdTime;
+    float lowY = 0.f;  // the node's y when the animator first runs
+    float highY;
+};
+
+} // namespace kelvane
