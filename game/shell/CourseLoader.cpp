@@ -10,6 +10,7 @@
 #include "settings/SettingsKeys.h"
 #include "shell/StartupTiming.h"
 #include "core/XmlCheck.h"
+#include "effects/DrawableMaterials.h"
 
 #include <algorithm>
 #include <chrono>
@@ -213,6 +214,8 @@ void prepareCourseMaterials(irr::scene::ISceneManager* smgr)
         setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
     }
     fogEverything(smgr->getRootSceneNode());
+    if (const int solid = fallBackToDrawableMaterials(smgr->getVideoDriver(), smgr->getRootSceneNode()))
+        logPrint("Materials: %d drawn solid, as this driver cannot draw them.\n", solid);
 }
 
 } // namespace kelvane

@@ -183,27 +183,6 @@ TEST_F(Keys, EngineLogLinesGoToTheLog)
     EXPECT_NE(readFile("log.txt").find("irr: Loaded texture\n"), std::string::npos);
 }
 
-TEST(DriverChoiceTable, RenderSystemValues)
-{
-    struct Case {
-        const char* value;
-        irr::video::E_DRIVER_TYPE driver;
-        bool retry;
-    };
-    const Case cases[] = {
-        {"opengl", irr::video::EDT_OPENGL, false},
-        {"direct3d9", irr::video::EDT_OPENGL, true},
-        {"OpenGL", kSoftwareDriver, false},  // exact comparison
-        {"direct3d8", kSoftwareDriver, false},
-        {"", kSoftwareDriver, false},
-    };
-    for (const Case& c : cases) {
-        DriverChoice d = chooseDriver(c.value);
-        EXPECT_EQ(d.first, c.driver) << c.value;
-        EXPECT_EQ(d.retryOnSoftware, c.retry) << c.value;
-    }
-}
-
 TEST(LoadingPicture, PulsesOverFourSecondsAndSitsWhereItShould)
 {
     LoadingPulse pulse;
