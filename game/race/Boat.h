@@ -47,7 +47,7 @@ public:
     float heading() const override { return heading_; }
     void setHeading(float degrees) override { heading_ = degrees; }
     float turnRate() const override { return turnRate_; }
-    void setTurnRate(float degreesPerFrame) override { turnRate_ = degreesPerFrame; }
+    void setTurnRate(float degreesPerSecond) override { turnRate_ = degreesPerSecond; }
 
     float speedFraction() const { return motion_.speedFraction(); }
     float acceleration() const { return motion_.acceleration; }
