@@ -111,6 +111,7 @@ void Boat::OnAnimate(u32 timeMs)
     }
 
     if (player_) updateWeather(seconds);
+    soundPitch_.step(seconds, motion_.acceleration);
     reportToSound();
     ISceneNode::OnAnimate(timeMs);
 }
@@ -140,7 +141,7 @@ void Boat::reportToSound()
     scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (!sound || !camera) return;
     const float distance = camera->getAbsolutePosition().getDistanceFrom(getAbsolutePosition());
-    sound->setBoat(index_, distance, soundPitch(motion_.acceleration));
+    sound->setBoat(index_, distance, reportedSoundPitch());
 }
 
 } // namespace kelvane

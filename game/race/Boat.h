@@ -51,6 +51,8 @@ public:
 
     float speedFraction() const { return motion_.speedFraction(); }
     float acceleration() const { return motion_.acceleration; }
+    // What the boat hands the engine sound as its pitch, 0..1.
+    float reportedSoundPitch() const { return soundPitch_.value; }
     void setLeader(const Boat* leader) { leader_ = leader; }
     void beginBoost() { motion_.beginBoost(); }
     void endBoost();
@@ -81,6 +83,7 @@ private:
     irr::u32 lastAnimateTime_ = 0;
     int index_;
     Weather weather_;
+    EasedSoundPitch soundPitch_;
     irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
     const Boat* leader_ = nullptr;  // the trainee's boat, in the same scene
 };
