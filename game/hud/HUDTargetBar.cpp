@@ -39,8 +39,9 @@ void HUDTargetBar::setColour(int flag)
 
 void HUDTargetBar::update(float seconds)
 {
-    if (!picturesOk_) return;
+    // The client is fed whatever the pictures: it drives a boat.
     const float ratio = stepReading(seconds);
+    if (!picturesOk_) return;
     hud::targetBarFrame(rect_, ratio, pictureSizes(), frame_);
     draw(frame_);
 }
