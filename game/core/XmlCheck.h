@@ -1,6 +1,8 @@
 #pragma once
 // The engine's own XML reader trusts its input; every XML data file (scene
-// files, tree designs) passes this well-formedness check first.
+// files, fonts, tree designs) passes this well-formedness check first. It
+// takes what that reader takes: UTF-8, and UTF-16 or UTF-32 in either byte
+// order with a byte order mark (the engine writes scenes as UTF-32).
 
 #include <cstddef>
 

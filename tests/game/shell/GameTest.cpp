@@ -227,6 +227,27 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     EXPECT_NE(log.find("Could not open scene file terrain/missing.irr.\n"), std::string::npos);
 }
 
+TEST_F(GameFixture, ASceneFileTheEngineWroteLoads)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/a.cfg", "terrain = saved.irr\n");
+    // The engine writes its scene files as UTF-32 on this platform.
+    auto* smgr = device_->getSceneManager();
+    smgr->addEmptySceneNode()->setName("terrain");
+    writeFile("terrain/.keep", "");
+    ASSERT_TRUE(smgr->saveScene("terrain/saved.irr"));
+    const std::string saved = readFile("terrain/saved.irr");
+    ASSERT_EQ(saved.substr(0, 4), std::string("\xFF\xFE\0\0", 4));
+    smgr->clear();
+    startGame();
+    round().courseCount = 1;
+    game->courses().loadCourse(0);
+    NodeList grounds;
+    findNodesByName("terrain", grounds);
+    EXPECT_EQ(grounds.size(), 1u);
+    EXPECT_EQ(readFile("log.txt").find("is empty or corrupt"), std::string::npos);
+}
+
 TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
 {
     makeGameFolder(1);
