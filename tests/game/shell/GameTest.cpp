@@ -88,6 +88,26 @@ TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
     EXPECT_FALSE(game->frame());
 }
 
+TEST_F(GameFixture, DamagedFontsGiveTheBuiltInFont)
+{
+    makeGameFolder(1);
+    writeTinyFont(device_, "trebuchet24.xml");
+    // Both cut short inside an element, as by a failed copy.
+    for (const char* name : {"trebuchet16.xml", "trebuchet24.xml"}) {
+        const std::string xml = readFile(name);
+        writeFile(name, xml.substr(0, xml.find("<c c=\"A\"") + 12));
+    }
+    startGame();
+    EXPECT_FALSE(hasMessage()) << "the status font is there, if only the built-in one";
+    irr::gui::IGUIFont* builtIn = device_->getGUIEnvironment()->getBuiltInFont();
+    EXPECT_EQ(gameFonts().status, builtIn);
+    EXPECT_EQ(gameFonts().message, builtIn);
+    const std::string log = readFile("log.txt");
+    EXPECT_NE(log.find("Font trebuchet16.xml is damaged; using the built-in font.\n"), std::string::npos);
+    EXPECT_NE(log.find("Font trebuchet24.xml is damaged; using the built-in font.\n"), std::string::npos);
+    EXPECT_TRUE(runUntil(RoundState::Logo));
+}
+
 TEST_F(GameFixture, NoCoursesShowsTheTrackError)
 {
     makeGameFolder(0);
@@ -230,7 +250,7 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
 TEST_F(GameFixture, ASceneFileTheEngineWroteLoads)
 {
     writeTinyFont(device_, "trebuchet16.xml");
-    writeFile("levels/a.cfg", "terrain = saved.irr\n");
+    writeFile("levels/saved.cfg", "terrain = saved.irr\n");
     // The engine writes its scene files as UTF-32 on this platform.
     auto* smgr = device_->getSceneManager();
     smgr->addEmptySceneNode()->setName("terrain");

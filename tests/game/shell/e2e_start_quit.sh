@@ -3,6 +3,7 @@
 # the OpenGL driver, looks at a screenshot, quits it with Escape.
 # usage: e2e_start_quit.sh <game folder> [screenshot path] [variant]
 #   variant: default | no-status-font (the asset error) | binary-cfg (garbage game.cfg: defaults)
+#            | cut-font (the status font cut short: the built-in font)
 set -euo pipefail
 game_src=$1
 shot=${2:-}
@@ -19,6 +20,8 @@ CFG
 expect_fps="FPS Limit: 40"
 case "$variant" in
   no-status-font) rm -f "$work/game/trebuchet16.xml" ;;
+  cut-font)
+    head -c 3000 "$game_src/trebuchet16.xml" > "$work/game/trebuchet16.xml" ;;
   binary-cfg)
     # Binary noise with a valid line inside: nothing may crash, the line counts.
     head -c 300000 /dev/urandom > "$work/game/game.cfg"
@@ -63,5 +66,9 @@ awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: screenshot is black
 if [ "$variant" = no-status-font ]; then
   grep -q "Could not load font because the file does not exist: trebuchet16.xml" "$log" ||
     { echo "FAIL: the missing font was not reported"; exit 1; }
+fi
+if [ "$variant" = cut-font ]; then
+  grep -q "Font trebuchet16.xml is damaged; using the built-in font." "$log" ||
+    { echo "FAIL: the damaged font was not reported"; exit 1; }
 fi
 echo "PASS"
