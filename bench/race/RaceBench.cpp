@@ -6,8 +6,8 @@
 
 #include "race/Boat.h"
 #include "race/CSplineSceneNodeFactory.h"
-#include "shell/CourseLoader.h"
-#include "shell/CourseStandIns.h"
+#include "shell/CourseMaterials.h"
+#include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
 #include "race/RaceSetup.h"
@@ -43,12 +43,12 @@ public:
             problem_ = "no course";
             return;
         }
-        kelvane::setupRace(smgr);
+        hud_ = std::make_unique<kelvane::HUDOverlay>();
+        kelvane::setupRace(smgr, hud_.get());
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         kelvane::placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
         kelvane::createSimpleWater(smgr);
-        kelvane::createHud();
         const kelvane::RaceNodes& race = kelvane::raceNodes();
         race.purple->setFeedback(0.3f);
         race.trainee->setFeedback(0.6f);
@@ -57,7 +57,8 @@ public:
     }
     ~Race()
     {
-        kelvane::destroyHud();
+        kelvane::forgetRaceHud();
+        hud_.reset();
         kelvane::engine().set(nullptr);
         if (device_) device_->drop();
     }
@@ -67,9 +68,11 @@ public:
     // The next frame's time: 40 frames a second.
     u32 step() { return now_ += 25; }
     IrrlichtDevice* device() const { return device_; }
+    kelvane::HUDOverlay& hud() { return *hud_; }
 
 private:
     IrrlichtDevice* device_ = nullptr;
+    std::unique_ptr<kelvane::HUDOverlay> hud_;
     bool ready_ = false;
     const char* problem_ = "";
     u32 now_ = 0;
@@ -89,7 +92,7 @@ void BM_RaceAnimateAndHud(benchmark::State& state)
         const u32 t = race.step();
         race.device()->getTimer()->setTime(t);
         root->OnAnimate(t);
-        kelvane::updateHud();
+        race.hud().update();
     }
 }
 BENCHMARK(BM_RaceAnimateAndHud);
@@ -108,7 +111,7 @@ void raceFrames(benchmark::State& state, Race& race)
         video::IVideoDriver* driver = device->getVideoDriver();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         device->getSceneManager()->drawAll();
-        kelvane::updateHud();
+        race.hud().update();
         driver->endScene();
     }
     state.SetItemsProcessed(state.iterations());

@@ -4,7 +4,6 @@ namespace kelvane {
 namespace {
 std::string message;
 std::vector<std::string> lines;
-std::atomic<bool> rampsToggle{false};
 } // namespace
 
 void showMessage(const std::string& text) { message = text; }
@@ -18,7 +17,5 @@ void addStatusLine(const std::string& text)
 }
 const std::vector<std::string>& statusLines() { return lines; }
 void clearStatusLines() { lines.clear(); }
-
-std::atomic<bool>& allRampsActivated() { return rampsToggle; }
 
 } // namespace kelvane

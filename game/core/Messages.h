@@ -3,7 +3,6 @@
 // game) and the status lines of the current frame. Main thread only; the
 // shell draws them.
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,5 @@ bool hasMessage();
 void addStatusLine(const std::string& text);
 const std::vector<std::string>& statusLines();
 void clearStatusLines();
-
-// The R key's toggle: every ramp is raised. Also read by the ramp placement
-// that a course load runs on the loader thread.
-std::atomic<bool>& allRampsActivated();
 
 } // namespace kelvane

@@ -2,14 +2,12 @@
 
 namespace kelvane {
 namespace {
-bool soundOn = true;
 
-void startFrom(RoundState from, int courseIndex)
+void startFrom(Round& r, int courseIndex)
 {
-    Round& r = round();
-    if (from == RoundState::Logo || from == RoundState::WaitForStart) {
+    if (r.state == RoundState::Logo || r.state == RoundState::WaitForStart) {
         r.state = RoundState::RoundStart;
-    } else if (from == RoundState::Racing) {
+    } else if (r.state == RoundState::Racing) {
         r.nextCourseIndex = courseIndex;
         r.state = RoundState::NewCourse;
         r.roundScore = 0;
@@ -18,7 +16,130 @@ void startFrom(RoundState from, int courseIndex)
         r.startRequested = true;
     }
 }
+
+void fadeTo(Round& r, float step)
+{
+    r.fadeTarget = 255.f;
+    r.fadeStep = step;
+}
+
+RoundEffects stateStep(Round& r)
+{
+    RoundEffects e;
+    switch (r.state) {
+    case RoundState::Start:
+        r.nextCourseIndex = -1;
+        r.effectsMuted = true;
+        r.fadeStep = 0.f;
+        r.fadeValue = 255.f;
+        r.state = RoundState::LoadCourse;
+        break;
+    case RoundState::Logo:
+        e.showLogo = true;
+        break;
+    case RoundState::Racing:
+    case RoundState::Results:
+    case RoundState::WaitForStart:
+        e.courseFrame = true;
+        break;
+    case RoundState::NewCourse:
+        e.announceNewCourse = true;
+        e.stopFeeding = true;
+        e.stopWake = true;
+        e.courseAbandoned = true;
+        r.effectsMuted = true;
+        fadeTo(r, kFadeStep);
+        r.state = RoundState::LoadCourse;
+        e.courseFrame = true;
+        break;
+    case RoundState::LoadCourse:
+        if (r.fadeStep != 0.f) {
+            e.courseFrame = true;
+            break;
+        }
+        e.stopTimer = true;
+        e.loadCourse = true;
+        e.courseIndex = r.nextCourseIndex;
+        break;
+    case RoundState::RoundStart:
+        e.startTimer = true;
+        e.startFeeding = true;
+        r.effectsMuted = false;
+        e.playWake = true;
+        e.roundStarted = true;
+        fadeTo(r, -kFadeStep);
+        r.roundScore = 0;
+        r.state = RoundState::Racing;
+        e.courseFrame = true;
+        break;
+    }
+    return e;
+}
+
+RoundEffects courseLoaded(Round& r)
+{
+    RoundEffects e;
+    if (r.state != RoundState::LoadCourse) return e;
+    if (!r.firstCourseLoaded) {
+        r.firstCourseLoaded = true;
+        r.state = RoundState::Logo;
+        e.startFeeding = true;
+        e.gameReady = true;
+    } else if (r.startRequested) {
+        r.startRequested = false;
+        r.state = RoundState::RoundStart;
+    } else {
+        r.state = RoundState::WaitForStart;
+    }
+    return e;
+}
+
+RoundEffects afterCourseFrame(Round& r)
+{
+    RoundEffects e;
+    if (r.state == RoundState::Results) {
+        if (r.fadeStep == 0.f) {
+            e.smallLoadingPicture = true;
+            r.state = RoundState::LoadCourse;
+        } else {
+            e.drawResults = true;
+        }
+    } else if (r.state == RoundState::WaitForStart) {
+        if (r.startRequested) {
+            r.startRequested = false;
+            r.state = RoundState::RoundStart;
+        } else {
+            e.drawResults = true;
+        }
+    }
+    return e;
+}
+
 } // namespace
+
+RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
+{
+    announceNewCourse |= o.announceNewCourse;
+    stopTimer |= o.stopTimer;
+    startTimer |= o.startTimer;
+    stopFeeding |= o.stopFeeding;
+    startFeeding |= o.startFeeding;
+    stopWake |= o.stopWake;
+    playWake |= o.playWake;
+    courseAbandoned |= o.courseAbandoned;
+    roundStarted |= o.roundStarted;
+    roundEnded |= o.roundEnded;
+    if (o.loadCourse) {
+        loadCourse = true;
+        courseIndex = o.courseIndex;
+    }
+    smallLoadingPicture |= o.smallLoadingPicture;
+    gameReady |= o.gameReady;
+    showLogo |= o.showLogo;
+    courseFrame |= o.courseFrame;
+    drawResults |= o.drawResults;
+    return *this;
+}
 
 Round& round()
 {
@@ -53,30 +174,64 @@ void Round::resetForTests()
     roundScore = 0;
     roundsPlayed = 0;
     averageScore = 0.f;
-    onEndRound = nullptr;
+    creditedPoints = 0;
+    firstCourseLoaded = false;
+    timerStoppedForMessage = false;
+    pending = RoundEffects{};
+}
+
+RoundEffects advanceRound(Round& r, const RoundInputs& in)
+{
+    switch (in.phase) {
+    case RoundPhase::CourseLoaded: return courseLoaded(r);
+    case RoundPhase::AfterCourseFrame: return afterCourseFrame(r);
+    case RoundPhase::Step: break;
+    }
+    RoundEffects e;
+    if (in.messageShown) {
+        // The timer stands still under a message and the states do not move.
+        if (!r.timerStoppedForMessage) {
+            r.timerStoppedForMessage = true;
+            e.stopTimer = true;
+        }
+        return e;
+    }
+    if (r.timerStoppedForMessage) {
+        r.timerStoppedForMessage = false;
+        e.startTimer = true;
+    }
+    e |= stateStep(r);
+    return e;
+}
+
+RoundEffects takePendingEffects(Round& r)
+{
+    RoundEffects e = r.pending;
+    r.pending = RoundEffects{};
+    return e;
 }
 
 void requestRoundStart(bool keepRace)
 {
-    if (keepRace && round().state == RoundState::Racing) return;
-    startFrom(round().state, -1);
+    Round& r = round();
+    if (keepRace && r.state == RoundState::Racing) return;
+    startFrom(r, -1);
 }
 
 void requestCourse(int digit)
 {
     Round& r = round();
-    startFrom(r.state, digit >= 0 && digit < r.courseCount ? digit : -1);
+    startFrom(r, digit >= 0 && digit < r.courseCount ? digit : -1);
 }
 
 void endRound()
 {
     Round& r = round();
     if (r.state != RoundState::Racing) return;
-    if (r.onEndRound) r.onEndRound();
+    r.pending.roundEnded = true;
     r.state = RoundState::Results;
     r.effectsMuted = true;
-    r.fadeTarget = 255.f;
-    r.fadeStep = kFadeStep;
+    fadeTo(r, kFadeStep);
     r.averageScore = (static_cast<float>(r.roundsPlayed) * r.averageScore + static_cast<float>(r.roundScore)) /
                      (static_cast<float>(r.roundsPlayed) + 1.f);
     r.roundsPlayed = static_cast<std::uint8_t>(r.roundsPlayed + 1);
@@ -87,9 +242,5 @@ void requestQuit() { round().quit = true; }
 bool quitRequested() { return round().quit; }
 bool isRacing() { return round().state == RoundState::Racing; }
 bool effectsMuted() { return round().effectsMuted; }
-
-void setSoundSetting(bool on) { soundOn = on; }
-bool soundSetting() { return soundOn; }
-bool soundAllowed() { return soundOn && !round().effectsMuted; }
 
 } // namespace kelvane

@@ -1,11 +1,12 @@
 #pragma once
-// Round state and scores: what the host link, the keys, the HUD and the
-// results screen share with the main loop. Main thread only, except the quit
-// flag, which the course loader thread also reads.
+// Round state and scores, and every transition of the round state machine:
+// the commands of the host link and the keys, and the frame's step
+// `advanceRound`, a pure function of the round and the frame's inputs whose
+// side effects the shell carries out. Main thread only, except the quit flag,
+// which the course loader thread also reads.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 namespace kelvane {
 
@@ -23,6 +24,41 @@ enum class RoundState {
 // Change of fadeValue per millisecond of engine timer time: 3 s for a full fade.
 constexpr float kFadeStep = 0.085f;
 
+// What a transition asks of the world outside the round, in the order the
+// shell carries it out.
+struct RoundEffects {
+    bool announceNewCourse = false;  // log "Start new level."
+    bool stopTimer = false;
+    bool startTimer = false;
+    bool stopFeeding = false;
+    bool startFeeding = false;
+    bool stopWake = false;           // "wake.ogg" fades out over 3 s, "motor.ogg" stops
+    bool playWake = false;           // "wake.ogg" looped
+    bool courseAbandoned = false;
+    bool roundStarted = false;
+    bool roundEnded = false;         // the race's scene work; every channel fades out over 1 s
+    bool loadCourse = false;         // blocks; then the step is run again with `courseLoaded`
+    int courseIndex = -1;            // of loadCourse; -1 a random course
+    bool smallLoadingPicture = false;
+    bool gameReady = false;          // the host link hears that the first course is there
+    bool showLogo = false;
+    bool courseFrame = false;        // the scene, HUD and fade are drawn this pass
+    bool drawResults = false;        // over the fade, after the course frame
+
+    RoundEffects& operator|=(const RoundEffects& o);
+};
+
+enum class RoundPhase {
+    Step,              // the state step of a frame
+    CourseLoaded,      // the load asked for by the step has returned
+    AfterCourseFrame,  // the course frame has drawn and run the fade
+};
+
+struct RoundInputs {
+    RoundPhase phase = RoundPhase::Step;
+    bool messageShown = false;  // a full-screen message freezes the round
+};
+
 struct Round {
     RoundState state = RoundState::Start;
     int nextCourseIndex = -1;  // -1: a random course
@@ -38,10 +74,14 @@ struct Round {
     std::uint32_t roundScore = 0;
     std::uint8_t roundsPlayed = 0;
     float averageScore = 0.f;
+    // Of the host's point counter, what has already been added to a round's score.
+    std::uint32_t creditedPoints = 0;
 
-    // Scene and sound work of a round end that the main loop owns (camera
-    // hand-over to the results pan, fading the sound channels).
-    std::function<void()> onEndRound;
+    bool firstCourseLoaded = false;
+    bool timerStoppedForMessage = false;
+
+    // Effects of the commands (a round end) that the shell has not carried out yet.
+    RoundEffects pending;
 
     // Advances the fade by `ms` milliseconds of timer time.
     void runFade(std::uint32_t ms);
@@ -49,6 +89,11 @@ struct Round {
 };
 
 Round& round();
+
+// One step of the state machine; the caller carries out the effects.
+RoundEffects advanceRound(Round& round, const RoundInputs& inputs);
+// The effects the commands left since the last call.
+RoundEffects takePendingEffects(Round& round);
 
 void requestRoundStart(bool keepRace);
 // The digit keys: like requestRoundStart(false), choosing course `digit`.
@@ -58,10 +103,5 @@ void requestQuit();
 bool quitRequested();
 bool isRacing();
 bool effectsMuted();
-
-// Sound is allowed when the `sound` setting is on and effects are not muted.
-void setSoundSetting(bool on);
-bool soundSetting();
-bool soundAllowed();
 
 } // namespace kelvane

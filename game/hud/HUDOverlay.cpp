@@ -13,19 +13,7 @@ irr::u32 timerNow()
     return timer ? timer->getTime() : 0;
 }
 
-std::unique_ptr<HUDOverlay>& processHud()
-{
-    static std::unique_ptr<HUDOverlay> hud;
-    return hud;
-}
-
 } // namespace
-
-std::uint32_t& lastPoints()
-{
-    static std::uint32_t points = 0;
-    return points;
-}
 
 HUDOverlay::HUDOverlay(HUDResources resources)
     : resources_(std::move(resources)),
@@ -70,6 +58,12 @@ void HUDOverlay::setBarClients(NumberFeederClient* left, NumberFeederClient* tar
     right_.setClient(right);
 }
 
+void HUDOverlay::forgetBarClient(const NumberFeederClient* client)
+{
+    for (HUDBar* bar : {static_cast<HUDBar*>(&left_), static_cast<HUDBar*>(&target_), static_cast<HUDBar*>(&right_)})
+        if (bar->client() == client) bar->setClient(nullptr);
+}
+
 void HUDOverlay::setBoatColour(int flag) { target_.setColour(flag); }
 
 void HUDOverlay::update()
@@ -88,7 +82,7 @@ void HUDOverlay::update()
 
 void HUDOverlay::drawPoints()
 {
-    hud::creditPoints(points_, lastPoints(), round().roundScore);
+    hud::creditPoints(points_, round().creditedPoints, round().roundScore);
     if (!font_ || !resources_.painter) return;
     const irr::core::stringw text(points_);
     const irr::video::IVideoDriver* driver = engine().driver();
@@ -120,33 +114,6 @@ void HUDOverlay::beginNitroEmptying()
 void HUDOverlay::startNitroBanner()
 {
     if (banner_) banner_->start();
-}
-
-HUDOverlay* hudOverlay() { return processHud().get(); }
-
-HUDOverlay& createHud(HUDResources resources)
-{
-    destroyHud();
-    processHud() = std::make_unique<HUDOverlay>(std::move(resources));
-    setFeedbackDisplay(processHud().get());
-    return *processHud();
-}
-
-void destroyHud()
-{
-    if (!processHud()) return;
-    setFeedbackDisplay(nullptr);
-    processHud().reset();
-}
-
-void updateHud()
-{
-    if (HUDOverlay* hud = hudOverlay()) hud->update();
-}
-
-void resetHudForNewCourse()
-{
-    if (HUDOverlay* hud = hudOverlay()) hud->resetForNewCourse();
 }
 
 } // namespace kelvane

@@ -8,7 +8,8 @@
 #include "hud/HUDPainter.h"
 #include "hud/HUDSidebar.h"
 #include "hud/HUDTargetBar.h"
-#include "hud/NitroSeam.h"
+#include "hud/Nitro.h"
+#include "race/RaceHud.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ namespace kelvane {
 
 class NumberFeederClient;
 
-class HUDOverlay : public FeedbackDisplay {
+class HUDOverlay : public FeedbackDisplay, public RaceHud {
 public:
     // Loads the font and the bar pictures (the target bar's in the current
     // colour mode), lays the bars out for the driver's screen size and reads
@@ -33,9 +34,10 @@ public:
 
     // The boats each bar drives (not owned; nullptr detaches). The race sets
     // them for every course.
-    void setBarClients(NumberFeederClient* left, NumberFeederClient* target, NumberFeederClient* right);
+    void setBarClients(NumberFeederClient* left, NumberFeederClient* target, NumberFeederClient* right) override;
+    void forgetBarClient(const NumberFeederClient* client) override;
     // 1 blue, else green: the target bar's pictures.
-    void setBoatColour(int flag);
+    void setBoatColour(int flag) override;
 
     // Once per course frame: nitro banner and tank, then the target, left and
     // right bars, then the point counter, with the engine timer's time since
@@ -45,9 +47,9 @@ public:
     void resetForNewCourse();
 
     void setNitro(std::unique_ptr<INitroTank> tank, std::unique_ptr<INitroBanner> banner);
-    bool nitroFull() const;
+    bool nitroFull() const override;
     void beginNitroEmptying();
-    void startNitroBanner();
+    void startNitroBanner() override;
 
     HUDSidebar& leftBar() { return left_; }
     HUDTargetBar& targetBar() { return target_; }
@@ -70,16 +72,5 @@ private:
     HUDTargetBar target_;
     irr::u32 previousMs_ = 0;
 };
-
-// The points already credited to a round's score, across HUD updates.
-std::uint32_t& lastPoints();
-
-// The process-wide HUD, registered as the feeder's display while it exists.
-HUDOverlay* hudOverlay();
-HUDOverlay& createHud(HUDResources resources = HUDResources::fromEngine());
-void destroyHud();
-// The main loop's and the course loader's calls; nothing before createHud.
-void updateHud();
-void resetHudForNewCourse();
 
 } // namespace kelvane

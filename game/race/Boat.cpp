@@ -13,20 +13,12 @@ namespace kelvane {
 
 using namespace irr;
 
-BoatEffectHooks& boatEffectHooks()
-{
-    static BoatEffectHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 constexpr float kThinFogStart = 1000.f;
 constexpr float kThinFogEnd = 10000.f;
 
 float secondsBetween(u32 from, u32 to) { return static_cast<u32>(to - from) / 1000.f; }
-
-bool simpleWater() { return graphicsQuality().water == 0; }
 
 } // namespace
 
@@ -39,11 +31,13 @@ Boat::Boat(scene::ISceneNode* parent, s32 id, const core::vector3df& position, b
     if (!mesh) return;
     meshNode_ = SceneManager->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), this, -1);
     if (!meshNode_) return;
-    const BoatEffectHooks& effects = boatEffectHooks();
-    if (effects.attach) effects.attach(meshNode_);
     meshNode_->setMaterialFlag(video::EMF_LIGHTING, true);
     meshNode_->getMaterial(0).Shininess = 50.f;
-    if (!simpleWater() && effects.shadedMaterial) meshNode_->setMaterialType(effects.shadedMaterial());
+}
+
+void Boat::attachEffects(const BoatEffectsFactory& make)
+{
+    if (meshNode_ && make) effects_ = make(meshNode_);
 }
 
 Boat::~Boat() { forgetRaceBoat(this); }
@@ -80,17 +74,17 @@ void Boat::setBankTarget(float x) { bankTarget_ = std::clamp(x, 0.f, 1.f); }
 
 void Boat::startFlames()
 {
-    if (meshNode_ && boatEffectHooks().startFlames) boatEffectHooks().startFlames(meshNode_);
+    if (effects_) effects_->startFlames();
 }
 
 void Boat::stopFlames()
 {
-    if (meshNode_ && boatEffectHooks().stopFlames) boatEffectHooks().stopFlames(meshNode_);
+    if (effects_) effects_->stopFlames();
 }
 
 void Boat::setWakes(bool on)
 {
-    if (meshNode_ && boatEffectHooks().setWakes) boatEffectHooks().setWakes(meshNode_, on);
+    if (effects_) effects_->setWakes(on);
 }
 
 void Boat::OnAnimate(u32 timeMs)
@@ -111,6 +105,7 @@ void Boat::OnAnimate(u32 timeMs)
     }
 
     if (player_) updateWeather(seconds);
+    if (effects_) effects_->update(seconds);
     soundPitch_.step(seconds, motion_.acceleration);
     reportToSound();
     ISceneNode::OnAnimate(timeMs);

@@ -4,27 +4,16 @@
 // keeps the boost mode of a ramp jump, reports itself to the engine sound,
 // and (the trainee's boat) lifts or thickens the fog.
 
+#include "race/BoatEffects.h"
 #include "race/BoatMotion.h"
 #include "feedback/NumberFeederClient.h"
 #include "race/RaceBoat.h"
 
 #include <irrlicht.h>
 
-#include <functional>
+#include <memory>
 
 namespace kelvane {
-
-// The wake, spray and flame emitters on a boat's mesh, which the effects
-// fill in; an empty entry does nothing.
-struct BoatEffectHooks {
-    std::function<void(irr::scene::IMeshSceneNode*)> attach;
-    std::function<void(irr::scene::IMeshSceneNode*)> startFlames;
-    std::function<void(irr::scene::IMeshSceneNode*)> stopFlames;
-    std::function<void(irr::scene::IMeshSceneNode*, bool on)> setWakes;
-    // Material type of the boat's shaded look (used unless the water is simple).
-    std::function<irr::video::E_MATERIAL_TYPE()> shadedMaterial;
-};
-BoatEffectHooks& boatEffectHooks();
 
 class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
 public:
@@ -60,6 +49,9 @@ public:
     void startFlames();
     void stopFlames();
     void setWakes(bool on);
+    // The effects on this boat's mesh, made by `make` (nothing without a mesh).
+    void attachEffects(const BoatEffectsFactory& make);
+    BoatEffects* effects() const { return effects_.get(); }
 
     irr::scene::IMeshSceneNode* meshNode() const { return meshNode_; }
     const BoatMotion& motion() const { return motion_; }
@@ -72,6 +64,7 @@ private:
     irr::u32 now() const;
 
     irr::scene::IMeshSceneNode* meshNode_ = nullptr;  // child: the boat holds it
+    std::unique_ptr<BoatEffects> effects_;
     irr::u32 lastSpeedTime_ = 0;
     BoatMotion motion_;
     bool player_;

@@ -6,6 +6,7 @@
 
 #include <irrlicht.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -47,5 +48,9 @@ struct RampHooks {
 // Process-wide; set once at initialisation (main thread).
 void setRampHooks(RampHooks hooks);
 const RampHooks& rampHooks();
+
+// The R key's toggle: a ramp is raised in front of the trainee whenever one
+// can be placed, tank full or not. Read by the path animator.
+std::atomic<bool>& allRampsActivated();
 
 } // namespace kelvane

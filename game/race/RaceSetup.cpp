@@ -1,10 +1,10 @@
 #include "race/RaceSetup.h"
 
 #include "race/Boat.h"
+#include "race/RaceHud.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "core/FourCC.h"
-#include "hud/HUDOverlay.h"
 #include "core/Log.h"
 #include "race/SceneNodeFollower.h"
 #include "race/SplineAnimator.h"
@@ -22,6 +22,7 @@ const core::vector3df kLookPoint(0, 0, -20);
 constexpr float kCameraFarPlane = 2000.f;
 
 RaceNodes nodes;
+RaceHud* raceHud = nullptr;  // the HUD of the last set-up
 int shownMode = 0;
 
 const char* traineeTexture(int mode) { return mode == 1 ? "materials/blueboat.png" : "materials/greenboat.png"; }
@@ -38,11 +39,13 @@ void dressBoat(Boat* boat, const char* texture)
     m.BackfaceCulling = false;
 }
 
-Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const char* texture)
+Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const char* texture,
+              const BoatEffectsFactory& effects)
 {
     auto* boat = new Boat(parent, fourCC("BOAT"), core::vector3df(x, 0, 0), player, index, parent->getSceneManager());
     boat->drop();
     dressBoat(boat, texture);
+    boat->attachEffects(effects);
     return boat;
 }
 
@@ -76,9 +79,10 @@ scene::ISceneNode* RaceNodes::group(int i) const
 
 scene::ICameraSceneNode* RaceNodes::camera() const { return lookFollower ? lookFollower->camera() : nullptr; }
 
-void setupRace(scene::ISceneManager* smgr)
+void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects)
 {
     if (!smgr) smgr = engine().sceneManager();
+    raceHud = hud;
     scene::ISceneNode* root = smgr->getRootSceneNode();
     nodes = RaceNodes{};
     // The opponents animate before the trainee: they read their leader's
@@ -94,23 +98,23 @@ void setupRace(scene::ISceneManager* smgr)
     cameraPoint->setPosition(kCameraPoint);
 
     shownMode = colourMode();
-    nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png");
-    nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode));
-    nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png");
+    nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png", effects);
+    nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode), effects);
+    nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png", effects);
     nodes.purple->setLeader(nodes.trainee);
     nodes.yellow->setLeader(nodes.trainee);
-    if (HUDOverlay* hud = hudOverlay()) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
+    if (hud) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
 
     scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
     lookPoint->setPosition(kLookPoint);
 
-    auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr);
+    auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr, hud);
     cameraFollower->drop();
     cameraFollower->placeAtTarget();
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0),
                                                                core::vector3df(0, 0, 0), fourCC("CAMR"));
     camera->setFarValue(kCameraFarPlane);
-    auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr);
+    auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr, hud);
     lookFollower->drop();
     lookFollower->placeAtTarget();
     nodes.cameraFollower = cameraFollower;
@@ -153,7 +157,14 @@ void showColourMode(int mode)
     if (mode == shownMode) return;
     shownMode = mode;
     if (nodes.trainee) dressBoat(nodes.trainee, traineeTexture(mode));
-    if (HUDOverlay* hud = hudOverlay()) hud->setBoatColour(mode);
+    if (raceHud) raceHud->setBoatColour(mode);
+}
+
+void forgetRaceHud()
+{
+    raceHud = nullptr;
+    for (SceneNodeFollower* f : {nodes.cameraFollower, nodes.lookFollower})
+        if (f) f->setHud(nullptr);
 }
 
 void forgetRaceFollower(const SceneNodeFollower* follower)
@@ -168,11 +179,7 @@ void forgetRaceBoat(const Boat* boat)
         if (*b == boat) *b = nullptr;
     for (Boat* b : {nodes.purple, nodes.yellow})
         if (b) b->setLeader(nodes.trainee);
-    HUDOverlay* hud = hudOverlay();
-    if (!hud) return;
-    HUDBar* bars[] = {&hud->leftBar(), &hud->targetBar(), &hud->rightBar()};
-    for (HUDBar* bar : bars)
-        if (bar->client() == boat) bar->setClient(nullptr);
+    if (raceHud) raceHud->forgetBarClient(boat);
 }
 
 } // namespace kelvane

@@ -4,6 +4,7 @@
 // camera points and the camera rig, and the boats' hand-over to the HUD
 // bars. Also the target colour's effect on the trainee's boat and bar.
 
+#include "race/BoatEffects.h"
 #include "race/RaceBoat.h"
 
 #include <irrlicht.h>
@@ -11,6 +12,7 @@
 namespace kelvane {
 
 class Boat;
+class RaceHud;
 class SceneNodeFollower;
 
 // The current course's race nodes; each nullptr before the first set-up and
@@ -29,8 +31,10 @@ struct RaceNodes {
 const RaceNodes& raceNodes();
 
 // Loader thread, after the scene file: builds the race nodes on `smgr`'s
-// scene (default the engine's) and hands the boats to the HUD's bars.
-void setupRace(irr::scene::ISceneManager* smgr = nullptr);
+// scene (default the engine's), gives each boat its effects from `effects`
+// and hands the boats to the bars of `hud` (either may be absent).
+void setupRace(irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr,
+               const BoatEffectsFactory& effects = {});
 
 // After the path animator has placed the groups: the followers stand at
 // their points and follow them.
@@ -42,9 +46,12 @@ void stopFollowers();
 void endRaceScene();
 
 // The host's colour switch (0 green, any other value but 1 taken as 0):
-// re-textures the trainee's boat and recolours the target bar, only when the
-// mode differs from the one shown.
+// re-textures the trainee's boat and recolours the target bar of the HUD the
+// race was set up with, only when the mode differs from the one shown.
 void showColourMode(int mode);
+
+// The HUD goes before the scene: nothing of the race reaches it any more.
+void forgetRaceHud();
 
 // A boat's or follower's scene let it go: no reference to it is left behind.
 void forgetRaceBoat(const Boat* boat);

@@ -1,14 +1,17 @@
 #include "race/SceneNodeFollower.h"
 
 #include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
+#include "race/RaceHud.h"
 #include "race/RaceSetup.h"
 
 namespace kelvane {
 
 SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera,
-                                     irr::s32 id, irr::scene::ISceneManager* smgr)
-    : irr::scene::ISceneNode(nullptr, smgr ? smgr : engine().sceneManager(), id), target_(target), camera_(camera)
+                                     irr::s32 id, irr::scene::ISceneManager* smgr, RaceHud* hud)
+    : irr::scene::ISceneNode(nullptr, smgr ? smgr : engine().sceneManager(), id),
+      target_(target),
+      camera_(camera),
+      hud_(hud)
 {
     setParent(SceneManager->getRootSceneNode());
     setAutomaticCulling(irr::scene::EAC_OFF);
@@ -56,8 +59,7 @@ void SceneNodeFollower::OnAnimate(irr::u32 timeMs)
             camera_->setTarget(getPosition());
             camera_->updateAbsolutePosition();
         }
-        HUDOverlay* hud = hudOverlay();
-        if (hud && hud->nitroFull()) hud->startNitroBanner();
+        if (hud_ && hud_->nitroFull()) hud_->startNitroBanner();
     }
     ISceneNode::OnAnimate(timeMs);
 }

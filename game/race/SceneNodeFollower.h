@@ -7,12 +7,16 @@
 
 namespace kelvane {
 
+class RaceHud;
+
 class SceneNodeFollower : public irr::scene::ISceneNode {
 public:
     // `target` and `camera` (either may be null) are held until the follower
     // goes. `smgr` defaults to the engine's scene manager.
+    // While it follows, it asks `hud` (when given) for the nitro banner
+    // whenever the tank is full.
     SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera, irr::s32 id,
-                      irr::scene::ISceneManager* smgr = nullptr);
+                      irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr);
     ~SceneNodeFollower() override;
     SceneNodeFollower(const SceneNodeFollower&) = delete;
     SceneNodeFollower& operator=(const SceneNodeFollower&) = delete;
@@ -27,6 +31,7 @@ public:
     void placeAtTarget();
 
     irr::scene::ICameraSceneNode* camera() const { return camera_; }
+    void setHud(RaceHud* hud) { hud_ = hud; }
 
     bool active = true;
 
@@ -34,6 +39,7 @@ private:
     irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
     irr::scene::ISceneNode* target_;
     irr::scene::ICameraSceneNode* camera_;
+    RaceHud* hud_;
 };
 
 } // namespace kelvane

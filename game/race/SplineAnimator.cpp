@@ -26,6 +26,12 @@ RampHooks& hooks()
 
 } // namespace
 
+std::atomic<bool>& allRampsActivated()
+{
+    static std::atomic<bool> on{false};
+    return on;
+}
+
 void setRampHooks(RampHooks h) { hooks() = std::move(h); }
 const RampHooks& rampHooks() { return hooks(); }
 

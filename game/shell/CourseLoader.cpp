@@ -1,5 +1,6 @@
 #include "shell/CourseLoader.h"
 
+#include "core/CourseModule.h"
 #include "engine/EngineContext.h"
 #include "platform/LoaderGlContext.h"
 #include "shell/LoadingScreen.h"
@@ -10,7 +11,6 @@
 #include "settings/SettingsKeys.h"
 #include "shell/StartupTiming.h"
 #include "core/XmlCheck.h"
-#include "effects/DrawableMaterials.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,19 +69,6 @@ bool loadSceneFile(const std::string& path)
     const bool ok = memory && engine().sceneManager()->loadScene(memory);
     if (memory) memory->drop();
     return ok;
-}
-
-void setAllMaterials(irr::scene::ISceneNode* node, void (*change)(irr::video::SMaterial&))
-{
-    for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) change(node->getMaterial(i));
-}
-
-void fogEverything(irr::scene::ISceneNode* node)
-{
-    for (irr::scene::ISceneNode* child : node->getChildren()) {
-        setAllMaterials(child, [](irr::video::SMaterial& m) { m.FogEnable = true; });
-        fogEverything(child);
-    }
 }
 
 } // namespace
@@ -152,7 +139,7 @@ void CourseLoader::loadCourse(int index)
     }
     smallPicture_ = false;
     noteCourseLoadTime(static_cast<int>(entry), loadStarted);
-    if (!quitRequested() && steps_.createWater) steps_.createWater();
+    if (!quitRequested() && modules_) modules_->afterLoad();
 }
 
 void CourseLoader::runLoadingScreen(LoadingScreen& screen)
@@ -184,38 +171,10 @@ void CourseLoader::buildCourse()
     }
     const std::string scene = "terrain/" + keys::terrain.read(*course_);
     loadSceneFile(scene);
-    if (stop()) return;
-    if (steps_.populateTerrain) steps_.populateTerrain(*course_);
-    if (stop()) return;
-    if (steps_.setUpRace) steps_.setUpRace();
-    if (stop()) return;
-    if (steps_.attachPath) steps_.attachPath(startMs_);
-    if (stop()) return;
-    if (steps_.placeFollowers) steps_.placeFollowers();
-    if (stop()) return;
-    prepareCourseMaterials(engine().sceneManager());
-    if (steps_.resetHud) steps_.resetHud();
+    if (modules_ && !modules_->build(CourseBuild{*course_, startMs_}, stop)) return;
     if (stop()) return;
     if (useGlContext_ && !glContext_->release()) logPrint("Cannot deactivate child GL rendering context.\n");
     loading_ = false;
-}
-
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr)
-{
-    if (!smgr) return;
-    NodeList grounds;
-    findNodesByName("terrain", grounds, smgr->getRootSceneNode());
-    for (irr::scene::ISceneNode* ground : grounds) {
-        if (ground->getMaterialCount() == 0) continue;
-        irr::video::SMaterial& first = ground->getMaterial(0);
-        first.Shininess = 0.f;
-        first.SpecularColor.set(0, 0, 0, 0);
-        // Without the water shaders the detail map tiles on its own layer.
-        setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
-    }
-    fogEverything(smgr->getRootSceneNode());
-    if (const int solid = fallBackToDrawableMaterials(smgr->getVideoDriver(), smgr->getRootSceneNode()))
-        logPrint("Materials: %d drawn solid, as this driver cannot draw them.\n", solid);
 }
 
 } // namespace kelvane

@@ -3,7 +3,6 @@
 // loader thread while the main thread shows the pulsing loading picture.
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,22 +11,10 @@
 
 namespace kelvane {
 
+class CourseModules;
 class LoaderGlContext;
 class LoadingScreen;
 class SettingsFile;
-
-// The parts of a course load that other folders own: the race set-up,
-// the path animator, the camera followers, the HUD and the ground. Each
-// runs on the loader thread, in this order, between quit checks.
-struct CourseBuildSteps {
-    std::function<void(SettingsFile& course)> populateTerrain;
-    std::function<void()> setUpRace;
-    std::function<void(irr::u32 startMs)> attachPath;
-    std::function<void()> placeFollowers;
-    std::function<void()> resetHud;
-    // Main thread, after the loader thread has ended.
-    std::function<void()> createWater;
-};
 
 class CourseLoader {
 public:
@@ -49,7 +36,9 @@ public:
     void setSmallLoadingPicture(bool small) { smallPicture_ = small; }
     bool smallLoadingPicture() const { return smallPicture_; }
 
-    CourseBuildSteps& steps() { return steps_; }
+    // After the scene file, the loader thread runs each module's build in
+    // order, between quit checks; after the thread, each module's afterLoad.
+    void setModules(const CourseModules* modules) { modules_ = modules; }
     SettingsFile* currentCourseSettings() const { return course_; }
 
     // Runs on the loader thread.
@@ -65,11 +54,7 @@ private:
     irr::u32 startMs_ = 0;
     std::unique_ptr<LoaderGlContext> glContext_;
     bool useGlContext_ = false;
-    CourseBuildSteps steps_;
+    const CourseModules* modules_ = nullptr;
 };
-
-// Course-wide material fix-ups done at the end of a load: no shine on the
-// ground, tiled detail maps, fog on everything.
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr);
 
 } // namespace kelvane

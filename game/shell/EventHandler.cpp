@@ -1,8 +1,9 @@
 #include "shell/EventHandler.h"
 
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "race/RaceBoat.h"
 #include "core/Round.h"
 
 namespace kelvane {

@@ -9,12 +9,12 @@
 
 namespace kelvane {
 
-class HostLinkSeam;
+class HostLink;
 
 class EventHandler : public irr::IEventReceiver {
 public:
     bool OnEvent(const irr::SEvent& event) override;
-    void setHostLink(HostLinkSeam* link) { link_ = link; }
+    void setHostLink(HostLink* link) { link_ = link; }
 
     // While `busy` says so (a course is being built on the loader thread,
     // which owns the settings and the scene), keys other than Escape wait
@@ -27,7 +27,7 @@ private:
     void act(irr::EKEY_CODE key);
 
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};
-    HostLinkSeam* link_ = nullptr;
+    HostLink* link_ = nullptr;
     std::function<bool()> busy_;
     std::vector<irr::EKEY_CODE> deferred_;
 };

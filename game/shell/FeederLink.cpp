@@ -5,7 +5,7 @@
 namespace kelvane {
 namespace {
 
-class FeederLink : public HostLinkSeam {
+class FeederLink : public HostLink {
 public:
     ~FeederLink() override { destroyNumberFeeder(); }
     void tick(float seconds) override
@@ -28,7 +28,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<HostLinkSeam> createFeederLink(const std::vector<std::string>& args)
+std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args)
 {
     setNumberFeeder(createNumberFeeder(args));
     return std::make_unique<FeederLink>();

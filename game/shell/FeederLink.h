@@ -1,7 +1,7 @@
 #pragma once
 // The host link seam over the process-wide feeder.
 
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 
 #include <memory>
 #include <string>
@@ -11,6 +11,6 @@ namespace kelvane {
 
 // Creates the feeder from the game's arguments (launch words applied, first
 // connection attempted) and returns the seam the loop and keys use.
-std::unique_ptr<HostLinkSeam> createFeederLink(const std::vector<std::string>& args);
+std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args);
 
 } // namespace kelvane

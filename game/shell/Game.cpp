@@ -1,26 +1,19 @@
 #include "shell/Game.h"
 
-#include "race/BoatSound.h"
-#include "race/CSplineSceneNodeFactory.h"
-#include "shell/CourseStandIns.h"
-#include "engine/EngineContext.h"
-#include "shell/EventHandler.h"
-#include "feedback/FeedbackDisplay.h"
-#include "hud/HUDOverlay.h"
-#include "shell/HostLinkSeam.h"
 #include "core/Log.h"
-#include "shell/LogoScreen.h"
-#include "shell/MessageScreen.h"
 #include "core/Messages.h"
-#include "race/RaceSetup.h"
 #include "core/Random.h"
-#include "core/Round.h"
+#include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
+#include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "race/SplineAnimator.h"
-#include "sound/Sound.h"
+#include "shell/EventHandler.h"
+#include "shell/HostLink.h"
+#include "shell/LogoScreen.h"
+#include "shell/MessageScreen.h"
 #include "shell/StartupTiming.h"
+#include "sound/Sound.h"
 
 #include <ctime>
 
@@ -38,35 +31,6 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
                driver->queryFeature(EVDF_ARB_GLSL);
     return driver->queryFeature(EVDF_PIXEL_SHADER_2_0) && driver->queryFeature(EVDF_VERTEX_SHADER_1_1) &&
            driver->queryFeature(EVDF_HLSL);
-}
-
-void call(const std::function<void()>& f)
-{
-    if (f) f();
-}
-
-// The race's parts of a course load and of the round states.
-void connectRace(CourseBuildSteps& steps, GameplaySeam& gameplay)
-{
-    steps.setUpRace = [] { setupRace(); };
-    steps.attachPath = [](irr::u32 startMs) {
-        attachRoundPathAnimator(engine().sceneManager(), startMs,
-                                keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
-    };
-    steps.placeFollowers = placeFollowers;
-    steps.createWater = [] { createSimpleWater(engine().sceneManager()); };
-    hostEvents().colourModeChanged = showColourMode;
-    hostEvents().masterVolume = [](float v) { setMasterVolume(v); };
-    hostEvents().soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
-    gameplay.roundStarted = startBoatSound;
-    gameplay.courseAbandoned = stopBoatSound;
-    gameplay.animate = [](float) {
-        if (BoatSound* sound = boatSound()) sound->update();
-    };
-    round().onEndRound = [] {
-        endRaceScene();
-        fadeOutAllSounds(1.f);
-    };
 }
 
 } // namespace
@@ -110,17 +74,13 @@ void Game::initialise()
     shaderSupport() = driverHasShaders(driver);
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
-    registerSplineSceneNodeFactory(engine().sceneManager(), device);
-    connectRace(courses_.steps(), gameplay_);
-
     engine().sceneManager()->getMesh("models/ramp.3ds");
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
-    createHud();
-    gameplay_.drawHud = updateHud;
-    courses_.steps().resetHud = resetHudForNewCourse;
+    createGameServices(services_, link_);
+    courses_.setModules(&services_.modules);
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
@@ -137,32 +97,24 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
-    call(gameplay_.endOfRun);
-    destroyHud();
+    destroyGameServices(services_);
+    courses_.setModules(nullptr);
     closeAudio();
 }
 
 bool Game::frame()
 {
     if (events_) events_->replayDeferredKeys();
-    delta_ = pacer_->beginFrame();
-    if (link_ && feeding_) link_->tick(delta_);
+    time_.seconds = pacer_->beginFrame();
+    time_.nowMs = engine().timer()->getTime();
+    if (link_ && feeding_) link_->tick(time_.seconds);
+    carryOut(takePendingEffects(round()));
     if (quitRequested()) return false;
 
     irr::video::IVideoDriver* driver = engine().driver();
     driver->beginScene(false, true, irr::video::SColor(0));
-    if (drawMessageScreen()) {
-        if (!timerStoppedForMessage_) {
-            stopEngineTimer();
-            timerStoppedForMessage_ = true;
-        }
-    } else {
-        if (timerStoppedForMessage_) {
-            startEngineTimer();
-            timerStoppedForMessage_ = false;
-        }
-        if (stepRoundState()) courseFrame();
-    }
+    const bool message = drawMessageScreen();
+    carryOut(advanceRound(round(), {RoundPhase::Step, message}));
     if (link_ && link_->playingBack()) addStatusLine("Demo mode.");
     if (allRampsActivated()) addStatusLine("All ramps activated.");
     drawStatusLines();
@@ -171,77 +123,48 @@ bool Game::frame()
     return !quitRequested();
 }
 
-bool Game::stepRoundState()
+// In the order the round's step lists them: a pass can stop one thing and
+// start the next.
+void Game::carryOut(const RoundEffects& e)
 {
-    Round& r = round();
-    switch (r.state) {
-    case RoundState::Start:
-        r.nextCourseIndex = -1;
-        r.effectsMuted = true;
-        r.fadeStep = 0.f;
-        r.fadeValue = 255.f;
-        r.state = RoundState::LoadCourse;
-        return false;
-    case RoundState::Logo:
-        if (!logo_) logo_ = std::make_unique<LogoScreen>();
-        logo_->draw();
-        return false;
-    case RoundState::Racing:
-    case RoundState::Results:
-    case RoundState::WaitForStart:
-        return true;
-    case RoundState::NewCourse:
-        logPrint("Start new level.\n");
-        feeding_ = false;
+    if (e.announceNewCourse) logPrint("Start new level.\n");
+    if (e.stopTimer) stopEngineTimer();
+    if (e.startTimer) startEngineTimer();
+    if (e.stopFeeding) feeding_ = false;
+    if (e.startFeeding) feeding_ = true;
+    if (e.stopWake) {
         stopSound("wake.ogg", 3.f);
         stopSound("motor.ogg", 0.f);
-        call(gameplay_.courseAbandoned);
-        r.effectsMuted = true;
-        r.fadeTarget = 255.f;
-        r.fadeStep = kFadeStep;
-        r.state = RoundState::LoadCourse;
-        return true;
-    case RoundState::LoadCourse:
-        if (r.fadeStep != 0.f) return true;
-        loadNextCourse();
-        return false;
-    case RoundState::RoundStart:
-        startEngineTimer();
-        feeding_ = true;
-        r.effectsMuted = false;
-        playSound("wake.ogg", -1, 0.f);
-        call(gameplay_.roundStarted);
-        r.fadeTarget = 255.f;
-        r.fadeStep = -kFadeStep;
-        r.roundScore = 0;
-        r.state = RoundState::Racing;
-        return true;
     }
-    return false;
+    if (e.playWake) playSound("wake.ogg", -1, 0.f);
+    if (e.courseAbandoned) services_.modules.courseAbandoned();
+    if (e.roundStarted) services_.modules.roundStarted();
+    if (e.roundEnded) {
+        services_.modules.roundEnded();
+        fadeOutAllSounds(1.f);
+    }
+    if (e.smallLoadingPicture) courses_.setSmallLoadingPicture(true);
+    if (e.loadCourse) {
+        loadCourse(e.courseIndex);
+        carryOut(advanceRound(round(), {RoundPhase::CourseLoaded, false}));
+    }
+    if (e.gameReady && link_) link_->gameReady();
+    if (e.showLogo) {
+        if (!logo_) logo_ = std::make_unique<LogoScreen>();
+        logo_->draw();
+    }
+    if (e.courseFrame) courseFrame();
 }
 
-void Game::loadNextCourse()
+void Game::loadCourse(int courseIndex)
 {
-    Round& r = round();
-    stopEngineTimer();
+    services_.modules.beforeLoad();
     engine().sceneManager()->clear();
-    call(gameplay_.resetWater);
     const int count = static_cast<int>(courses_.catalogue().size());
-    const int index = r.nextCourseIndex >= 0 ? r.nextCourseIndex : randomNumber();
+    const int index = courseIndex >= 0 ? courseIndex : randomNumber();
     logPrint("Load level #%d.\n", count > 0 ? index % count : index);
     courses_.loadCourse(index);
     courses_.setSmallLoadingPicture(false);
-    if (!firstCourseLoaded_) {
-        firstCourseLoaded_ = true;
-        r.state = RoundState::Logo;
-        feeding_ = true;
-        if (link_) link_->gameReady();
-    } else if (r.startRequested) {
-        r.startRequested = false;
-        r.state = RoundState::RoundStart;
-    } else {
-        r.state = RoundState::WaitForStart;
-    }
 }
 
 void Game::courseFrame()
@@ -249,26 +172,14 @@ void Game::courseFrame()
     Round& r = round();
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
-    if (gameplay_.animate) gameplay_.animate(delta_);
+    services_.modules.update(time_);
     engine().sceneManager()->drawAll();
-    if (r.state != RoundState::Results && r.fadeValue < 255.f) call(gameplay_.drawHud);
+    services_.modules.draw(DrawLayer::UnderFade, r);
     r.runFade(pacer_->lastDeltaMs());
     drawFadeOverlay();
-    if (r.state == RoundState::Results) {
-        if (r.fadeStep == 0.f) {
-            courses_.setSmallLoadingPicture(true);
-            r.state = RoundState::LoadCourse;
-        } else {
-            call(gameplay_.drawResults);
-        }
-    } else if (r.state == RoundState::WaitForStart) {
-        if (r.startRequested) {
-            r.startRequested = false;
-            r.state = RoundState::RoundStart;
-        } else {
-            call(gameplay_.drawResults);
-        }
-    }
+    const RoundEffects after = advanceRound(r, {RoundPhase::AfterCourseFrame, false});
+    if (after.drawResults) services_.modules.draw(DrawLayer::OverFade, r);
+    carryOut(after);
 }
 
 void Game::drawFadeOverlay()

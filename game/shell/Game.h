@@ -1,16 +1,18 @@
 #pragma once
-// Initialisation, the frame loop and the round state machine.
+// Initialisation and the frame loop; the round's transitions are the pure
+// step of core/Round.h, whose effects the loop carries out here.
 
+#include "core/Round.h"
 #include "shell/CourseLoader.h"
 #include "shell/FramePacer.h"
-#include "shell/GameplaySeam.h"
+#include "shell/GameModules.h"
 
 #include <memory>
 
 namespace kelvane {
 
 class EventHandler;
-class HostLinkSeam;
+class HostLink;
 class LogoScreen;
 
 class Game {
@@ -26,34 +28,33 @@ public:
     // One pass of the loop: pacing, link, state machine, drawing.
     // Returns false when the loop should end.
     bool frame();
-    // The round state machine's step; true when a course frame follows.
-    bool stepRoundState();
 
-    void setHostLink(HostLinkSeam* link) { link_ = link; }
+    void setHostLink(HostLink* link) { link_ = link; }
     // Keys pressed during a course load act at the start of the next frame.
     void setEventHandler(EventHandler* events) { events_ = events; }
     CourseLoader& courses() { return courses_; }
-    GameplaySeam& gameplay() { return gameplay_; }
+    // The course modules, in build and frame order (filled by initialise).
+    CourseModules& modules() { return services_.modules; }
+    GameServices& services() { return services_; }
     FramePacer& pacer() { return *pacer_; }
     void setSleep(FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
 
 private:
+    void carryOut(const RoundEffects& effects);
+    void loadCourse(int index);
     void courseFrame();
-    void loadNextCourse();
     void drawFadeOverlay();
 
     CourseLoader courses_;
-    GameplaySeam gameplay_;
-    HostLinkSeam* link_ = nullptr;
+    GameServices services_;
+    HostLink* link_ = nullptr;
     EventHandler* events_ = nullptr;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;
-    bool firstCourseLoaded_ = false;
-    bool timerStoppedForMessage_ = false;
-    float delta_ = 0.f;
+    FrameTime time_;
 };
 
 } // namespace kelvane

@@ -5,13 +5,14 @@
 #include "shell/EventHandler.h"
 #include "shell/FatalError.h"
 #include "shell/Game.h"
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 #include "core/Log.h"
 #include "shell/ProgramDir.h"
 #include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/WindowIcon.h"
+#include "sound/Sound.h"
 
 #include <irrlicht.h>
 
@@ -79,7 +80,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     engine().set(device);
     readSettingsThroughEngine();
 
-    std::unique_ptr<HostLinkSeam> link = makeHostLink ? makeHostLink(args) : nullptr;
+    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     const std::string renderSystem = keys::renderSystem.read(cfg);

@@ -8,11 +8,11 @@
 
 namespace kelvane {
 
-class HostLinkSeam;
+class HostLink;
 
 // Makes the host link from the game's arguments (merging the host's launch
 // words into the settings) and attempts the first connection.
-using HostLinkFactory = std::function<std::unique_ptr<HostLinkSeam>(const std::vector<std::string>& args)>;
+using HostLinkFactory = std::function<std::unique_ptr<HostLink>(const std::vector<std::string>& args)>;
 
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink);
 

@@ -15,6 +15,14 @@
 
 namespace kelvane {
 namespace {
+bool soundOn = true;
+} // namespace
+
+void setSoundSetting(bool on) { soundOn = on; }
+bool soundSetting() { return soundOn; }
+bool soundAllowed() { return soundOn && !effectsMuted(); }
+
+namespace {
 
 constexpr int kMixRate = 22050;
 constexpr int kMixChunkSamples = 1024;

@@ -26,6 +26,12 @@ void stopSound(const std::string& name, float fadeSeconds);
 bool isSoundPlaying(const std::string& name);
 void fadeOutAllSounds(float seconds);
 
+// The `sound` setting, read at start-up. Sound is allowed when it is on and
+// the round has not muted effects.
+void setSoundSetting(bool on);
+bool soundSetting();
+bool soundAllowed();
+
 // Volumes from 0 (silent) to 1 (full); values outside are clamped.
 void setMasterVolume(float v);
 void setSoundVolume(const std::string& name, float v);

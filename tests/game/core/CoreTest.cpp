@@ -98,12 +98,13 @@ TEST(RoundControl, EndRoundAveragesOnceAndWrapsTheCounter)
 {
     round().resetForTests();
     int hooks = 0;
-    round().onEndRound = [&] { ++hooks; };
     round().state = RoundState::Racing;
     round().roundScore = 10;
     round().startRequested = true;
     endRound();
+    hooks += takePendingEffects(round()).roundEnded;
     endRound();  // a second end is ignored
+    hooks += takePendingEffects(round()).roundEnded;
     EXPECT_EQ(hooks, 1);
     EXPECT_EQ(round().state, RoundState::Results);
     EXPECT_FLOAT_EQ(round().averageScore, 10.f);
@@ -145,18 +146,6 @@ TEST(RoundControl, FadeStopsAtItsEnds)
     r.runFade(1000);
     EXPECT_EQ(r.fadeValue, 255.f);
     EXPECT_EQ(r.fadeStep, 0.f);
-}
-
-TEST(RoundControl, SoundAllowedNeedsSettingAndUnmutedEffects)
-{
-    round().resetForTests();
-    setSoundSetting(true);
-    EXPECT_FALSE(soundAllowed());
-    round().effectsMuted = false;
-    EXPECT_TRUE(soundAllowed());
-    setSoundSetting(false);
-    EXPECT_FALSE(soundAllowed());
-    setSoundSetting(true);
 }
 
 TEST(Log, EachRunStartsANewLogWithItsHeader)

@@ -338,13 +338,10 @@ public:
     void pump() override {}
 };
 
-TEST_F(HUDOverlayTest, TheProcessHudIsTheFeedersDisplay)
+TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)
 {
-    EXPECT_EQ(hudOverlay(), nullptr);
-    updateHud();  // before the HUD exists: nothing
-    resetHudForNewCourse();
-    HUDOverlay& hud = createHud(resources());
-    EXPECT_EQ(hudOverlay(), &hud);
+    HUDOverlay hud(resources());
+    setFeedbackDisplay(&hud);
     EXPECT_EQ(feedbackDisplay(), &hud);
 
     RecordingClient purple, trainee, yellow;
@@ -357,15 +354,14 @@ TEST_F(HUDOverlayTest, TheProcessHudIsTheFeedersDisplay)
     feeder.rewardCount = 6;
     feeder.tick(0.f);
     setTime(2000);
-    updateHud();
+    hud.update();
     EXPECT_FLOAT_EQ(purple.fed.back(), -0.5f);
     EXPECT_FLOAT_EQ(trainee.fed.back(), 1.f);
     EXPECT_FLOAT_EQ(yellow.fed.back(), -1.f);  // defaults: value 0 against 0.125
     EXPECT_EQ(hud.pointCounter(), 6u);
     EXPECT_EQ(round().roundScore, 6u);
 
-    destroyHud();
-    EXPECT_EQ(hudOverlay(), nullptr);
+    setFeedbackDisplay(nullptr);
     EXPECT_EQ(feedbackDisplay(), nullptr);
 }
 

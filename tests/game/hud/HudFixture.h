@@ -120,7 +120,6 @@ protected:
         engine().set(device_);
         setTime(1000);
         round().resetForTests();
-        lastPoints() = 0;
         setColourMode(0);
         painter_ = std::make_shared<RecordingPainter>();
         addAllPictures();
@@ -143,7 +142,6 @@ protected:
 
     void TearDown() override
     {
-        destroyHud();
         hud_.reset();
         for (auto& [name, texture] : pictures_) texture->drop();
         engine().set(nullptr);

@@ -39,13 +39,12 @@ protected:
         engine().set(device_);
         device_->getTimer()->setTime(0);
         round().resetForTests();
-        lastPoints() = 0;
         setColourMode(0);
     }
 
     void TearDown() override
     {
-        destroyHud();
+        hud_.reset();
         engine().set(nullptr);
         if (device_) device_->drop();
         if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) return;
@@ -63,7 +62,7 @@ protected:
                                 video::SColor(255, 120, 170, 230), video::SColor(255, 235, 240, 245),
                                 video::SColor(255, 235, 240, 245));
         driver->draw2DRectangle(video::SColor(255, 18, 40, 58), core::recti(0, 420, 1024, 768));
-        hudOverlay()->update();
+        hud_->update();
         driver->endScene();
         video::IImage* shot = driver->createScreenShot();
         if (shot) driver->writeImageToFile(shot, (std::string(KELVANE_TEST_SHOT_DIR) + "/" + name).c_str());
@@ -76,7 +75,14 @@ protected:
                std::abs(int(c.getBlue()) - b) <= tolerance;
     }
 
+    HUDOverlay& createHud()
+    {
+        hud_ = std::make_unique<HUDOverlay>();
+        return *hud_;
+    }
+
     IrrlichtDevice* device_ = nullptr;
+    std::unique_ptr<HUDOverlay> hud_;
     std::string oldDir_;
 };
 

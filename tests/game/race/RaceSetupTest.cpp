@@ -3,7 +3,7 @@
 #include "core/FourCC.h"
 #include "hud/HUDOverlay.h"
 #include "feedback/HovexNumberFeeder.h"
-#include "hud/NitroSeam.h"
+#include "hud/Nitro.h"
 #include "race/CSplineSceneNode.h"
 #include "RaceFixture.h"
 #include "race/RaceSetup.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         RaceFixture::SetUp();
-        kelvane::createHud(kelvane::HUDResources{});
+        hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources{});
         kelvane::hostEvents().colourModeChanged = kelvane::showColourMode;
         kelvane::setColourMode(0);
     }
@@ -37,11 +37,14 @@ protected:
     void TearDown() override
     {
         smgr_->clear();
-        kelvane::destroyHud();
+        kelvane::forgetRaceHud();
+        hud_.reset();
         kelvane::hostEvents().colourModeChanged = nullptr;
         kelvane::setColourMode(0);
         RaceFixture::TearDown();
     }
+
+    std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.
     void writeBoatFiles()
@@ -69,7 +72,7 @@ protected:
     // What the course loader does after the scene file.
     void buildRace(u32 startMs = 0)
     {
-        kelvane::setupRace(smgr_);
+        kelvane::setupRace(smgr_, hud_.get());
         kelvane::attachRoundPathAnimator(smgr_, startMs, 120);
         kelvane::placeFollowers();
     }
@@ -95,7 +98,7 @@ protected:
 TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 {
     writeBoatFiles();
-    kelvane::setupRace(smgr_);
+    kelvane::setupRace(smgr_, hud_.get());
     const kelvane::RaceNodes& race = raceNodes();
 
     std::vector<s32> ids;
@@ -145,7 +148,7 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     EXPECT_EQ(race.camera()->getFarValue(), 2000.f);
     EXPECT_EQ(smgr_->getActiveCamera(), race.camera());
 
-    kelvane::HUDOverlay* hud = kelvane::hudOverlay();
+    kelvane::HUDOverlay* hud = hud_.get();
     EXPECT_EQ(hud->leftBar().client(), race.purple);
     EXPECT_EQ(hud->targetBar().client(), race.trainee);
     EXPECT_EQ(hud->rightBar().client(), race.yellow);
@@ -168,7 +171,7 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
 {
     writeBoatFiles();
     kelvane::setColourMode(1);
-    kelvane::setupRace(smgr_);
+    kelvane::setupRace(smgr_, hud_.get());
     Boat* trainee = raceNodes().trainee;
     EXPECT_TRUE(endsWith(textureOf(trainee), "materials/blueboat.png")) << "set up in the current mode";
 
@@ -188,7 +191,7 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         SCOPED_TRACE(static_cast<int>(s.command));
         feeder.handleCommand(static_cast<std::uint16_t>(130 << 8 | s.command));
         EXPECT_TRUE(endsWith(textureOf(trainee), s.texture)) << textureOf(trainee);
-        EXPECT_EQ(kelvane::hudOverlay()->targetBar().colour(), s.barColour);
+        EXPECT_EQ(hud_.get()->targetBar().colour(), s.barColour);
         feeder.targetValue = {};
         feeder.handleCommand(static_cast<std::uint16_t>(s.ignoredCode << 8 | 200));
         EXPECT_EQ(feeder.targetValue.count, 0u);
@@ -211,7 +214,7 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         kelvane::setColourMode(mode);
         EXPECT_EQ(kelvane::colourMode(), 0);
         EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
-        EXPECT_EQ(kelvane::hudOverlay()->targetBar().colour(), 0);
+        EXPECT_EQ(hud_->targetBar().colour(), 0);
         feeder.targetValue = {};
         feeder.handleCommand(static_cast<std::uint16_t>(162 << 8 | 200));
         EXPECT_EQ(feeder.targetValue.count, 1u);
@@ -219,9 +222,9 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         kelvane::showColourMode(1);
         kelvane::showColourMode(mode);
         EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
-        kelvane::hudOverlay()->setBoatColour(1);
-        kelvane::hudOverlay()->setBoatColour(mode);
-        EXPECT_EQ(kelvane::hudOverlay()->targetBar().colour(), 0);
+        hud_->setBoatColour(1);
+        hud_->setBoatColour(mode);
+        EXPECT_EQ(hud_->targetBar().colour(), 0);
     }
 }
 
@@ -339,7 +342,7 @@ TEST_F(RaceSetupTest, FollowersAskForTheNitroBannerWhileTheTankIsFull)
     int starts = 0;
     auto banner = std::make_unique<CountingBanner>();
     banner->starts = &starts;
-    kelvane::hudOverlay()->setNitro(std::move(tank), std::move(banner));
+    hud_.get()->setNitro(std::move(tank), std::move(banner));
 
     frame(20);
     EXPECT_EQ(starts, 0);

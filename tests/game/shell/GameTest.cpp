@@ -1,8 +1,9 @@
 #include "ShellFixture.h"
 
+#include "shell/CourseMaterials.h"
 #include "shell/EventHandler.h"
 #include "shell/Game.h"
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 #include "engine/SceneHelpers.h"
 #include "settings/SettingsFile.h"
 
@@ -11,7 +12,15 @@ using namespace kelvane::testing;
 
 namespace {
 
-class RecordingLink : public HostLinkSeam {
+// A course module whose build runs `step` on the loader thread.
+struct BuildStep : CourseModule {
+    explicit BuildStep(std::function<void()> s) : step(std::move(s)) {}
+    const char* name() const override { return "test step"; }
+    void build(const CourseBuild&) override { step(); }
+    std::function<void()> step;
+};
+
+class RecordingLink : public HostLink {
 public:
     void tick(float) override { ++ticks; }
     void gameReady() override { ++ready; }
@@ -203,8 +212,10 @@ TEST_F(GameFixture, QuitDuringALoadStopsTheLoaderAtItsNextStep)
     makeGameFolder(1);
     startGame();
     int laterSteps = 0;
-    game->courses().steps().setUpRace = [] { requestQuit(); };
-    game->courses().steps().attachPath = [&](irr::u32) { ++laterSteps; };
+    BuildStep quitter([] { requestQuit(); });
+    BuildStep later([&] { ++laterSteps; });
+    game->modules().add(quitter);
+    game->modules().add(later);
     game->frame();
     EXPECT_FALSE(game->frame());
     EXPECT_EQ(laterSteps, 0);
@@ -215,10 +226,11 @@ TEST_F(GameFixture, ASecondLoadWhileOneRunsDoesNothing)
     makeGameFolder(2);
     startGame();
     int builds = 0;
-    game->courses().steps().setUpRace = [&] {
+    BuildStep reloader([&] {
         ++builds;
         game->courses().loadCourse(1);
-    };
+    });
+    game->modules().add(reloader);
     ASSERT_TRUE(runUntil(RoundState::Logo));
     EXPECT_EQ(builds, 1);
     EXPECT_FALSE(game->courses().isLoading());

@@ -3,9 +3,10 @@
 #include "shell/DeviceChoice.h"
 #include "shell/EventHandler.h"
 #include "shell/FramePacer.h"
-#include "shell/HostLinkSeam.h"
+#include "shell/HostLink.h"
 #include "shell/LoadingScreen.h"
 #include "shell/LogoScreen.h"
+#include "race/RaceBoat.h"
 #include "shell/MessageScreen.h"
 
 #include <vector>
@@ -85,7 +86,7 @@ TEST(StatusLines, TheEleventhLineOfAFrameIsDropped)
     EXPECT_TRUE(statusLines().empty());
 }
 
-class CountingLink : public HostLinkSeam {
+class CountingLink : public HostLink {
 public:
     bool connected() const override { return up; }
     void connect() override { ++connects; }

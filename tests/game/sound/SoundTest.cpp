@@ -167,6 +167,18 @@ protected:
 
 // ---- With the `sound` setting off nothing opens and nothing happens ----
 
+TEST(SoundSetting, SoundAllowedNeedsSettingAndUnmutedEffects)
+{
+    round().resetForTests();
+    setSoundSetting(true);
+    EXPECT_FALSE(soundAllowed());
+    round().effectsMuted = false;
+    EXPECT_TRUE(soundAllowed());
+    setSoundSetting(false);
+    EXPECT_FALSE(soundAllowed());
+    setSoundSetting(true);
+}
+
 TEST_F(SoundFixture, WithoutOpenAudioEveryCallDoesNothing)
 {
     addWav("wake.ogg");

@@ -1,6 +1,8 @@
 #pragma once
-// Course pieces the game needs before their real versions exist: a flat
-// scrolling water surface over the terrain.
+// The simple water: a flat surface over the terrain with its texture
+// scrolling, and the course module that lays it after each load.
+
+#include "core/CourseModule.h"
 
 #include <irrlicht.h>
 
@@ -10,5 +12,11 @@ namespace kelvane {
 // "terrain", drawn with "materials/textures/water.png" scrolling at
 // (0.1, 0.1) texture units per second. Returns the surface (or nullptr).
 irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr);
+
+class SimpleWaterModule : public CourseModule {
+public:
+    const char* name() const override { return "simple water"; }
+    void afterLoad() override;
+};
 
 } // namespace kelvane

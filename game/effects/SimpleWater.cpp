@@ -1,4 +1,6 @@
-#include "shell/CourseStandIns.h"
+#include "effects/SimpleWater.h"
+
+#include "engine/EngineContext.h"
 
 #include "core/Log.h"
 #include "engine/SceneHelpers.h"
@@ -73,5 +75,7 @@ irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
     scroll->drop();
     return water;
 }
+
+void SimpleWaterModule::afterLoad() { createSimpleWater(engine().sceneManager()); }
 
 } // namespace kelvane

@@ -4,9 +4,9 @@
 
 namespace kelvane {
 
-class HostLinkSeam {
+class HostLink {
 public:
-    virtual ~HostLinkSeam() = default;
+    virtual ~HostLink() = default;
     virtual void tick(float /*seconds*/) {}
     virtual void gameReady() {}           // after the first course load
     virtual void goodbye() {}             // at the end of the run

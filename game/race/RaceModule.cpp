@@ -1,0 +1,39 @@
+#include "race/RaceModule.h"
+
+#include "engine/EngineContext.h"
+#include "race/BoatSound.h"
+#include "race/RaceSetup.h"
+#include "race/SplineAnimator.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+
+namespace kelvane {
+
+RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects) : hud_(hud), effects_(std::move(effects)) {}
+
+RaceModule::~RaceModule() { forgetRaceHud(); }
+
+void RaceModule::build(const CourseBuild& build)
+{
+    setupRace(engine().sceneManager(), hud_, effects_);
+    attachRoundPathAnimator(engine().sceneManager(), build.startMs,
+                            keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)));
+    placeFollowers();
+}
+
+void RaceModule::roundStarted() { startBoatSound(); }
+void RaceModule::roundEnded() { endRaceScene(); }
+void RaceModule::courseAbandoned() { stopBoatSound(); }
+
+void RaceModule::update(const FrameTime&)
+{
+    if (BoatSound* sound = boatSound()) sound->update();
+}
+
+void RaceModule::endOfRun() { stopBoatSound(); }
+
+const RaceNodes& RaceModule::nodes() const { return raceNodes(); }
+
+void RaceModule::showColourMode(int mode) { kelvane::showColourMode(mode); }
+
+} // namespace kelvane

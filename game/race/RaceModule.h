@@ -1,0 +1,39 @@
+#pragma once
+// The race as a course module: builds the boats, the path animator and the
+// camera rig for each course, runs the boats' engine sound through a round
+// and hands the camera to the results pan at its end.
+
+#include "core/CourseModule.h"
+#include "race/BoatEffects.h"
+
+namespace kelvane {
+
+class RaceHud;
+struct RaceNodes;
+
+class RaceModule : public CourseModule {
+public:
+    // `hud` receives the boats and the colour (may be null); `effects` makes
+    // each boat's effects (may be empty).
+    RaceModule(RaceHud* hud, BoatEffectsFactory effects);
+    // The race's scene may outlive the module: it lets go of the HUD.
+    ~RaceModule() override;
+
+    const char* name() const override { return "race"; }
+    void build(const CourseBuild& build) override;
+    void roundStarted() override;
+    void roundEnded() override;
+    void courseAbandoned() override;
+    void update(const FrameTime& time) override;
+    void endOfRun() override;
+
+    const RaceNodes& nodes() const;
+    // The host's colour switch.
+    void showColourMode(int mode);
+
+private:
+    RaceHud* hud_;
+    BoatEffectsFactory effects_;
+};
+
+} // namespace kelvane

@@ -1,0 +1,40 @@
+#pragma once
+// The game's process-wide parts and where they meet: the HUD, the race, the
+// water and the course materials, made here and handed to each other here,
+// and the one list of course modules in the order of the course build and of
+// the frame.
+
+#include "core/CourseModule.h"
+#include "effects/SimpleWater.h"
+#include "shell/CourseMaterials.h"
+
+#include <memory>
+
+namespace kelvane {
+
+class HostLink;
+class HUDOverlay;
+class HudModule;
+class RaceModule;
+
+struct GameServices {
+    HostLink* link = nullptr;  // the feeder, made at start-up
+    std::unique_ptr<HUDOverlay> hud;
+    std::unique_ptr<RaceModule> race;
+    std::unique_ptr<HudModule> hudModule;
+    CourseMaterialsModule courseMaterials;
+    SimpleWaterModule simpleWater;
+    CourseModules modules;
+
+    GameServices();
+    ~GameServices();
+};
+
+// Initialisation, after the preloads: registers the scene node factories,
+// makes the HUD (the feeder's display) and the race, connects the host's
+// events and lists the course modules.
+void createGameServices(GameServices& services, HostLink* link);
+// After the loop: the modules' end of run, then the HUD and the host's events go.
+void destroyGameServices(GameServices& services);
+
+} // namespace kelvane
