@@ -119,7 +119,10 @@ void HovexNumberFeeder::connectTcp()
     if (host.empty()) host = "localhost";
     unsigned flags = kCommFramed;
     if (resolvesToLoopback(host)) flags |= kCommLocalPeer;
-    const std::uint16_t port = static_cast<std::uint16_t>(keys::port.read(gameCfg()));
+    // The link takes 16 bits; a larger number is cut, as ever, but visibly.
+    const std::uint32_t setting = keys::port.read(gameCfg());
+    const auto port = static_cast<std::uint16_t>(setting);
+    if (setting != port) logPrint("Hovex: port %u does not fit 16 bits; using %u.\n", setting, unsigned{port});
     if (CommConnect(link_, "ethernet", host.c_str(), port, flags) != 0) {
         logPrint("Hovex: Connection failure (%s:%d, %d)\n", host.c_str(), port, flags);
         showMessage(kTcpFailed);

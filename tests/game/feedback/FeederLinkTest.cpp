@@ -93,6 +93,23 @@ TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
     EXPECT_NE(log().find("Hovex: Connected (localhost:"), std::string::npos);
 }
 
+TEST_F(FeederLinkTest, APortBeyond16BitsIsCutAsEverButSaidInTheLog)
+{
+    Host host;
+    const unsigned port = host.port();
+    cfg().set("hostname", "127.0.0.1");
+    cfg().set("port", std::to_string(port + 65536));
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(host.accept());
+    EXPECT_TRUE(f.isConnected());
+    EXPECT_NE(log().find("Hovex: port " + std::to_string(port + 65536) + " does not fit 16 bits; using " +
+                         std::to_string(port) + ".\n"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("Hovex: Connected (127.0.0.1:" + std::to_string(port) + ", 17)\n"), std::string::npos);
+}
+
 TEST_F(FeederLinkTest, FailedConnectionLogsAndAsksForTheCKey)
 {
     std::uint16_t port;
