@@ -8,9 +8,11 @@
 #include "shell/HostLink.h"
 #include "core/Log.h"
 #include "shell/ProgramDir.h"
+#include "shell/SettingsReader.h"
 #include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "platform/ScreenSize.h"
 #include "platform/WindowIcon.h"
 #include "sound/Sound.h"
 
@@ -18,23 +20,6 @@
 
 namespace kelvane {
 namespace {
-
-// Settings files come through the engine's file system, so archives count.
-void readSettingsThroughEngine()
-{
-    SettingsFile::setReader([](const std::string& name, std::string& text) {
-        irr::IrrlichtDevice* device = engine().device();
-        if (!device) return false;
-        irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(name.c_str());
-        if (!file) return false;
-        char piece[1024];
-        irr::s32 n;
-        while (text.size() < SettingsFile::kMaxFileBytes && (n = file->read(piece, sizeof piece)) > 0)
-            text.append(piece, static_cast<std::size_t>(n));
-        file->drop();
-        return true;
-    });
-}
 
 irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
                                       bool fsaa, EventHandler& events)
@@ -78,7 +63,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
     engine().set(device);
-    readSettingsThroughEngine();
+    SettingsFile::setReader(engineSettingsReader());
 
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
@@ -86,7 +71,9 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     const std::string renderSystem = keys::renderSystem.read(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
-    const irr::core::dimension2du size(keys::windowWidth.read(cfg), keys::windowHeight.read(cfg));
+    irr::core::dimension2du screen;
+    defaultScreenSize(screen.Width, screen.Height);
+    const irr::core::dimension2du size = windowSize(cfg, screen);
     engine().set(nullptr);
     device->drop();
 

@@ -8,7 +8,14 @@
 #include "shell/LogoScreen.h"
 #include "race/RaceBoat.h"
 #include "shell/MessageScreen.h"
+#include "shell/SettingsReader.h"
+#include "settings/SettingsFile.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace kelvane;
@@ -182,6 +189,67 @@ TEST_F(Keys, EngineLogLinesGoToTheLog)
     mouse.EventType = irr::EET_MOUSE_INPUT_EVENT;
     EXPECT_TRUE(events.OnEvent(mouse));
     EXPECT_NE(readFile("log.txt").find("irr: Loaded texture\n"), std::string::npos);
+}
+
+using StartupSettings = ShellFixture;
+
+TEST_F(StartupSettings, TheWindowFitsTheScreenAndKeepsItsMinimums)
+{
+    struct Case {
+        const char* width;
+        const char* height;
+        irr::u32 screenWidth, screenHeight;  // 0: not known
+        irr::u32 expectWidth, expectHeight;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"1024", "700", 1280, 1024, 1024, 700, false},
+        {"100000", "600", 1024, 768, 1024, 600, true},
+        {"4294967295", "4294967295", 1920, 1080, 1920, 1080, true},
+        {"320", "200", 1024, 768, 800, 600, false},   // below the minimums: the defaults
+        {"900", "700", 600, 400, 640, 480, true},     // a tiny screen: never below the minimums
+        {"100000", "100000", 0, 0, kMaxWindowSide, kMaxWindowSide, true},
+        {"1024", "768", 1024, 768, 1024, 768, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height);
+        resetLogForTests("log.txt");
+        std::remove("log.txt");
+        SettingsFile cfg;
+        cfg.set("window_width", c.width);
+        cfg.set("window_height", c.height);
+        const irr::core::dimension2du size = windowSize(cfg, {c.screenWidth, c.screenHeight});
+        EXPECT_EQ(size, irr::core::dimension2du(c.expectWidth, c.expectHeight));
+        EXPECT_EQ(readFile("log.txt").find("Window size") != std::string::npos, c.logged) << readFile("log.txt");
+    }
+}
+
+TEST_F(StartupSettings, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);
+    ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
+    writeFile("plain.cfg", "fpslimit = 25\n");
+    const SettingsFile::Reader read = engineSettingsReader();
+    for (const char* name : {"fifo.cfg", "folder.cfg"}) {
+        SCOPED_TRACE(name);
+        auto reading = std::async(std::launch::async, [&read, name] {
+            std::string text;
+            return read(name, text) || !text.empty();
+        });
+        if (reading.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocks";
+            const int writer = open(name, O_WRONLY);  // lets a blocked open go on
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_FALSE(reading.get());
+        EXPECT_NE(readFile("log.txt").find(std::string("Settings file ") + name +
+                                           " is not a regular file; read as empty.\n"),
+                  std::string::npos);
+    }
+    std::string text;
+    EXPECT_TRUE(read("plain.cfg", text));
+    EXPECT_EQ(text, "fpslimit = 25\n");
+    EXPECT_FALSE(read("absent.cfg", text));
 }
 
 TEST(LoadingPicture, PulsesOverFourSecondsAndSitsWhereItShould)
