@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "core/Round.h"
 #include "shell/DeviceChoice.h"
 #include "shell/EventHandler.h"
 #include "shell/FramePacer.h"
@@ -157,25 +158,50 @@ TEST_F(Keys, KeysDuringACourseLoadWaitForItsEnd)
     bool loading = true;
     events.setBusy([&] { return loading; });
     round().courseCount = 5;
-    round().state = RoundState::Racing;
+    round().firstCourseLoaded = true;
+    round().state = RoundState::LoadCourse;
 
     events.OnEvent(keyEvent(irr::KEY_KEY_2, true));
     events.OnEvent(keyEvent(irr::KEY_KEY_C, true));
-    events.replayDeferredKeys();  // still loading: nothing yet
+    events.replayDeferredKeys();  // still loading: nothing yet but the round's start
     EXPECT_TRUE(link.demos.empty());
     EXPECT_EQ(link.connects, 0);
-    EXPECT_EQ(round().state, RoundState::Racing);
+    EXPECT_TRUE(round().startRequested);
 
     EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_ESCAPE, true)));  // quitting never waits
     EXPECT_TRUE(quitRequested());
 
     loading = false;
+    advanceRound(round(), {RoundPhase::CourseLoaded, false});
+    EXPECT_EQ(round().state, RoundState::RoundStart);
     events.replayDeferredKeys();
     EXPECT_EQ(link.demos, std::vector<int>{2});
     EXPECT_EQ(link.connects, 1);
-    EXPECT_EQ(round().state, RoundState::NewCourse);
+    EXPECT_EQ(round().state, RoundState::RoundStart);
     events.replayDeferredKeys();  // each key acts once
     EXPECT_EQ(link.demos.size(), 1u);
+}
+
+TEST_F(Keys, ADigitDuringTheFirstLoadPlaysItsDemoButStartsNoRound)
+{
+    EventHandler events;
+    CountingLink link;
+    events.setHostLink(&link);
+    bool loading = true;
+    events.setBusy([&] { return loading; });
+    round().courseCount = 3;
+    round().state = RoundState::LoadCourse;  // the first load
+
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, true));
+    loading = false;
+    advanceRound(round(), {RoundPhase::CourseLoaded, false});
+    events.replayDeferredKeys();
+    EXPECT_EQ(round().state, RoundState::Logo) << "the logo waits for the host's start";
+    EXPECT_EQ(link.demos, std::vector<int>{1});
+    // The demo's own start command (or a second digit) starts the round.
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, false));
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, true));
+    EXPECT_EQ(round().state, RoundState::RoundStart);
 }
 
 TEST_F(Keys, EngineLogLinesGoToTheLog)
