@@ -4,15 +4,19 @@
 
 namespace kelvane {
 
-bool defaultScreenSize(unsigned& width, unsigned& height)
+ScreenSize::ScreenSize()
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
+    if (!display) return;
+    display_ = display;
     const int screen = DefaultScreen(display);
     width = static_cast<unsigned>(DisplayWidth(display, screen));
     height = static_cast<unsigned>(DisplayHeight(display, screen));
-    XCloseDisplay(display);
-    return true;
+}
+
+ScreenSize::~ScreenSize()
+{
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
 } // namespace kelvane

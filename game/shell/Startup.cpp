@@ -18,6 +18,8 @@
 
 #include <irrlicht.h>
 
+#include <memory>
+
 namespace kelvane {
 namespace {
 
@@ -71,9 +73,8 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     const std::string renderSystem = keys::renderSystem.read(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
-    irr::core::dimension2du screen;
-    defaultScreenSize(screen.Width, screen.Height);
-    const irr::core::dimension2du size = windowSize(cfg, screen);
+    auto screen = std::make_unique<ScreenSize>();
+    const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
     engine().set(nullptr);
     device->drop();
 
@@ -81,6 +82,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     device = createRealDevice(choice.first, size, fsaa, events);
     if (!device && choice.retryOnSoftware) device = createRealDevice(kSoftwareDriver, size, fsaa, events);
     if (!device) fatalError("Could not create 3D window.");
+    screen.reset();
     engine().set(device);
 
     {
