@@ -1,8 +1,8 @@
 #pragma once
-// Line reader over an export held in memory. A line is cut to 255
-// characters (the rest of that line is skipped, so nothing after it is lost)
-// and ends at its first zero byte. Every line read moves forward by at least
-// one byte, so no reader can loop without progress.
+// Line reader over an export held in memory. A line ends at LF, CR or
+// CR LF; it is cut to 255 characters (the rest of that line is skipped, so
+// nothing after it is lost) and ends at its first zero byte. Every line read
+// moves forward by at least one byte, so no reader can loop without progress.
 
 #include <cstddef>
 
@@ -25,10 +25,17 @@ public:
     std::size_t lineNumber() const { return lineNumber_; }
 
 private:
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    // Position of the next `c` at or after the current one (the end when
+    // there is none), kept in `cached` between lines.
+    std::size_t nextOf(char c, std::size_t& cached);
+
     const char* text_ = nullptr;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::size_t lineNumber_ = 0;
+    std::size_t nextLf_ = kUnknown;
+    std::size_t nextCr_ = kUnknown;
     char line_[kMaxLine + 1] = {};
 };
 

@@ -19,8 +19,8 @@ int colourMode() { return mode; }
 
 void setColourMode(int m)
 {
-    // Only a change reloads textures and pictures; any non-zero mode is blue.
-    const int next = m != 0 ? 1 : 0;
+    // Only a change reloads textures and pictures.
+    const int next = colourModeOf(m);
     if (next == mode) return;
     mode = next;
     if (hostEvents().colourModeChanged) hostEvents().colourModeChanged(next);

@@ -44,4 +44,8 @@ HostEvents& hostEvents();
 int colourMode();
 void setColourMode(int mode);
 
+// The one reading of a colour mode, for everything that shows or uses it:
+// 1 is blue, any other value green.
+constexpr int colourModeOf(int mode) { return mode == 1 ? 1 : 0; }
+
 } // namespace kelvane

@@ -100,7 +100,11 @@ void HovexNumberFeeder::openSession()
         target.address = keys::hostname.read(cfg);
         if (target.address.empty()) target.address = "localhost";
         target.localPeer = resolvesToLoopback(target.address);
-        target.param = static_cast<std::uint16_t>(keys::port.read(cfg));
+        // The link takes 16 bits; a larger number is cut, as ever, but visibly.
+        const std::uint32_t setting = keys::port.read(cfg);
+        target.param = static_cast<std::uint16_t>(setting);
+        if (setting != target.param)
+            logPrint("Hovex: port %u does not fit 16 bits; using %u.\n", setting, unsigned{target.param});
         flags_ = kCommFramed | (target.localPeer ? kCommLocalPeer : 0);
         endpoint_ = target.address + ":" + std::to_string(target.param);
     }

@@ -24,7 +24,7 @@ public:
     HUDBar(const HUDBar&) = delete;
     HUDBar& operator=(const HUDBar&) = delete;
 
-    // Smooths, feeds the client and draws; nothing without pictures.
+    // Smooths and feeds the client; draws only with all its pictures.
     virtual void update(float seconds) = 0;
     virtual void layout() = 0;
     // Only the target bar has a choice of colour.

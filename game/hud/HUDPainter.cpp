@@ -1,6 +1,7 @@
 #include "hud/HUDPainter.h"
 
 #include "engine/EngineContext.h"
+#include "engine/FontFiles.h"
 
 namespace kelvane {
 namespace {
@@ -43,8 +44,7 @@ HUDResources HUDResources::fromEngine()
         return driver ? driver->getTexture(name) : nullptr;
     };
     r.font = [](const irr::io::path& name) -> irr::gui::IGUIFont* {
-        irr::IrrlichtDevice* device = engine().device();
-        return device ? device->getGUIEnvironment()->getFont(name) : nullptr;
+        return loadFont(engine().device(), name);
     };
     r.painter = createDriverPainter();
     return r;

@@ -25,8 +25,9 @@ void HUDSidebar::layout()
 
 void HUDSidebar::update(float seconds)
 {
-    if (!picturesOk_) return;
+    // The client is fed whatever the pictures: it drives a boat.
     const float ratio = stepReading(seconds);
+    if (!picturesOk_) return;
     hud::sidebarFrame(rect_, ratio, pictureSizes(), frame_);
     draw(frame_);
 }

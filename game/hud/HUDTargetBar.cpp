@@ -1,16 +1,17 @@
 #include "hud/HUDTargetBar.h"
 
 #include "engine/EngineContext.h"
+#include "feedback/FeedbackDisplay.h"
 
 namespace kelvane {
 namespace {
-const char* colourName(int flag) { return flag == 1 ? "blue" : "green"; }
+const char* colourName(int mode) { return mode == 1 ? "blue" : "green"; }
 const std::array<const char*, 3> kSuffixes{"_left.png", "_middle.png", "_right.png"};
 } // namespace
 
 HUDTargetBar::HUDTargetBar(const HUDSidebar& left, const HUDSidebar& right, int colour,
                            const HUDResources& resources)
-    : HUDBar(hud::BarKind::Target, resources), left_(left), right_(right), colour_(colour == 1 ? 1 : 0)
+    : HUDBar(hud::BarKind::Target, resources), left_(left), right_(right), colour_(colourModeOf(colour))
 {
     loadPictures(colourName(colour_), kSuffixes);
     layout();
@@ -30,7 +31,7 @@ void HUDTargetBar::layout()
 
 void HUDTargetBar::setColour(int flag)
 {
-    colour_ = flag == 1 ? 1 : 0;
+    colour_ = colourModeOf(flag);
     loadPictures(colourName(colour_), kSuffixes);
     // Laid out at creation when the pictures of the first colour were there;
     // a bar that had none would otherwise be drawn at the screen's corner.
@@ -39,8 +40,9 @@ void HUDTargetBar::setColour(int flag)
 
 void HUDTargetBar::update(float seconds)
 {
-    if (!picturesOk_) return;
+    // The client is fed whatever the pictures: it drives a boat.
     const float ratio = stepReading(seconds);
+    if (!picturesOk_) return;
     hud::targetBarFrame(rect_, ratio, pictureSizes(), frame_);
     draw(frame_);
 }

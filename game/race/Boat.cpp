@@ -106,6 +106,7 @@ void Boat::OnAnimate(u32 timeMs)
 
     if (player_) updateWeather(seconds);
     if (effects_) effects_->update(seconds);
+    soundPitch_.step(seconds, motion_.acceleration);
     reportToSound();
     ISceneNode::OnAnimate(timeMs);
 }
@@ -135,7 +136,7 @@ void Boat::reportToSound()
     scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (!sound || !camera) return;
     const float distance = camera->getAbsolutePosition().getDistanceFrom(getAbsolutePosition());
-    sound->setBoat(index_, distance, soundPitch(motion_.acceleration));
+    sound->setBoat(index_, distance, reportedSoundPitch());
 }
 
 } // namespace kelvane

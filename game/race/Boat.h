@@ -36,10 +36,12 @@ public:
     float heading() const override { return heading_; }
     void setHeading(float degrees) override { heading_ = degrees; }
     float turnRate() const override { return turnRate_; }
-    void setTurnRate(float degreesPerFrame) override { turnRate_ = degreesPerFrame; }
+    void setTurnRate(float degreesPerSecond) override { turnRate_ = degreesPerSecond; }
 
     float speedFraction() const { return motion_.speedFraction(); }
     float acceleration() const { return motion_.acceleration; }
+    // What the boat hands the engine sound as its pitch, 0..1.
+    float reportedSoundPitch() const { return soundPitch_.value; }
     void setLeader(const Boat* leader) { leader_ = leader; }
     void beginBoost() { motion_.beginBoost(); }
     void endBoost();
@@ -74,6 +76,7 @@ private:
     irr::u32 lastAnimateTime_ = 0;
     int index_;
     Weather weather_;
+    EasedSoundPitch soundPitch_;
     irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
     const Boat* leader_ = nullptr;  // the trainee's boat, in the same scene
 };

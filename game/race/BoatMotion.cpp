@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kSpeedPerSecond = 0.5f;
 constexpr float kThickestFog = 0.0025f;
+// How fast the heard pitch moves towards the reported one, per second.
+constexpr float kSoundPitchEase = 1.f;
 
 std::uint8_t toByte(float x)
 {
@@ -86,5 +88,11 @@ BoatSoundMix mixBoatSound(const float (&distance)[3], const float (&pitch)[3])
 }
 
 float soundPitch(float acceleration) { return (std::clamp(500.f * acceleration, -5.f, 10.f) + 5.f) / 15.f; }
+
+void EasedSoundPitch::step(float seconds, float acceleration)
+{
+    const float k = std::clamp(kSoundPitchEase * seconds, 0.f, 1.f);
+    value = (1.f - k) * value + k * soundPitch(acceleration);
+}
 
 } // namespace kelvane

@@ -69,4 +69,15 @@ BoatSoundMix mixBoatSound(const float (&distance)[3], const float (&pitch)[3]);
 // speeding up.
 float soundPitch(float acceleration);
 
+// What a boat reports to the sound: soundPitch, eased over time. Its gain
+// saturates on every small speed change, so a noisy signal would flip the
+// engine between silence and full pitch several times a second; eased, the
+// sound follows a sustained change within a second or two and stays at the
+// steady pitch at a steady speed.
+class EasedSoundPitch {
+public:
+    void step(float seconds, float acceleration);
+    float value = 1.f / 3.f;
+};
+
 } // namespace kelvane

@@ -29,7 +29,7 @@ public:
     virtual float heading() const = 0;
     virtual void setHeading(float degrees) = 0;
     virtual float turnRate() const = 0;
-    virtual void setTurnRate(float degreesPerFrame) = 0;
+    virtual void setTurnRate(float degreesPerSecond) = 0;
 };
 
 class RampSite {

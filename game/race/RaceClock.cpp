@@ -46,7 +46,13 @@ float pathHeading(float px, float pz, float cx, float cz)
     return std::fmod(h, 180.f);
 }
 
-float steer(Steering& s, float h)
+namespace {
+// The frame the smoothing and the bank were first tuned at (40 fps).
+constexpr float kTunedFrameSeconds = 0.025f;
+constexpr float kKeptPerTunedFrame = 0.95f;
+} // namespace
+
+float steer(Steering& s, float h, float seconds)
 {
     const float prev = s.heading;
     int down = 0, up = 0;
@@ -61,11 +67,16 @@ float steer(Steering& s, float h)
         }
     if (down == 10 || up == 10) return s.turnRate;
     s.heading = h;
+    // Both ways: a path run backwards turns the heading down lap after lap.
     while (s.heading > 360.f) s.heading -= 360.f;
-    s.turnRate = 0.95f * s.turnRate + 0.05f * (h - prev);
+    while (s.heading < -360.f) s.heading += 360.f;
+    if (seconds > 0.f) {
+        const float k = 1.f - std::pow(kKeptPerTunedFrame, seconds / kTunedFrameSeconds);
+        s.turnRate += k * ((h - prev) / seconds - s.turnRate);
+    }
     return s.turnRate;
 }
 
-float bankRoll(float turn) { return std::clamp(-20.f * turn, -20.f, 20.f); }
+float bankRoll(float turnRate) { return std::clamp(-20.f * kTunedFrameSeconds * turnRate, -20.f, 20.f); }
 
 } // namespace kelvane

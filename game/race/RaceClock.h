@@ -44,15 +44,19 @@ float pathHeading(float px, float pz, float cx, float cz);
 
 // A boat's heading memory along the path.
 struct Steering {
-    float heading = 0.f;   // at or below 360
-    float turnRate = 0.f;  // smoothed heading change per frame, degrees
+    float heading = 0.f;   // −360..360
+    float turnRate = 0.f;  // smoothed heading change, degrees per second
 };
 
-// Takes this frame's heading h, updates `s` and returns the turn that banks
-// the boat. A heading that cannot be brought near the last one keeps both.
-float steer(Steering& s, float h);
+// Takes this frame's heading h, `seconds` after the last one, updates `s`
+// and returns the turn rate that banks the boat. The rate is smoothed over
+// time as a frame of 25 ms smoothed it by 5 %, so the bank is the same at
+// every frame rate; no time (the boat's first placement) smooths nothing.
+// A heading that cannot be brought near the last one keeps both.
+float steer(Steering& s, float h, float seconds);
 
-// The bank angle about z for a turn, before the boat's bank factor.
-float bankRoll(float turn);
+// The bank angle about z for a turn rate, before the boat's bank factor:
+// 20 degrees of roll per degree of turn in a 25 ms frame, at most 20.
+float bankRoll(float turnRate);
 
 } // namespace kelvane

@@ -106,7 +106,7 @@ void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactor
     scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
     cameraPoint->setPosition(kCameraPoint);
 
-    shownMode = colourMode() == 1 ? 1 : 0;
+    shownMode = colourMode();
     nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png", effects);
     nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode), effects);
     nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png", effects);
@@ -166,7 +166,7 @@ void endRaceScene(u32 nowMs)
 
 void showColourMode(int mode)
 {
-    mode = mode == 1 ? 1 : 0;
+    mode = colourModeOf(mode);
     if (mode == shownMode) return;
     shownMode = mode;
     if (nodes.trainee) dressBoat(nodes.trainee, traineeTexture(mode));

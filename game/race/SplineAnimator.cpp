@@ -116,7 +116,10 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
     const core::vector3df c = pathPointAt(s + lead + 3500);
     const float h = pathHeading(p.X, p.Z, c.X, c.Z);
     Steering steering = standIn ? standIn->steering : Steering{boat->heading(), boat->turnRate()};
-    const float turn = steer(steering, h);
+    const auto steered = steeredAt_.find(group);
+    const float seconds = steered == steeredAt_.end() ? 0.f : static_cast<u32>(timeMs - steered->second) / 1000.f;
+    steeredAt_[group] = timeMs;
+    const float turn = steer(steering, h, seconds);
     if (standIn) {
         standIn->steering = steering;
     } else {

@@ -66,6 +66,9 @@ private:
     RaceClock clock_;
     irr::core::vector3df offset_;
     std::map<const irr::scene::ISceneNode*, StandIn> standIns_;
+    // Engine time each group was last steered at: its boat's turn rate is
+    // smoothed over the time between.
+    std::map<const irr::scene::ISceneNode*, irr::u32> steeredAt_;
 };
 
 // What the course loader does once per course: one animator for the

@@ -79,6 +79,27 @@ CourseLoader::~CourseLoader() = default;
 void CourseLoader::buildCatalogue(const std::string& levelsDir)
 {
     catalogue_ = listFiles(levelsDir, ".cfg");
+    failed_.assign(catalogue_.size(), false);
+}
+
+int CourseLoader::pickEntry(int index) const
+{
+    const int n = static_cast<int>(catalogue_.size());
+    if (n == 0) return -1;
+    const int entry = ((index % n) + n) % n;
+    if (!failed_[static_cast<std::size_t>(entry)]) return entry;
+    std::vector<int> left;
+    for (int i = 0; i < n; ++i)
+        if (!failed_[static_cast<std::size_t>(i)]) left.push_back(i);
+    if (left.empty()) return -1;
+    const int m = static_cast<int>(left.size());
+    return left[static_cast<std::size_t>(((index % m) + m) % m)];
+}
+
+void CourseLoader::noteFailure(std::size_t entry)
+{
+    failed_[entry] = true;
+    logPrint("Course %s could not be loaded; it is left out of the pick.\n", catalogue_[entry].c_str());
 }
 
 void CourseLoader::addResourceArchives(const std::string& dir)
@@ -103,10 +124,11 @@ void CourseLoader::createLoaderContext()
     }
 }
 
-void CourseLoader::loadCourse(int index)
+bool CourseLoader::loadCourse(int index)
 {
-    if (loading_ || catalogue_.empty()) return;
+    if (loading_ || catalogue_.empty()) return false;
     loading_ = true;
+    sceneFailed_ = false;
     const auto loadStarted = std::chrono::steady_clock::now();
     const std::size_t n = catalogue_.size();
     const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
@@ -140,6 +162,8 @@ void CourseLoader::loadCourse(int index)
     smallPicture_ = false;
     noteCourseLoadTime(static_cast<int>(entry), loadStarted);
     if (!quitRequested() && modules_) modules_->afterLoad();
+    if (sceneFailed_) noteFailure(entry);
+    return !sceneFailed_;
 }
 
 void CourseLoader::runLoadingScreen(LoadingScreen& screen)
@@ -170,7 +194,7 @@ void CourseLoader::buildCourse()
         return;
     }
     const std::string scene = "terrain/" + keys::terrain.read(*course_);
-    loadSceneFile(scene);
+    sceneFailed_ = !loadSceneFile(scene);
     if (modules_ && !modules_->build(CourseBuild{*course_, startMs_}, stop)) return;
     if (stop()) return;
     if (useGlContext_ && !glContext_->release()) logPrint("Cannot deactivate child GL rendering context.\n");

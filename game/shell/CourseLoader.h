@@ -31,8 +31,14 @@ public:
     // With the OpenGL driver: the loader thread's shared context.
     void createLoaderContext();
 
-    // Blocks until the course is built (or the quit flag stops it).
-    void loadCourse(int index);
+    // Blocks until the course is built (or the quit flag stops it). False
+    // when its scene could not be loaded: the course is then logged and
+    // left out of every later pick.
+    bool loadCourse(int index);
+    // The catalogue entry a course index stands for: index modulo the
+    // catalogue's size, or, when that course failed, one of those left
+    // (by the same index); -1 when none is left.
+    int pickEntry(int index) const;
     bool isLoading() const { return loading_; }
     void setSmallLoadingPicture(bool small) { smallPicture_ = small; }
     bool smallLoadingPicture() const { return smallPicture_; }
@@ -46,11 +52,14 @@ public:
 
     // Runs on the loader thread.
     void buildCourse();
+    void noteFailure(std::size_t entry);
 
 private:
     void runLoadingScreen(LoadingScreen& screen);
 
     std::vector<std::string> catalogue_;
+    std::vector<bool> failed_;  // per catalogue entry, for the rest of the run
+    bool sceneFailed_ = false;  // of the load under way; the loader thread's until joined
     std::atomic<bool> loading_{false};
     bool smallPicture_ = false;
     SettingsFile* course_ = nullptr;

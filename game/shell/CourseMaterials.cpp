@@ -1,5 +1,7 @@
 #include "shell/CourseMaterials.h"
 
+#include "core/Log.h"
+#include "effects/DrawableMaterials.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
 
@@ -35,6 +37,8 @@ void prepareCourseMaterials(irr::scene::ISceneManager* smgr)
         setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
     }
     fogEverything(smgr->getRootSceneNode());
+    if (const int solid = fallBackToDrawableMaterials(smgr->getVideoDriver(), smgr->getRootSceneNode()))
+        logPrint("Materials: %d drawn solid, as this driver cannot draw them.\n", solid);
 }
 
 void CourseMaterialsModule::build(const CourseBuild&) { prepareCourseMaterials(engine().sceneManager()); }

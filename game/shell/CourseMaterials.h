@@ -1,6 +1,7 @@
 #pragma once
 // Course-wide material fix-ups at the end of a load: no shine on the ground,
-// tiled detail maps, fog on everything; as the course module that runs them
+// tiled detail maps, fog on everything, solid where the driver cannot draw
+// a material; as the course module that runs them
 // on the loader thread after the race is built.
 
 #include "core/CourseModule.h"

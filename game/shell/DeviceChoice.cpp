@@ -1,5 +1,10 @@
 #include "shell/DeviceChoice.h"
 
+#include "core/Log.h"
+#include "settings/SettingsKeys.h"
+
+#include <algorithm>
+
 namespace kelvane {
 
 DriverChoice chooseDriver(const std::string& renderSystem)
@@ -7,6 +12,24 @@ DriverChoice chooseDriver(const std::string& renderSystem)
     if (renderSystem == "opengl") return {irr::video::EDT_OPENGL, false};
     if (renderSystem == "direct3d9") return {irr::video::EDT_OPENGL, true};
     return {kSoftwareDriver, false};
+}
+
+irr::core::dimension2du windowSize(const SettingsFile& cfg, const irr::core::dimension2du& screen)
+{
+    const irr::core::dimension2du asked(keys::windowWidth.read(cfg), keys::windowHeight.read(cfg));
+    const bool known = screen.Width > 0 && screen.Height > 0;
+    const irr::u32 maxWidth = std::max(known ? screen.Width : kMaxWindowSide, keys::windowWidth.min);
+    const irr::u32 maxHeight = std::max(known ? screen.Height : kMaxWindowSide, keys::windowHeight.min);
+    const irr::core::dimension2du size(std::min(asked.Width, maxWidth), std::min(asked.Height, maxHeight));
+    if (size != asked) {
+        if (known)
+            logPrint("Window size %ux%u does not fit the screen (%ux%u); using %ux%u.\n", asked.Width, asked.Height,
+                     screen.Width, screen.Height, size.Width, size.Height);
+        else
+            logPrint("Window size %ux%u is beyond %u; using %ux%u.\n", asked.Width, asked.Height, kMaxWindowSide,
+                     size.Width, size.Height);
+    }
+    return size;
 }
 
 } // namespace kelvane

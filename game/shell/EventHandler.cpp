@@ -7,6 +7,9 @@
 #include "core/Round.h"
 
 namespace kelvane {
+namespace {
+bool isDigit(irr::EKEY_CODE key) { return key >= irr::KEY_KEY_0 && key <= irr::KEY_KEY_9; }
+} // namespace
 
 bool EventHandler::OnEvent(const irr::SEvent& event)
 {
@@ -30,9 +33,15 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     if (key == irr::KEY_ESCAPE)
         requestQuit();
     else if (busy_ && busy_()) {
+        // A digit's course choice is the round's, which the loader does not
+        // touch: it counts now, so a start during the first load ends on the
+        // logo as any other does. Its demo waits with the other keys.
+        if (isDigit(key)) requestCourse(key - irr::KEY_KEY_0);
         if (deferred_.size() < kMaxDeferredKeys) deferred_.push_back(key);
-    } else
+    } else {
+        if (isDigit(key)) requestCourse(key - irr::KEY_KEY_0);
         act(key);
+    }
     return true;
 }
 
@@ -46,10 +55,8 @@ void EventHandler::replayDeferredKeys()
 
 void EventHandler::act(irr::EKEY_CODE key)
 {
-    if (key >= irr::KEY_KEY_0 && key <= irr::KEY_KEY_9) {
-        const int digit = key - irr::KEY_KEY_0;
-        requestCourse(digit);
-        if (link_) link_->playDemo(digit);
+    if (isDigit(key)) {
+        if (link_) link_->playDemo(key - irr::KEY_KEY_0);
     } else if (key == irr::KEY_KEY_C) {
         if (link_ && !link_->connected()) link_->connect();
     } else if (key == irr::KEY_KEY_R) {

@@ -18,12 +18,14 @@ public:
 
     // While `busy` says so (a course is being built on the loader thread,
     // which owns the settings and the scene), keys other than Escape wait
-    // and act at the next replay, in the order they were pressed.
+    // and act at the next replay, in the order they were pressed; only a
+    // digit's course choice, which is the round's, counts at once.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
     void replayDeferredKeys();
 
 private:
     static constexpr std::size_t kMaxDeferredKeys = 32;
+    // What a key does besides a digit's course choice.
     void act(irr::EKEY_CODE key);
 
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};

@@ -122,6 +122,7 @@ bool Game::frame()
     carryOut(advanceRound(round(), {RoundPhase::Step, message}));
     if (link_ && link_->playingBack()) addStatusLine("Demo mode.");
     if (allRampsActivated()) addStatusLine("All ramps activated.");
+    if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
     drawStatusLines();
     driver->endScene();
     noteFirstFrameDrawn();
@@ -166,12 +167,23 @@ void Game::carryOut(const RoundEffects& e)
 
 void Game::loadCourse(int courseIndex)
 {
-    services_.modules.beforeLoad();
-    engine().sceneManager()->clear();
-    const int count = static_cast<int>(courses_.catalogue().size());
-    const int index = courseIndex >= 0 ? courseIndex : randomNumber();
-    logPrint("Load level #%d.\n", count > 0 ? index % count : index);
-    courses_.loadCourse(index);
+    // A course that fails is said for a moment and another one is tried,
+    // until one loads or none is left.
+    for (int index = courseIndex;; index = -1) {
+        services_.modules.beforeLoad();
+        engine().sceneManager()->clear();
+        const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
+        if (entry < 0) {
+            showMessage("Error: could not load track.");
+            break;
+        }
+        logPrint("Load level #%d.\n", entry);
+        if (courses_.loadCourse(entry) || quitRequested()) break;
+        std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
+        name.resize(name.size() - 4);  // ".cfg"
+        notice_ = "Course " + name + " could not be loaded.";
+        noticeEnds_ = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    }
     courses_.setSmallLoadingPicture(false);
 }
 

@@ -8,7 +8,9 @@
 #include "shell/GameModules.h"
 #include "shell/WindowMovePause.h"
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 namespace kelvane {
 
@@ -49,6 +51,8 @@ public:
     void setSleep(FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
+    // What the status lines say for a moment after a course failed to load.
+    const std::string& courseNotice() const { return notice_; }
 
 private:
     void carryOut(const RoundEffects& effects);
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;
     FrameTime time_;
+    std::string notice_;
+    std::chrono::steady_clock::time_point noticeEnds_;
 };
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #include "shell/MessageScreen.h"
 
 #include "engine/EngineContext.h"
+#include "engine/FontFiles.h"
 #include "core/Messages.h"
 
 namespace kelvane {
@@ -42,13 +43,13 @@ GameFonts& gameFonts()
 void loadMessageFont()
 {
     if (!gui()) return;
-    gameFonts().message = gui()->getFont("trebuchet24.xml");
+    gameFonts().message = loadFont(engine().device(), "trebuchet24.xml");
     if (!gameFonts().message) gameFonts().message = gui()->getBuiltInFont();
 }
 
 bool loadStatusFont()
 {
-    gameFonts().status = gui() ? gui()->getFont("trebuchet16.xml") : nullptr;
+    gameFonts().status = loadFont(engine().device(), "trebuchet16.xml");
     return gameFonts().status != nullptr;
 }
 

@@ -8,10 +8,12 @@
 #include "shell/HostLink.h"
 #include "core/Log.h"
 #include "shell/ProgramDir.h"
+#include "shell/SettingsReader.h"
 #include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/GameWindow.h"
+#include "platform/ScreenSize.h"
 #include "platform/WindowIcon.h"
 #include "platform/QuitSignals.h"
 #include "sound/Sound.h"
@@ -21,25 +23,10 @@
 #include <cstring>
 #include <irrlicht.h>
 
+#include <memory>
+
 namespace kelvane {
 namespace {
-
-// Settings files come through the engine's file system, so archives count.
-void readSettingsThroughEngine()
-{
-    SettingsFile::setReader([](const std::string& name, std::string& text) {
-        irr::IrrlichtDevice* device = engine().device();
-        if (!device) return false;
-        irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(name.c_str());
-        if (!file) return false;
-        char piece[1024];
-        irr::s32 n;
-        while (text.size() < SettingsFile::kMaxFileBytes && (n = file->read(piece, sizeof piece)) > 0)
-            text.append(piece, static_cast<std::size_t>(n));
-        file->drop();
-        return true;
-    });
-}
 
 constexpr int kFsaaSamples = 4;
 
@@ -111,7 +98,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
     engine().set(device);
-    readSettingsThroughEngine();
+    SettingsFile::setReader(engineSettingsReader());
 
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
@@ -119,7 +106,8 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     const std::string renderSystem = keys::renderSystem.read(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
-    const irr::core::dimension2du size(keys::windowWidth.read(cfg), keys::windowHeight.read(cfg));
+    auto screen = std::make_unique<ScreenSize>();
+    const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
     const DriverChoice choice = chooseDriver(renderSystem);
     // Only the OpenGL driver tells which X connection its input arrives on.
     std::unique_ptr<GameWindow> window =
@@ -133,6 +121,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         device = createRealDevice(kSoftwareDriver, size, fsaa, events, nullptr);
     }
     if (!device) fatalError("Could not create 3D window.");
+    screen.reset();
     engine().set(device);
     if (window) window->adopt(engineDisplay());
     if (!window) logPrint("Display: the engine's own %ux%u window.\n", size.Width, size.Height);

@@ -70,6 +70,43 @@ TEST(AseShape, ReadsVersionCommentNameAndVerticesInFileOrder)
               "Spline shape Path_01 imported.\n");
 }
 
+TEST(AseShape, LineEndsOfEveryKindReadTheSame)
+{
+    // kPath written with LF (one of its lines ends in CR LF already).
+    std::string lf = kPath;
+    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    auto withEnds = [&lf](const char* end) {
+        std::string text;
+        for (char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+        return text;
+    };
+    Loaded reference(lf, ASE_SHAPES);
+    ASSERT_EQ(reference.file.shapeCount(), 1u);
+    const aseShapeLine& expected = *reference.file.getShape(0)->lines[0];
+    for (const char* end : {"\r\n", "\r", "\n\r"}) {
+        SCOPED_TRACE(end[0] == '\n' ? "LF CR" : end[1] ? "CR LF" : "CR");
+        Loaded l(withEnds(end), ASE_SHAPES);
+        EXPECT_TRUE(l.ok);
+        EXPECT_FLOAT_EQ(l.file.version, 200.f);
+        EXPECT_EQ(l.file.comment, "Made _2");
+        EXPECT_EQ(l.out.str(), reference.out.str());
+        ASSERT_EQ(l.file.shapeCount(), 1u);
+        const aseShape* shape = l.file.getShape(0);
+        EXPECT_EQ(shape->name, "Path_01");
+        ASSERT_EQ(shape->lines.size(), 1u);
+        const aseShapeLine& line = *shape->lines[0];
+        EXPECT_EQ(line.closed, expected.closed);
+        ASSERT_EQ(line.vertices.size(), expected.vertices.size());
+        for (std::size_t i = 0; i < line.vertices.size(); ++i) {
+            EXPECT_FLOAT_EQ(line.vertices[i].x, expected.vertices[i].x) << i;
+            EXPECT_FLOAT_EQ(line.vertices[i].y, expected.vertices[i].y) << i;
+            EXPECT_FLOAT_EQ(line.vertices[i].z, expected.vertices[i].z) << i;
+        }
+        EXPECT_EQ(line.knotNumbers, expected.knotNumbers);
+        EXPECT_EQ(line.interpNumbers, expected.interpNumbers);
+    }
+}
+
 TEST(AseShape, TransformKeysThatBeginOtherKeysFillOnlyTheirOwnField)
 {
     Loaded l(kPath, ASE_SHAPES);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -194,6 +195,57 @@ TEST(XmlCheck, RefusesWhatTheEngineReaderScansPast)
         {"<a b=\"x > y\">2 > 1<![CDATA[<<]]><!-- plain --><?pi plain?></a>", true},
     };
     for (const auto& [text, ok] : cases) EXPECT_EQ(isWellFormedXml(text.data(), text.size()), ok) << text;
+}
+
+// A text in one of the encodings the engine's reader takes, with its byte
+// order mark (none for plain UTF-8).
+std::string encoded(const std::u32string& text, const std::string& encoding)
+{
+    std::string out;
+    auto unit = [&out](std::uint32_t v, int bytes, bool big) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * (big ? bytes - 1 - i : i))));
+    };
+    const bool big = encoding.find("BE") != std::string::npos;
+    const int bytes = encoding.find("32") != std::string::npos ? 4 : 2;
+    if (encoding == "UTF-8" || encoding == "UTF-8 BOM") {
+        if (encoding == "UTF-8 BOM") out = "\xEF\xBB\xBF";
+        for (char32_t c : text) {
+            if (c < 0x80) out.push_back(static_cast<char>(c));
+            else if (c < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        return out;
+    }
+    unit(0xFEFF, bytes, big);
+    for (char32_t c : text) unit(c, bytes, big);
+    return out;
+}
+
+TEST(XmlCheck, TakesEveryEncodingTheEngineReaderReads)
+{
+    const std::u32string scene = U"<?xml version=\"1.0\"?>\n<irr_scene><node type=\"mesh\">"
+                                 U"<string name=\"Name\" value=\"S\u00fcdsee \u2248\"/></node></irr_scene>\n";
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        SCOPED_TRACE(encoding);
+        const std::string whole = encoded(scene, encoding);
+        EXPECT_TRUE(isWellFormedXml(whole.data(), whole.size()));
+        // Cut inside an element, in the middle of a character or not.
+        for (std::size_t cut : {whole.size() / 2, whole.size() / 2 + 1, whole.size() - 3})
+            EXPECT_FALSE(isWellFormedXml(whole.data(), cut)) << cut;
+        const std::string unclosed = encoded(U"<irr_scene><node>", encoding);
+        EXPECT_FALSE(isWellFormedXml(unclosed.data(), unclosed.size()));
+    }
+    // UTF-32 holding no character: a surrogate, beyond U+10FFFF.
+    for (char32_t bad : {char32_t(0xD800), char32_t(0x110000)}) {
+        const std::string text = encoded(std::u32string(U"<a>") + bad + U"</a>", "UTF-32LE");
+        EXPECT_FALSE(isWellFormedXml(text.data(), text.size())) << std::hex << static_cast<std::uint32_t>(bad);
+    }
 }
 
 } // namespace

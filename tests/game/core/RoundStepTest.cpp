@@ -55,6 +55,7 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         float fadeStepAfter;
         bool mutedAfter;
         bool startRequestedAfter;
+        int digitBefore = -1;  // a digit key's course choice before the step
     };
     const Case cases[] = {
         {"start", S::Start, P::Step, false, false, kDown, S::LoadCourse, "", 0.f, true, false},
@@ -68,6 +69,8 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         {"load", S::LoadCourse, P::Step, true, false, 0.f, S::LoadCourse, "stopTimer load", 0.f, true, false},
         {"first load done", S::LoadCourse, P::CourseLoaded, false, true, 0.f, S::Logo, "startFeeding ready", 0.f,
          true, true},
+        {"first load done, a digit pressed during it", S::LoadCourse, P::CourseLoaded, false, false, 0.f, S::Logo,
+         "startFeeding ready", 0.f, true, true, 1},
         {"load done, start asked", S::LoadCourse, P::CourseLoaded, true, true, 0.f, S::RoundStart, "", 0.f, true,
          false},
         {"load done, no start", S::LoadCourse, P::CourseLoaded, true, false, 0.f, S::WaitForStart, "", 0.f, true,
@@ -86,7 +89,8 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
          false},
     };
     for (const Case& c : cases) {
-        Round r;
+        Round& r = round();  // the commands act on the process's round
+        r.resetForTests();
         r.state = c.from;
         r.firstCourseLoaded = c.firstLoaded;
         r.startRequested = c.startRequested;
@@ -94,6 +98,8 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         r.effectsMuted = c.from != S::Racing;
         r.roundScore = 5;
         r.nextCourseIndex = 2;
+        r.courseCount = 3;
+        if (c.digitBefore >= 0) requestCourse(c.digitBefore);
         const RoundEffects e = advanceRound(r, RoundInputs{c.phase, false});
         EXPECT_EQ(r.state, c.to) << c.what;
         EXPECT_EQ(named(e), c.effects) << c.what;

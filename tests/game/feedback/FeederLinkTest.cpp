@@ -180,6 +180,22 @@ TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
     EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:"); }));
 }
 
+TEST_F(FeederLinkTest, APortBeyond16BitsIsCutAsEverButSaidInTheLog)
+{
+    Host host;
+    const unsigned port = host.port();
+    cfg().set("hostname", "127.0.0.1");
+    cfg().set("port", std::to_string(port + 65536));
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(host.accept());
+    EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (127.0.0.1:" + std::to_string(port) + ", 17)\n"); },
+                             3.0));
+    EXPECT_TRUE(logHas("Hovex: port " + std::to_string(port + 65536) + " does not fit 16 bits; using " +
+                       std::to_string(port) + ".\n"))
+        << log();
+}
+
 // A host that is not there yet: the reason is logged, the message asks for
 // the C key, and the link comes by itself once the host listens.
 TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)

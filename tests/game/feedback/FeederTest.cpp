@@ -349,7 +349,7 @@ TEST(ColourMode, OnlyAChangeIsAnnounced)
     kelvane::setColourMode(0);
     std::vector<int> heard;
     kelvane::hostEvents().colourModeChanged = [&](int m) { heard.push_back(m); };
-    for (int m : {0, 1, 1, 7, 0, 0}) kelvane::setColourMode(m);
-    EXPECT_EQ(heard, (std::vector<int>{1, 0}));
+    for (int m : {0, 1, 1, 7, 1, 0, 0}) kelvane::setColourMode(m);
+    EXPECT_EQ(heard, (std::vector<int>{1, 0, 1, 0})) << "7 is green";
     kelvane::hostEvents().colourModeChanged = nullptr;
 }

@@ -80,7 +80,7 @@ TEST_F(HUDOverlayTest, ClientsCanBeReplacedAndDetached)
     EXPECT_EQ(second.fed.size(), 1u);
 }
 
-TEST_F(HUDOverlayTest, AMissingPictureLeavesThatBarUndrawnAndItsBoatUnfed)
+TEST_F(HUDOverlayTest, AMissingPictureLeavesThatBarUndrawnButItsBoatFed)
 {
     struct Case {
         const char* picture;
@@ -108,9 +108,8 @@ TEST_F(HUDOverlayTest, AMissingPictureLeavesThatBarUndrawnAndItsBoatUnfed)
         EXPECT_TRUE(missing.rect().isEmpty()) << c.picture;
         const std::string colour = c.bar == FeedbackBar::Left ? "purple" : c.bar == FeedbackBar::Right ? "yellow" : "green";
         EXPECT_TRUE(painter_->pictures(colour).empty()) << c.picture;
-        RecordingClient& unfed = c.bar == FeedbackBar::Left ? left : c.bar == FeedbackBar::Right ? right : target;
-        EXPECT_TRUE(unfed.fed.empty()) << c.picture;
-        EXPECT_EQ(left.fed.size() + target.fed.size() + right.fed.size(), 2u) << c.picture;
+        // The boats race on whatever the pictures: every bar feeds its own.
+        for (RecordingClient* client : {&left, &target, &right}) EXPECT_EQ(client->fed.size(), 1u) << c.picture;
         EXPECT_EQ(hud.targetBar().rect(), c.target) << c.picture;
         // Four markers with all bars (two on the target bar); the missing bar's go.
         EXPECT_EQ(painter_->of(DrawCall::Gradient).size(), c.bar == FeedbackBar::Target ? 2u : 3u) << c.picture;
@@ -220,18 +219,24 @@ TEST_F(HUDOverlayTest, BoatColourSwitchesTheTargetBarPicturesKeepingItsPlace)
     EXPECT_TRUE(painter_->pictures("green").empty());
     EXPECT_FALSE(painter_->pictures("blue").empty());
 
-    // Blue pictures gone: the bar is not drawn and its boat not fed, until green.
+    // Blue pictures gone: the bar is not drawn until green, but its boat is
+    // fed all along, so the race goes on.
     removePicture("hud/blue_middle.png");
     RecordingClient boat;
     hud.setBarClients(nullptr, &boat, nullptr);
+    hud.setBarThreshold(FeedbackBar::Target, 0.25f);
+    hud.setBarValue(FeedbackBar::Target, 0.5f);
     hud.setBoatColour(1);
     frameAt(1200);
     EXPECT_TRUE(painter_->pictures("blue").empty());
-    EXPECT_TRUE(boat.fed.empty());
+    ASSERT_EQ(boat.fed.size(), 1u);
+    frameAt(2200);
+    ASSERT_EQ(boat.fed.size(), 2u);
+    EXPECT_FLOAT_EQ(boat.fed.back(), 1.f) << "the value is twice its threshold";
     hud.setBoatColour(0);
-    frameAt(1300);
+    frameAt(2300);
     EXPECT_FALSE(painter_->pictures("green").empty());
-    EXPECT_EQ(boat.fed.size(), 1u);
+    EXPECT_EQ(boat.fed.size(), 3u);
     EXPECT_EQ(hud.targetBar().rect(), (PixelRect{64, 420, 576, 468}));
 }
 

@@ -3,6 +3,8 @@
 #include "core/FourCC.h"
 #include "RaceFixture.h"
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 using namespace irr;
@@ -283,3 +285,70 @@ TEST_F(BoatTest, FinishedAnimatorIsTakenOffAndBankFollowsItsTarget)
 }
 
 } // namespace
+
+// The three boats at 40 fps on inputs around 0.2, each with its own noise
+// of up to `noise`: what the engine sound is handed frame by frame, mixed
+// as the sound mixes it with the boats at fixed distances.
+struct EngineSoundRun {
+    std::vector<float> pitch[3];
+    std::vector<kelvane::BoatSoundMix> mix;
+};
+
+TEST_F(BoatTest, EngineSoundChangesSmoothlyWithANoisySignal)
+{
+    auto run = [this](float noise, float input, u32 ms) {
+        setTime(0);
+        std::vector<Boat*> boats = {addBoat(false, 0), addBoat(true, 1), addBoat(false, 2)};
+        boats[0]->setLeader(boats[1]);
+        boats[2]->setLeader(boats[1]);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> jitter(-noise, noise);
+        const float distance[3] = {30.f, 15.f, 30.f};
+        EngineSoundRun out;
+        for (u32 t = 25; t <= ms; t += 25) {
+            for (Boat* b : boats) b->setFeedback(input + jitter(random));
+            raceFrame(t, {boats[1], boats[0], boats[2]});
+            float pitch[3];
+            for (int i = 0; i < 3; ++i) out.pitch[i].push_back(pitch[i] = boats[i]->reportedSoundPitch());
+            out.mix.push_back(kelvane::mixBoatSound(distance, pitch));
+        }
+        for (Boat* b : boats) b->remove();
+        return out;
+    };
+    // The most a value changes within any one second (40 frames), after
+    // the first two seconds.
+    auto worstSecond = [](const std::vector<float>& v) {
+        float worst = 0.f;
+        for (std::size_t from = 80; from + 40 < v.size(); ++from) {
+            float change = 0.f;
+            for (std::size_t i = from + 1; i <= from + 40; ++i) change += std::fabs(v[i] - v[i - 1]);
+            worst = std::max(worst, change);
+        }
+        return worst;
+    };
+    auto side = [](const EngineSoundRun& r, bool left) {
+        std::vector<float> v;
+        for (const kelvane::BoatSoundMix& m : r.mix) v.push_back(left ? m.left : m.right);
+        return v;
+    };
+
+    const EngineSoundRun noisy = run(0.1f, 0.2f, 12000);
+    // Unsmoothed, the pitch flipped between 0 and 1 several times a second
+    // (some 15 a second in all) and the volume swung by some 1500 of 255.
+    for (int i = 0; i < 3; ++i) EXPECT_LT(worstSecond(noisy.pitch[i]), 0.6f) << "pitch of boat " << i;
+    EXPECT_LT(worstSecond(side(noisy, true)), 64.f) << "left volume";
+    EXPECT_LT(worstSecond(side(noisy, false)), 64.f) << "right volume";
+
+    // At a steady speed the sound is the steady pitch, mixed as ever.
+    const EngineSoundRun steady = run(0.f, 0.2f, 8000);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(steady.pitch[i].back(), 1.f / 3.f, 0.01f) << "boat " << i;
+    const float distance[3] = {30.f, 15.f, 30.f};
+    const float steadyPitch[3] = {1.f / 3.f, 1.f / 3.f, 1.f / 3.f};
+    const kelvane::BoatSoundMix expected = kelvane::mixBoatSound(distance, steadyPitch);
+    EXPECT_NEAR(steady.mix.back().left, expected.left, 1);
+    EXPECT_NEAR(steady.mix.back().right, expected.right, 1);
+
+    // Speeding up from rest to full speed is heard on the way.
+    const EngineSoundRun faster = run(0.f, 1.f, 1500);
+    EXPECT_GT(faster.pitch[1].back(), 0.75f);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kelvane;
 
 TEST(RaceClock, RateAndLeadFollowTheSpeeds)
@@ -70,6 +72,8 @@ TEST(RaceClock, PathHeadingInDegrees)
     EXPECT_FLOAT_EQ(pathHeading(0, 0, -1, 0), 0.f) << "180 taken modulo 180";
 }
 
+// Frames of 25 ms (40 fps): the turn rate is the heading change per second,
+// smoothed by 5 % a frame.
 TEST(RaceClock, SteeringUnwrapsTheHeadingAndSmoothsTheTurn)
 {
     struct Case {
@@ -77,36 +81,51 @@ TEST(RaceClock, SteeringUnwrapsTheHeadingAndSmoothsTheTurn)
         float newHeading, newTurnRate;
     };
     const Case cases[] = {
-        {0.f, 0.f, 90.f, 90.f, 4.5f},
-        {10.f, 2.f, 20.f, 20.f, 0.95f * 2.f + 0.5f},
-        {350.f, 0.f, -170.f, 190.f, -8.f},       // -170 brought near 350 is 190
-        {170.f, 0.f, -175.f, 185.f, 0.75f},
-        {-170.f, 0.f, 175.f, -185.f, -0.75f},
-        {359.f, 0.f, 179.f, 179.f, -9.f},
-        {5000.f, 3.f, 10.f, 5000.f, 3.f},        // too far to bring near: nothing stored
-        {-5000.f, 3.f, 10.f, -5000.f, 3.f},
+        {0.f, 0.f, 90.f, 90.f, 180.f},
+        {10.f, 80.f, 20.f, 20.f, 0.95f * 80.f + 0.05f * 400.f},
+        {350.f, 0.f, -170.f, 190.f, -320.f},     // -170 brought near 350 is 190
+        {170.f, 0.f, -175.f, 185.f, 30.f},
+        {-170.f, 0.f, 175.f, -185.f, -30.f},
+        {359.f, 0.f, 179.f, 179.f, -360.f},
+        {300.f, 0.f, 100.f, 100.f, 320.f},       // 100 near 300 is 460, brought back below 360
+        {-355.f, 0.f, -10.f, -10.f, -30.f},      // -10 near -355 is -370, brought back above -360
+        {5000.f, 120.f, 10.f, 5000.f, 120.f},    // too far to bring near: nothing stored
+        {-5000.f, 120.f, 10.f, -5000.f, 120.f},
     };
     for (const Case& c : cases) {
         Steering s{c.heading, c.turnRate};
-        const float turn = steer(s, c.h);
+        const float turn = steer(s, c.h, 0.025f);
         EXPECT_FLOAT_EQ(s.heading, c.newHeading) << c.heading << " " << c.h;
-        EXPECT_FLOAT_EQ(s.turnRate, c.newTurnRate) << c.heading << " " << c.h;
-        EXPECT_FLOAT_EQ(turn, c.newTurnRate);
+        EXPECT_NEAR(s.turnRate, c.newTurnRate, 1e-3f) << c.heading << " " << c.h;
+        EXPECT_FLOAT_EQ(turn, s.turnRate);
     }
 }
 
-TEST(RaceClock, HeadingAboveAFullTurnIsBroughtBack)
+TEST(RaceClock, TheTurnRateIsSmoothedOverTimeNotFrames)
 {
-    Steering s{300.f, 0.f};
-    steer(s, 100.f);  // 100 near 300 is 460
-    EXPECT_FLOAT_EQ(s.heading, 100.f);
-    EXPECT_FLOAT_EQ(s.turnRate, 8.f);
+    // No time: the heading is taken, the rate kept.
+    Steering still{10.f, 40.f};
+    EXPECT_FLOAT_EQ(steer(still, 30.f, 0.f), 40.f);
+    EXPECT_FLOAT_EQ(still.heading, 30.f);
+
+    // A steady turn of 12 degrees a second reaches the same rate along the
+    // same curve in time at any frame length.
+    for (float seconds : {0.1f, 0.025f, 0.016f}) {
+        Steering s;
+        float rateAfterOneSecond = 0.f;
+        for (float t = seconds; t <= 5.f + 1e-4f; t += seconds) {
+            steer(s, std::fmod(12.f * t + 180.f, 360.f) - 180.f, seconds);  // as the path gives it
+            if (std::fabs(t - 0.8f) < seconds / 2) rateAfterOneSecond = s.turnRate;
+        }
+        EXPECT_NEAR(s.turnRate, 12.f, 0.01f) << seconds;
+        EXPECT_NEAR(rateAfterOneSecond, 12.f * (1.f - std::pow(0.95f, 0.8f / 0.025f)), 0.3f) << seconds;
+    }
 }
 
 TEST(RaceClock, BankRollIsClampedTo20Degrees)
 {
-    EXPECT_FLOAT_EQ(bankRoll(0.5f), -10.f);
-    EXPECT_FLOAT_EQ(bankRoll(2.f), -20.f);
-    EXPECT_FLOAT_EQ(bankRoll(-5.f), 20.f);
+    EXPECT_FLOAT_EQ(bankRoll(20.f), -10.f);  // half a degree a frame at 40 fps
+    EXPECT_FLOAT_EQ(bankRoll(80.f), -20.f);
+    EXPECT_FLOAT_EQ(bankRoll(-200.f), 20.f);
     EXPECT_FLOAT_EQ(bankRoll(0.f), 0.f);
 }

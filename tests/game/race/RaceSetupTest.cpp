@@ -207,6 +207,26 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         kelvane::showColourMode(s.barColour);  // the host's own repeat goes the same way
         EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
     }
+
+    // Any mode but 1 is green, for the boat, the bar and the channel alike.
+    for (int mode : {2, -1, 255}) {
+        SCOPED_TRACE(mode);
+        kelvane::setColourMode(1);
+        kelvane::setColourMode(mode);
+        EXPECT_EQ(kelvane::colourMode(), 0);
+        EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
+        EXPECT_EQ(hud_->targetBar().colour(), 0);
+        feeder.targetValue = {};
+        feeder.handleCommand(static_cast<std::uint16_t>(162 << 8 | 200));
+        EXPECT_EQ(feeder.targetValue.count, 1u);
+        // Told directly, the bar and the boat read the mode the same way.
+        kelvane::showColourMode(1);
+        kelvane::showColourMode(mode);
+        EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
+        hud_->setBoatColour(1);
+        hud_->setBoatColour(mode);
+        EXPECT_EQ(hud_->targetBar().colour(), 0);
+    }
 }
 
 TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)

@@ -328,3 +328,75 @@ TEST_F(SplineAnimatorTest, LogsTheRampMarkersAndExchangesItsAttributes)
     copy->drop();
     animator->drop();
 }
+
+TEST_F(SplineAnimatorTest, TheBankIsTheSameAtEveryFrameRate)
+{
+    // Round a circle in 60 s at full speed the heading turns 6 degrees a
+    // second; at 40 frames a second the boat leans 3 degrees into it.
+    const u32 intervals[] = {25, 100, 16};  // 40, 10 and 60 fps
+    std::vector<std::vector<float>> banks;
+    for (u32 stepMs : intervals) {
+        smgr_->clear();
+        addPath(500);
+        scene::ISceneNode* group = addGroup();
+        ScriptedBoat* boat = addBoat(group, true, 1.f);
+        kelvane::attachRoundPathAnimator(smgr_, 0, 60);
+        // Sampled every 400 ms: a whole number of frames at each rate.
+        std::vector<float> samples;
+        for (u32 t = stepMs; t <= 8000; t += stepMs) {
+            frame(t);
+            if (t % 400 == 0) samples.push_back(boat->getRotation().Z);
+        }
+        banks.push_back(samples);
+    }
+    ASSERT_EQ(banks[0].size(), 20u);
+    EXPECT_NEAR(std::fabs(banks[0].back()), 3.f, 0.15f);
+    for (std::size_t rate = 1; rate < banks.size(); ++rate) {
+        ASSERT_EQ(banks[rate].size(), banks[0].size());
+        for (std::size_t i = 0; i < banks[0].size(); ++i)
+            EXPECT_NEAR(banks[rate][i], banks[0][i], 0.1f)
+                << "frames of " << intervals[rate] << " ms, at " << (i + 1) * 400 << " ms";
+    }
+}
+
+// The bundled course paths, both ways round, for fifteen laps: the boat
+// leans in every lap as it did in the first at the same place.
+TEST_F(SplineAnimatorTest, TheLeanFollowsEveryBundledPathLapAfterLapBothWays)
+{
+    const std::string game = KELVANE_GAME_DIR;
+    ASSERT_TRUE(device_->getFileSystem()->addFileArchive((game + "/resources/island_loop.kva").c_str(), true, false,
+                                                         io::EFAT_ZIP));
+    const std::string paths[] = {game + "/terrain/alpine_narrows.ase", game + "/terrain/meadow_lake.ase",
+                                 "terrain/island_loop.ase"};
+    constexpr u32 kLapMs = 60000;  // one lap at full speed
+    constexpr u32 kStepMs = 25;
+    constexpr int kLaps = 15;
+    for (const std::string& path : paths) {
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(path + (reverse ? " reversed" : ""));
+            smgr_->clear();
+            auto* spline = new kelvane::CSplineSceneNode(smgr_->getRootSceneNode(), smgr_, -1, device_);
+            spline->drop();
+            spline->setReverse(reverse);
+            spline->setFileName(path.c_str());
+            ASSERT_GT(spline->pointCount(), 3u);
+            scene::ISceneNode* group = addGroup();
+            ScriptedBoat* boat = addBoat(group, true, 1.f);
+            kelvane::attachRoundPathAnimator(smgr_, 0, kLapMs / 1000);
+            std::vector<float> firstLap;
+            float worst = 0.f;
+            for (u32 t = kStepMs; t <= kLaps * kLapMs; t += kStepMs) {
+                frame(t);
+                const float roll = boat->getRotation().Z;
+                const u32 inLap = (t - 1) % kLapMs;
+                if (t > kLapMs && t <= 2 * kLapMs) firstLap.push_back(roll);  // the lap after the start
+                else if (t > 2 * kLapMs) worst = std::max(worst, std::fabs(roll - firstLap[inLap / kStepMs]));
+                if (std::fabs(boat->heading()) > 360.f) {
+                    ADD_FAILURE() << "heading " << boat->heading() << " at " << t << " ms";
+                    break;
+                }
+            }
+            EXPECT_LT(worst, 0.05f) << "largest difference to the second lap, degrees";
+        }
+    }
+}

@@ -97,6 +97,26 @@ TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
     EXPECT_FALSE(game->frame());
 }
 
+TEST_F(GameFixture, DamagedFontsGiveTheBuiltInFont)
+{
+    makeGameFolder(1);
+    writeTinyFont(device_, "trebuchet24.xml");
+    // Both cut short inside an element, as by a failed copy.
+    for (const char* name : {"trebuchet16.xml", "trebuchet24.xml"}) {
+        const std::string xml = readFile(name);
+        writeFile(name, xml.substr(0, xml.find("<c c=\"A\"") + 12));
+    }
+    startGame();
+    EXPECT_FALSE(hasMessage()) << "the status font is there, if only the built-in one";
+    irr::gui::IGUIFont* builtIn = device_->getGUIEnvironment()->getBuiltInFont();
+    EXPECT_EQ(gameFonts().status, builtIn);
+    EXPECT_EQ(gameFonts().message, builtIn);
+    const std::string log = readFile("log.txt");
+    EXPECT_NE(log.find("Font trebuchet16.xml is damaged; using the built-in font.\n"), std::string::npos);
+    EXPECT_NE(log.find("Font trebuchet24.xml is damaged; using the built-in font.\n"), std::string::npos);
+    EXPECT_TRUE(runUntil(RoundState::Logo));
+}
+
 TEST_F(GameFixture, NoCoursesShowsTheTrackError)
 {
     makeGameFolder(0);
@@ -229,7 +249,7 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
         round().resetForTests();
         round().courseCount = 3;
         engine().sceneManager()->clear();
-        game->courses().loadCourse(index);
+        EXPECT_EQ(game->courses().loadCourse(index), index == 0) << index;
         NodeList grounds;
         findNodesByName("terrain", grounds);
         EXPECT_EQ(grounds.size(), index == 0 ? 1u : 0u) << index;
@@ -237,6 +257,96 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     const std::string log = readFile("log.txt");
     EXPECT_NE(log.find("Scene file terrain/broken.irr is empty or corrupt.\n"), std::string::npos);
     EXPECT_NE(log.find("Could not open scene file terrain/missing.irr.\n"), std::string::npos);
+    EXPECT_NE(log.find("Course b.cfg could not be loaded; it is left out of the pick.\n"), std::string::npos);
+    EXPECT_EQ(game->courses().pickEntry(1), 0) << "only a is left";
+    EXPECT_EQ(game->courses().pickEntry(-7), 0);
+}
+
+// How often the log says it loads course `entry`.
+int loadsOf(const std::string& log, int entry)
+{
+    const std::string line = "Load level #" + std::to_string(entry) + ".\n";
+    int n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/good.cfg", "terrain = good.irr\n");
+    writeFile("terrain/good.irr", kTinyScene);
+    writeFile("levels/hollow.cfg", "terrain = hollow.irr\n");
+    writeFile("terrain/hollow.irr", std::string(kTinyScene).substr(0, 60));  // cut short
+    writeFile("levels/lost.cfg", "terrain = lost.irr\n");
+    startGame();
+    game->frame();  // Start
+    round().nextCourseIndex = 1;  // hollow first
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::Logo) << "another course was loaded instead";
+    NodeList grounds;
+    findNodesByName("terrain", grounds);
+    EXPECT_EQ(grounds.size(), 1u);
+    std::string log = readFile("log.txt");
+    EXPECT_NE(log.find("Course hollow.cfg could not be loaded; it is left out of the pick.\n"), std::string::npos);
+    // The last failure is on screen (the random retry may have met the lost one too).
+    const std::string notice = game->courseNotice();
+    EXPECT_TRUE(notice == "Course hollow could not be loaded." || notice == "Course lost could not be loaded.")
+        << notice;
+    EXPECT_FALSE(hasMessage());
+
+    // Asked for again by its digit during a race, another course comes
+    // instead; the missing one fails once, wherever it is met.
+    requestRoundStart(true);
+    game->frame();
+    ASSERT_EQ(round().state, RoundState::Racing);
+    requestCourse(1);
+    ASSERT_TRUE(runUntil(RoundState::Racing));
+    EXPECT_NE(readFile("log.txt").find("Course lost.cfg could not be loaded; it is left out of the pick.\n"),
+              std::string::npos);
+    EXPECT_EQ(game->courseNotice(), "Course lost could not be loaded.");
+    for (int i = 0; i < 5; ++i) {
+        requestCourse(i % 3);
+        ASSERT_TRUE(runUntil(RoundState::Racing));
+    }
+    log = readFile("log.txt");
+    EXPECT_EQ(loadsOf(log, 1), 1);
+    EXPECT_EQ(loadsOf(log, 2), 1);
+    EXPECT_EQ(loadsOf(log, 0), 7);
+}
+
+TEST_F(GameFixture, WithNoLoadableCourseTheGameSaysSo)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/hollow.cfg", "terrain = hollow.irr\n");
+    writeFile("terrain/hollow.irr", "<irr_scene>");
+    writeFile("levels/lost.cfg", "terrain = lost.irr\n");
+    startGame();
+    for (int i = 0; i < 4; ++i) game->frame();
+    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+    const std::string log = readFile("log.txt");
+    EXPECT_EQ(loadsOf(log, 0) + loadsOf(log, 1), 2) << "each tried once";
+}
+
+TEST_F(GameFixture, ASceneFileTheEngineWroteLoads)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/saved.cfg", "terrain = saved.irr\n");
+    // The engine writes its scene files as UTF-32 on this platform.
+    auto* smgr = device_->getSceneManager();
+    smgr->addEmptySceneNode()->setName("terrain");
+    writeFile("terrain/.keep", "");
+    ASSERT_TRUE(smgr->saveScene("terrain/saved.irr"));
+    const std::string saved = readFile("terrain/saved.irr");
+    ASSERT_EQ(saved.substr(0, 4), std::string("\xFF\xFE\0\0", 4));
+    smgr->clear();
+    startGame();
+    round().courseCount = 1;
+    game->courses().loadCourse(0);
+    NodeList grounds;
+    findNodesByName("terrain", grounds);
+    EXPECT_EQ(grounds.size(), 1u);
+    EXPECT_EQ(readFile("log.txt").find("is empty or corrupt"), std::string::npos);
 }
 
 TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)

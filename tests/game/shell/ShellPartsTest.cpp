@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "core/Round.h"
 #include "shell/DeviceChoice.h"
 #include "shell/EventHandler.h"
 #include "shell/FramePacer.h"
@@ -8,8 +9,15 @@
 #include "shell/LogoScreen.h"
 #include "race/RaceBoat.h"
 #include "shell/MessageScreen.h"
+#include "shell/SettingsReader.h"
 #include "shell/WindowMovePause.h"
+#include "settings/SettingsFile.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace kelvane;
@@ -151,25 +159,50 @@ TEST_F(Keys, KeysDuringACourseLoadWaitForItsEnd)
     bool loading = true;
     events.setBusy([&] { return loading; });
     round().courseCount = 5;
-    round().state = RoundState::Racing;
+    round().firstCourseLoaded = true;
+    round().state = RoundState::LoadCourse;
 
     events.OnEvent(keyEvent(irr::KEY_KEY_2, true));
     events.OnEvent(keyEvent(irr::KEY_KEY_C, true));
-    events.replayDeferredKeys();  // still loading: nothing yet
+    events.replayDeferredKeys();  // still loading: nothing yet but the round's start
     EXPECT_TRUE(link.demos.empty());
     EXPECT_EQ(link.connects, 0);
-    EXPECT_EQ(round().state, RoundState::Racing);
+    EXPECT_TRUE(round().startRequested);
 
     EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_ESCAPE, true)));  // quitting never waits
     EXPECT_TRUE(quitRequested());
 
     loading = false;
+    advanceRound(round(), {RoundPhase::CourseLoaded, false});
+    EXPECT_EQ(round().state, RoundState::RoundStart);
     events.replayDeferredKeys();
     EXPECT_EQ(link.demos, std::vector<int>{2});
     EXPECT_EQ(link.connects, 1);
-    EXPECT_EQ(round().state, RoundState::NewCourse);
+    EXPECT_EQ(round().state, RoundState::RoundStart);
     events.replayDeferredKeys();  // each key acts once
     EXPECT_EQ(link.demos.size(), 1u);
+}
+
+TEST_F(Keys, ADigitDuringTheFirstLoadPlaysItsDemoButStartsNoRound)
+{
+    EventHandler events;
+    CountingLink link;
+    events.setHostLink(&link);
+    bool loading = true;
+    events.setBusy([&] { return loading; });
+    round().courseCount = 3;
+    round().state = RoundState::LoadCourse;  // the first load
+
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, true));
+    loading = false;
+    advanceRound(round(), {RoundPhase::CourseLoaded, false});
+    events.replayDeferredKeys();
+    EXPECT_EQ(round().state, RoundState::Logo) << "the logo waits for the host's start";
+    EXPECT_EQ(link.demos, std::vector<int>{1});
+    // The demo's own start command (or a second digit) starts the round.
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, false));
+    events.OnEvent(keyEvent(irr::KEY_KEY_1, true));
+    EXPECT_EQ(round().state, RoundState::RoundStart);
 }
 
 TEST_F(Keys, EngineLogLinesGoToTheLog)
@@ -185,25 +218,65 @@ TEST_F(Keys, EngineLogLinesGoToTheLog)
     EXPECT_NE(readFile("log.txt").find("irr: Loaded texture\n"), std::string::npos);
 }
 
-TEST(DriverChoiceTable, RenderSystemValues)
+using StartupSettings = ShellFixture;
+
+TEST_F(StartupSettings, TheWindowFitsTheScreenAndKeepsItsMinimums)
 {
     struct Case {
-        const char* value;
-        irr::video::E_DRIVER_TYPE driver;
-        bool retry;
+        const char* width;
+        const char* height;
+        irr::u32 screenWidth, screenHeight;  // 0: not known
+        irr::u32 expectWidth, expectHeight;
+        bool logged;
     };
     const Case cases[] = {
-        {"opengl", irr::video::EDT_OPENGL, false},
-        {"direct3d9", irr::video::EDT_OPENGL, true},
-        {"OpenGL", kSoftwareDriver, false},  // exact comparison
-        {"direct3d8", kSoftwareDriver, false},
-        {"", kSoftwareDriver, false},
+        {"1024", "700", 1280, 1024, 1024, 700, false},
+        {"100000", "600", 1024, 768, 1024, 600, true},
+        {"4294967295", "4294967295", 1920, 1080, 1920, 1080, true},
+        {"320", "200", 1024, 768, 800, 600, false},   // below the minimums: the defaults
+        {"900", "700", 600, 400, 640, 480, true},     // a tiny screen: never below the minimums
+        {"100000", "100000", 0, 0, kMaxWindowSide, kMaxWindowSide, true},
+        {"1024", "768", 1024, 768, 1024, 768, false},
     };
     for (const Case& c : cases) {
-        DriverChoice d = chooseDriver(c.value);
-        EXPECT_EQ(d.first, c.driver) << c.value;
-        EXPECT_EQ(d.retryOnSoftware, c.retry) << c.value;
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height);
+        resetLogForTests("log.txt");
+        std::remove("log.txt");
+        SettingsFile cfg;
+        cfg.set("window_width", c.width);
+        cfg.set("window_height", c.height);
+        const irr::core::dimension2du size = windowSize(cfg, {c.screenWidth, c.screenHeight});
+        EXPECT_EQ(size, irr::core::dimension2du(c.expectWidth, c.expectHeight));
+        EXPECT_EQ(readFile("log.txt").find("Window size") != std::string::npos, c.logged) << readFile("log.txt");
     }
+}
+
+TEST_F(StartupSettings, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);
+    ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
+    writeFile("plain.cfg", "fpslimit = 25\n");
+    const SettingsFile::Reader read = engineSettingsReader();
+    for (const char* name : {"fifo.cfg", "folder.cfg"}) {
+        SCOPED_TRACE(name);
+        auto reading = std::async(std::launch::async, [&read, name] {
+            std::string text;
+            return read(name, text) || !text.empty();
+        });
+        if (reading.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocks";
+            const int writer = open(name, O_WRONLY);  // lets a blocked open go on
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_FALSE(reading.get());
+        EXPECT_NE(readFile("log.txt").find(std::string("Settings file ") + name +
+                                           " is not a regular file; read as empty.\n"),
+                  std::string::npos);
+    }
+    std::string text;
+    EXPECT_TRUE(read("plain.cfg", text));
+    EXPECT_EQ(text, "fpslimit = 25\n");
+    EXPECT_FALSE(read("absent.cfg", text));
 }
 
 TEST(LoadingPicture, PulsesOverFourSecondsAndSitsWhereItShould)

@@ -3,6 +3,9 @@
 # the OpenGL driver, looks at a screenshot, quits it with Escape.
 # usage: e2e_start_quit.sh <game folder> [screenshot path] [variant]
 #   variant: default | no-status-font (the asset error) | binary-cfg (garbage game.cfg: defaults)
+#            | cut-font (the status font cut short: the built-in font)
+#            | huge-window (a window far wider than the screen: the screen's size)
+#            | fifo-cfg (game.cfg a FIFO: the defaults, in a window of the default size)
 set -euo pipefail
 game_src=$1
 shot=${2:-}
@@ -19,6 +22,13 @@ CFG
 expect_fps="FPS Limit: 40"
 case "$variant" in
   no-status-font) rm -f "$work/game/trebuchet16.xml" ;;
+  cut-font)
+    head -c 3000 "$game_src/trebuchet16.xml" > "$work/game/trebuchet16.xml" ;;
+  fifo-cfg)
+    rm "$work/game/game.cfg"; mkfifo "$work/game/game.cfg" ;;
+  huge-window)
+    sed -i 's/^window_width = .*/window_width = 100000/; s/^window_height = .*/window_height = 4294967295/' \
+      "$work/game/game.cfg" ;;
   binary-cfg)
     # Binary noise with a valid line inside: nothing may crash, the line counts.
     head -c 300000 /dev/urandom > "$work/game/game.cfg"
@@ -63,5 +73,17 @@ awk -v m="$max" 'BEGIN { exit !(m > 0.2) }' || { echo "FAIL: screenshot is black
 if [ "$variant" = no-status-font ]; then
   grep -q "Could not load font because the file does not exist: trebuchet16.xml" "$log" ||
     { echo "FAIL: the missing font was not reported"; exit 1; }
+fi
+if [ "$variant" = fifo-cfg ]; then
+  grep -q "Settings file game.cfg is not a regular file; read as empty." "$log" ||
+    { echo "FAIL: the FIFO was not reported"; exit 1; }
+fi
+if [ "$variant" = huge-window ]; then
+  grep -q "Window size 100000x4294967295 does not fit the screen (1024x768); using 1024x768." "$log" ||
+    { echo "FAIL: the cut window size was not reported"; exit 1; }
+fi
+if [ "$variant" = cut-font ]; then
+  grep -q "Font trebuchet16.xml is damaged; using the built-in font." "$log" ||
+    { echo "FAIL: the damaged font was not reported"; exit 1; }
 fi
 echo "PASS"
