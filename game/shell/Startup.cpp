@@ -24,9 +24,9 @@ namespace kelvane {
 namespace {
 
 // Settings files come through the engine's file system, so archives count.
-void readSettingsThroughEngine()
+void readSettingsThroughEngine(const SettingsPlace& place)
 {
-    SettingsFile::setReader([](const std::string& name, std::string& text) {
+    SettingsFile::setReader(placeReader([](const std::string& name, std::string& text) {
         irr::IrrlichtDevice* device = engine().device();
         if (!device) return false;
         irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(name.c_str());
@@ -37,7 +37,7 @@ void readSettingsThroughEngine()
             text.append(piece, static_cast<std::size_t>(n));
         file->drop();
         return true;
-    });
+    }, place));
 }
 
 irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
@@ -77,14 +77,14 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     installQuitSignals(round().quit);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
-    changeToProgramDirectory();
+    const SettingsPlace place = changeToProgramDirectory();
     EventHandler events;
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
     engine().set(device);
-    readSettingsThroughEngine();
+    readSettingsThroughEngine(place);
 
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
