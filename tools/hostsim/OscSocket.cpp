@@ -149,8 +149,9 @@ void OscSocket::handleDatagram(const std::uint8_t* data, std::size_t size, const
 void OscSocket::handleMessage(const std::uint8_t* data, std::size_t size, const Sink& sink, const Report& report)
 {
     ++counts_.messages;
-    // liblo reads the datagram in place and wants it writable.
-    std::vector<std::uint8_t> copy(data, data + size);
+    // liblo wants the datagram writable; a copy keeps the caller's intact.
+    std::vector<std::uint8_t>& copy = message_;
+    copy.assign(data, data + size);
     int result = 0;
     lo_message m = size > 0 ? lo_message_deserialise(copy.data(), copy.size(), &result) : nullptr;
     if (!m) {

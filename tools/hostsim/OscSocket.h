@@ -51,6 +51,7 @@ private:
     unsigned short port_ = 0;
     OscCounts counts_;
     std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(65536);
+    std::vector<std::uint8_t> message_;
 };
 
 } // namespace kelvane::hostsim

@@ -306,12 +306,24 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
         lo_send(osc, "/kelvane/value/2", "f", static_cast<float>(n % 30));
         if (n % 1000 == 0) feeder->tick(0.025f);
     }
-    lo_send(osc, "/kelvane/value/2", "f", 35.5f);
+    // UDP may lose datagrams in the kernel while the bridge is behind (a
+    // slow build loses many); once it has caught up, the newest value wins.
     const double floodSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (float shown = -2.f; shown != display.target && Clock::now() - t0 < std::chrono::seconds(10);) {
+        shown = display.target;
+        for (int k = 0; k < 30; ++k) {
+            feeder->tick(0.025f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    lo_send(osc, "/kelvane/value/2", "f", 35.5f);
     EXPECT_TRUE(targetBecomes(*feeder, display, barValue(35.5f), 5)) << display.target;
     const long after = residentKiB(sim.pid());
     EXPECT_GT(before, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer keeps freed memory in quarantine: no measure there.)
     EXPECT_LT(after - before, 2048) << "KiB before " << before << ", after " << after;
+#endif
     ::close(raw);
 
     lo_send(osc, "/kelvane/quit", "");
