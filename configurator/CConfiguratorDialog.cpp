@@ -54,7 +54,7 @@ DialogServices systemServices()
 }
 
 CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices services, QWidget* parent)
-    : QDialog(parent), cfg_(cfg), warn_(services.warn)
+    : QDialog(parent), cfg_(cfg), warn_(services.warn), saveFile_(keys::kGameCfg)
 {
     setWindowTitle(QStringLiteral("Configure Kelvane"));
     setWindowIcon(appIcon());
@@ -111,7 +111,7 @@ bool CConfiguratorDialog::Save()
         if (warn_) warn_(this, QString::fromStdString(why));
         return false;
     }
-    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(keys::kGameCfg));
+    const QString path = QDir::current().absoluteFilePath(QFile::decodeName(saveFile_.c_str()));
     const FileWriteResult written = replaceFileText(QFile::encodeName(path).toStdString(), fileText());
     saveFailed_ = !written.ok;
     if (saveFailed_ && warn_)

@@ -31,11 +31,14 @@ class CConfiguratorDialog : public QDialog {
 public:
     CConfiguratorDialog(SettingsFile& cfg, DialogServices services, QWidget* parent = nullptr);
 
-    // Writes game.cfg in the current folder from the pages. False, after
+    // Writes game.cfg (the current folder's, or the file given to
+    // setSaveFile) from the pages. False, after
     // telling the user why, when a page holds what the file cannot or the
     // file could not be written; the old file is then left as it was.
     bool Save();
     void LoadDefaults();
+    // Where Save writes; relative names are taken in the current folder.
+    void setSaveFile(const std::string& path) { saveFile_ = path; }
 
     // The program's exit code once the dialog has closed: not 0 when the
     // last save failed and the user quit without saving after it.
@@ -47,6 +50,7 @@ public:
 private:
     SettingsFile& cfg_;
     Warning warn_;
+    std::string saveFile_;
     bool saveFailed_ = false;
     QTabWidget* tabs_;
     CTabDisplay* display_;

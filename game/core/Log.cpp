@@ -37,6 +37,11 @@ void logPrint(const char* format, ...)
     std::fflush(nullptr);
 }
 
+void setLogFile(const char* path)
+{
+    if (!logFile) logPath = path;
+}
+
 void resetLogForTests(const char* path)
 {
     if (logFile) std::fclose(logFile);

@@ -1,6 +1,7 @@
 #include "shell/ProgramDir.h"
 
 #include "core/Log.h"
+#include "settings/SettingsPlace.h"
 
 #include <climits>
 #include <unistd.h>
@@ -18,13 +19,22 @@ std::string programDirectory()
     return file.substr(0, slash);
 }
 
-void changeToProgramDirectory()
+SettingsPlace changeToProgramDirectory()
 {
-    std::string dir = programDirectory();
-    if (!dir.empty() && chdir(dir.c_str()) == 0)
+    const std::string dir = programDirectory();
+    const bool changed = !dir.empty() && chdir(dir.c_str()) == 0;
+    // The log's place is settled before its first line opens it.
+    const SettingsPlace place = settingsPlace(changed ? dir : std::string());
+    std::string folderError;
+    const bool folders = makeSettingsFolders(place, folderError);
+    setLogFile(place.logFile.c_str());
+    if (changed)
         logPrint("Changing dir to %s\n", dir.c_str());
     else
         logPrint("Could not change working dir.\n");
+    logPrint("%s\n", describeSettingsPlace(place).c_str());
+    if (!folders) logPrint("Could not make the settings folder %s\n", folderError.c_str());
+    return place;
 }
 
 } // namespace kelvane

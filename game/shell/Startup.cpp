@@ -91,14 +91,14 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     installQuitSignals(round().quit);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
-    changeToProgramDirectory();
+    const SettingsPlace place = changeToProgramDirectory();
     EventHandler events;
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
     engine().set(device);
-    SettingsFile::setReader(engineSettingsReader());
+    SettingsFile::setReader(placeReader(engineSettingsReader(), place));
 
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 

@@ -1,9 +1,11 @@
+#include "shell/CommandLine.h"
 #include "shell/FeederLink.h"
 #include "platform/LoaderGlContext.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv)
 {
+    if (const int answered = kelvane::answerCommandLine(argc, argv, stdout, stderr); answered >= 0) return answered;
     // The course loader thread uses Xlib too.
     kelvane::initX11Threads();
     return kelvane::runGame(argc, argv, kelvane::createFeederLink);

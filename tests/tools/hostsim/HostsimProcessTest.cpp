@@ -11,9 +11,13 @@
 #include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
+#include <lo/lo.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -102,6 +106,7 @@ public:
         return "";
     }
     const std::string& out() const { return stdout_; }
+    pid_t pid() const { return pid_; }
     const std::string& err() const { return stderr_; }
 
 private:
@@ -233,4 +238,117 @@ TEST_F(HostsimProcess, RecordWritesAPlaybackFileAndBadScriptsAreRefused)
     EXPECT_NE(bad.err().find("line 2: unknown instruction 'wobble'"), std::string::npos);
     Child usage({KELVANE_HOSTSIM, "--listen", "127.0.0.1:1", "--serial", "/dev/null"});
     EXPECT_EQ(usage.wait(10), 2);
+}
+
+namespace {
+
+// Resident memory of a process in KiB, from /proc.
+long residentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The byte the game makes of a host float, as a bar value.
+float barValue(float hostFloat) { return static_cast<float>(static_cast<int>(hostFloat * 6.3)) / 255.f; }
+
+// Ticks the feeder until the target bar shows `value`; false after `seconds`.
+bool targetBecomes(NumberFeeder& feeder, const CountingDisplay& display, float value, double seconds)
+{
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        feeder.tick(0.025f);
+        if (display.target == value) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+// OSC in, host messages out: a flood of values on loopback, with garbage
+// and unknown addresses among them, leaves the newest value on the game's
+// bar, costs the bridge no memory to speak of, and /kelvane/quit ends the
+// run with the game's goodbye.
+TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
+{
+    Child sim({KELVANE_HOSTSIM, "--osc", "127.0.0.1:0", "--listen", "127.0.0.1:0"});
+    const std::string address = sim.waitFor("hostsim: listening ", 5);
+    const std::string oscPort = sim.waitFor("hostsim: osc: listening 127.0.0.1:0, port ", 5);
+    ASSERT_FALSE(address.empty() || oscPort.empty()) << sim.err();
+    const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
+    const char* words[] = {"ENET=127.0.0.1", port.c_str()};
+    auto feeder = createNumberFeeder(words, 2);
+    ASSERT_TRUE(connectedSoon(*feeder));
+    sim.waitFor("hostsim: game connected", 5);
+    ASSERT_NE(sim.err().find("hostsim: game connected"), std::string::npos) << sim.err();
+
+    lo_address osc = lo_address_new("127.0.0.1", oscPort.c_str());
+    lo_send(osc, "/kelvane/threshold/2", "f", 20.f);
+    lo_send(osc, "/kelvane/value/2", "f", 10.f);
+    ASSERT_TRUE(targetBecomes(*feeder, display, barValue(10.f), 5)) << sim.err();
+    const long before = residentKiB(sim.pid());
+
+    const int raw = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(oscPort)));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    constexpr int kFlood = 100000;
+    const auto t0 = Clock::now();
+    for (int n = 0; n < kFlood; ++n) {
+        if (n % 10000 == 1) sendto(raw, "garbage!", 8, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        if (n % 10000 == 2) lo_send(osc, "/kelvane/nowhere", "i", n);
+        if (n % 10000 == 3) lo_send(osc, "/kelvane/value/2", "s", "high");
+        lo_send(osc, "/kelvane/value/2", "f", static_cast<float>(n % 30));
+        if (n % 1000 == 0) feeder->tick(0.025f);
+    }
+    // UDP may lose datagrams in the kernel while the bridge is behind (a
+    // slow build loses many); once it has caught up, the newest value wins.
+    const double floodSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (float shown = -2.f; shown != display.target && Clock::now() - t0 < std::chrono::seconds(10);) {
+        shown = display.target;
+        for (int k = 0; k < 30; ++k) {
+            feeder->tick(0.025f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    lo_send(osc, "/kelvane/value/2", "f", 35.5f);
+    EXPECT_TRUE(targetBecomes(*feeder, display, barValue(35.5f), 5)) << display.target;
+    const long after = residentKiB(sim.pid());
+    EXPECT_GT(before, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer keeps freed memory in quarantine: no measure there.)
+    EXPECT_LT(after - before, 2048) << "KiB before " << before << ", after " << after;
+#endif
+    ::close(raw);
+
+    lo_send(osc, "/kelvane/quit", "");
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!quitRequested() && Clock::now() < until) {
+        feeder->tick(0.025f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(quitRequested());
+    feeder.reset();  // goodbye
+    lo_address_free(osc);
+    EXPECT_EQ(sim.wait(10), 0) << sim.err();
+    EXPECT_NE(sim.err().find("hostsim: osc: last values 2=35.500000\n"), std::string::npos) << sim.err();
+    // Loopback UDP may drop some of a flood; what arrived was counted and the
+    // refused kinds reported a few times, not once each.
+    std::size_t messages = 0, unknown = 0, malformed = 0;
+    const auto at = sim.err().rfind(" messages, ");
+    ASSERT_NE(at, std::string::npos) << sim.err();
+    std::sscanf(sim.err().c_str() + sim.err().rfind('\n', at) + 1, "hostsim: osc: %zu messages, %zu unknown, %zu malformed",
+                &messages, &unknown, &malformed);
+    EXPECT_GT(messages, static_cast<std::size_t>(kFlood) / 2);
+    EXPECT_LE(messages, static_cast<std::size_t>(kFlood) + 34);
+    EXPECT_LE(unknown, 10u);
+    EXPECT_LE(malformed, 20u);
+    EXPECT_LT(std::count(sim.err().begin(), sim.err().end(), '\n'), 40) << "a refused message per log line";
+    std::printf("flood of %d sent in %.2f s; bridge memory %ld -> %ld KiB; %zu messages arrived\n", kFlood,
+                floodSeconds, before, after, messages);
 }

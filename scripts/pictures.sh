@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the real programs under a virtual X server:
+# the game's logo and a race (against the host simulator), and each tab of
+# the configurator. Writes docs/pictures/*.png.
+#   scripts/pictures.sh [build dir]      (default: build; built first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"${KELVANE_JOBS:-6}" --target kelvane kelvane-hostsim kelvane-configurator hovex_data >/dev/null
+out=$root/docs/pictures
+mkdir -p "$out"
+work=$(mktemp -d /tmp/kelvane-pictures-XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r "$build/game" "$work/game"
+rm -f "$work/game/log.txt"
+printf 'render_system = opengl\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n' > "$work/game/game.cfg"
+# Logo for 4 s after the game's ready, then a round well above threshold.
+printf 'colour green\nthresholds 16 20 20 16\nwaitready\nwait 4\nstart\nfeed 14\nend\nwait 2\nquit\n' \
+  > "$work/pictures.script"
+
+cat > "$work/inner.sh" <<'INNER'
+set -eu
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+G=$1; W=$2; O=$3
+cd "$W"
+wait_for() { for _ in $(seq 1 ${3:-100}); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; echo "no '$2' in $1"; exit 1; }
+# The window, by its title, as the X server has it (no window manager).
+shot() {
+  wid=$(xdotool search --name "$1" | head -1)
+  import -window root -crop "$(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} /Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print w "x" h "+" x "+" y}')" +repage "$O/$2.png"
+  echo "$O/$2.png"
+}
+"$G/kelvane-hostsim" --listen 127.0.0.1:0 --script pictures.script --target high > sim.out 2> sim.err &
+wait_for sim.err listening
+port=$(sed -n 's/^hostsim: listening 127.0.0.1:\([0-9]*\)$/\1/p' sim.err)
+SDL_AUDIODRIVER=dummy "$G/kelvane" ENET=127.0.0.1 PORT=$port WIN &
+game=$!
+wait_for sim.out "recv 130 1" 300
+sleep 2; shot '^Kelvane$' logo
+sleep 10; shot '^Kelvane$' race
+wait $game
+
+QT_QPA_PLATFORM=xcb "$G/kelvane-configurator" 2>/dev/null &
+conf=$!
+wid=$(timeout 20 xdotool search --sync --name "^Configure Kelvane$" | head -1)
+xdotool windowfocus --sync "$wid"
+# A click on each tab's caption (window coordinates, the dialog's fixed layout).
+for tab in display:45 graphics:120 options:212 hovex:298; do
+  xdotool mousemove --window "$wid" "${tab#*:}" 25 click 1
+  sleep 1; shot '^Configure Kelvane$' "configurator_${tab%:*}"
+done
+xdotool key Escape
+wait $conf
+INNER
+timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out"
