@@ -8,6 +8,8 @@
 #include "race/RaceModule.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
+#include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "vegetation/VegetationModule.h"
 
 namespace kelvane {
 
@@ -18,6 +20,8 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
+    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device());
+    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
 
     s.hud = std::make_unique<HUDOverlay>();
     setFeedbackDisplay(s.hud.get());
@@ -32,9 +36,10 @@ void createGameServices(GameServices& s, HostLink* link)
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
 
     // The order of the course build (after the scene file) and of each frame:
-    // the race (boats, path, camera rig; the engine sound), the course's
+    // the ground's grass, the race (boats, path, camera rig; the engine sound), the course's
     // materials, the HUD (fed after the scene is drawn), the water after the load.
     s.modules.clear();
+    s.modules.add(*s.vegetation);
     s.modules.add(*s.race);
     s.modules.add(s.courseMaterials);
     s.modules.add(*s.hudModule);
@@ -49,6 +54,7 @@ void destroyGameServices(GameServices& s)
     setFeedbackDisplay(nullptr);
     s.hudModule.reset();
     s.race.reset();
+    s.vegetation.reset();
     s.hud.reset();
     s.link = nullptr;
 }

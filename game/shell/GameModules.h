@@ -16,9 +16,11 @@ class HostLink;
 class HUDOverlay;
 class HudModule;
 class RaceModule;
+class VegetationModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
+    std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;

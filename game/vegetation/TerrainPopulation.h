@@ -1,0 +1,37 @@
+#pragma once
+// One course's ground: found by its name "terrain", made hittable by rays
+// through a triangle selector, asked for ground heights by the grass, and
+// covered with a 10 x 10 grid of grass patches when the foliage setting is
+// "all". Made on the loader thread after the scene file is read.
+
+#include <irrlicht.h>
+
+namespace kelvane {
+
+class SettingsFile;
+
+class TerrainPopulation {
+public:
+    static constexpr int kGrassGrid = 10;
+
+    TerrainPopulation(irr::scene::ISceneManager* smgr, const SettingsFile& course);
+    ~TerrainPopulation();
+    TerrainPopulation(const TerrainPopulation&) = delete;
+    TerrainPopulation& operator=(const TerrainPopulation&) = delete;
+
+    // The highest ground at world (x, z), never below the water (0).
+    float getTerrainHeight(float x, float z) const;
+
+    irr::scene::ITriangleSelector* selector() const { return selector_; }
+    const irr::core::aabbox3df& terrainBox() const { return box_; }
+
+private:
+    void findSelector(irr::scene::ISceneNode* ground);
+    void addGrass(const SettingsFile& course);
+
+    irr::scene::ISceneManager* smgr_;
+    irr::scene::ITriangleSelector* selector_ = nullptr;  // held
+    irr::core::aabbox3df box_;
+};
+
+} // namespace kelvane
