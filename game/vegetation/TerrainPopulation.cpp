@@ -5,6 +5,8 @@
 #include "settings/SettingsKeys.h"
 #include "vegetation/CGrassPatchSceneNode.h"
 
+#include <algorithm>
+
 namespace kelvane {
 
 using namespace irr;
@@ -82,12 +84,15 @@ float TerrainPopulation::getTerrainHeight(float x, float z) const
 {
     float result = kWaterHeight;
     if (!selector_) return result;
-    core::triangle3df triangles[4];
+    // The engine's octree selector writes every triangle of each octree box
+    // the query meets, whatever size it is told, so the array holds them all.
+    found_.resize(static_cast<std::size_t>(std::max<s32>(selector_->getTriangleCount(), 1)));
     s32 count = 0;
-    selector_->getTriangles(triangles, 4, count, core::aabbox3df(x, -10000, z, x, 10000, z));
-    for (s32 i = 0; i < count; ++i) {
+    selector_->getTriangles(found_.data(), static_cast<s32>(found_.size()), count,
+                            core::aabbox3df(x, -10000, z, x, 10000, z));
+    for (s32 i = 0; i < count && i < static_cast<s32>(found_.size()); ++i) {
         core::vector3df hit;
-        if (triangles[i].getIntersectionWithLine(core::vector3df(x, 0, z), core::vector3df(0, 1, 0), hit) &&
+        if (found_[static_cast<std::size_t>(i)].getIntersectionWithLine(core::vector3df(x, 0, z), core::vector3df(0, 1, 0), hit) &&
             hit.Y > result)
             result = hit.Y;
     }

@@ -6,6 +6,8 @@
 
 #include <irrlicht.h>
 
+#include <vector>
+
 namespace kelvane {
 
 class SettingsFile;
@@ -19,7 +21,8 @@ public:
     TerrainPopulation(const TerrainPopulation&) = delete;
     TerrainPopulation& operator=(const TerrainPopulation&) = delete;
 
-    // The highest ground at world (x, z), never below the water (0).
+    // The highest ground at world (x, z), never below the water (0): every
+    // triangle the selector finds on the vertical line through it is tried.
     float getTerrainHeight(float x, float z) const;
 
     irr::scene::ITriangleSelector* selector() const { return selector_; }
@@ -32,6 +35,7 @@ private:
     irr::scene::ISceneManager* smgr_;
     irr::scene::ITriangleSelector* selector_ = nullptr;  // held
     irr::core::aabbox3df box_;
+    mutable std::vector<irr::core::triangle3df> found_;  // the selector's answer
 };
 
 } // namespace kelvane
