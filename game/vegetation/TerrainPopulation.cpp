@@ -6,6 +6,7 @@
 #include "vegetation/CGrassPatchSceneNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvane {
 
@@ -24,6 +25,7 @@ TerrainPopulation::TerrainPopulation(scene::ISceneManager* smgr, const SettingsF
     scene::ISceneNode* ground = found.front();
     box_ = ground->getTransformedBoundingBox();
     findSelector(ground);
+    if (selector_) indexGround();
     if (selector_ && graphicsQuality().foliage == 2) addGrass(course);
 }
 
@@ -80,20 +82,57 @@ void TerrainPopulation::addGrass(const SettingsFile& course)
         }
 }
 
+void TerrainPopulation::indexGround()
+{
+    // The engine's octree selector hands out every triangle of each octree
+    // box a query meets (and writes past a short array), so a query along a
+    // vertical line costs a thousand triangles on a large ground. The
+    // selector's triangles are kept once in a grid over the ground instead,
+    // each cell listing the triangles that reach into it.
+    const s32 total = selector_->getTriangleCount();
+    if (total <= 0) return;
+    triangles_.resize(static_cast<std::size_t>(total));
+    s32 count = 0;
+    selector_->getTriangles(triangles_.data(), total, count);
+    triangles_.resize(static_cast<std::size_t>(std::clamp(count, 0, total)));
+    gridBox_.reset(triangles_.empty() ? core::vector3df() : triangles_[0].pointA);
+    for (const core::triangle3df& t : triangles_) {
+        gridBox_.addInternalPoint(t.pointA);
+        gridBox_.addInternalPoint(t.pointB);
+        gridBox_.addInternalPoint(t.pointC);
+    }
+    grid_ = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(triangles_.size()) / 2)), 1, 512);
+    cells_.assign(static_cast<std::size_t>(grid_) * grid_, {});
+    const core::vector3df extent = gridBox_.getExtent();
+    cellX_ = extent.X > 0 ? grid_ / extent.X : 0;
+    cellZ_ = extent.Z > 0 ? grid_ / extent.Z : 0;
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+        const core::triangle3df& t = triangles_[i];
+        const int x0 = cellOf(std::min({t.pointA.X, t.pointB.X, t.pointC.X}) - gridBox_.MinEdge.X, cellX_);
+        const int x1 = cellOf(std::max({t.pointA.X, t.pointB.X, t.pointC.X}) - gridBox_.MinEdge.X, cellX_);
+        const int z0 = cellOf(std::min({t.pointA.Z, t.pointB.Z, t.pointC.Z}) - gridBox_.MinEdge.Z, cellZ_);
+        const int z1 = cellOf(std::max({t.pointA.Z, t.pointB.Z, t.pointC.Z}) - gridBox_.MinEdge.Z, cellZ_);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(z) * grid_ + x].push_back(static_cast<u32>(i));
+    }
+}
+
+int TerrainPopulation::cellOf(float offset, float perUnit) const
+{
+    return std::clamp(static_cast<int>(offset * perUnit), 0, grid_ - 1);
+}
+
 float TerrainPopulation::getTerrainHeight(float x, float z) const
 {
     float result = kWaterHeight;
-    if (!selector_) return result;
-    // The engine's octree selector writes every triangle of each octree box
-    // the query meets, whatever size it is told, so the array holds them all.
-    found_.resize(static_cast<std::size_t>(std::max<s32>(selector_->getTriangleCount(), 1)));
-    s32 count = 0;
-    selector_->getTriangles(found_.data(), static_cast<s32>(found_.size()), count,
-                            core::aabbox3df(x, -10000, z, x, 10000, z));
-    for (s32 i = 0; i < count && i < static_cast<s32>(found_.size()); ++i) {
+    if (!selector_ || cells_.empty()) return result;
+    if (!(x >= gridBox_.MinEdge.X && x <= gridBox_.MaxEdge.X && z >= gridBox_.MinEdge.Z && z <= gridBox_.MaxEdge.Z))
+        return result;
+    const std::vector<u32>& cell =
+        cells_[static_cast<std::size_t>(cellOf(z - gridBox_.MinEdge.Z, cellZ_)) * grid_ + cellOf(x - gridBox_.MinEdge.X, cellX_)];
+    for (u32 i : cell) {
         core::vector3df hit;
-        if (found_[static_cast<std::size_t>(i)].getIntersectionWithLine(core::vector3df(x, 0, z), core::vector3df(0, 1, 0), hit) &&
-            hit.Y > result)
+        if (triangles_[i].getIntersectionWithLine(core::vector3df(x, 0, z), core::vector3df(0, 1, 0), hit) && hit.Y > result)
             result = hit.Y;
     }
     return result;

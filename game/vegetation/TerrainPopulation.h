@@ -22,7 +22,7 @@ public:
     TerrainPopulation& operator=(const TerrainPopulation&) = delete;
 
     // The highest ground at world (x, z), never below the water (0): every
-    // triangle the selector finds on the vertical line through it is tried.
+    // triangle of the ground's selector under that point is tried.
     float getTerrainHeight(float x, float z) const;
 
     irr::scene::ITriangleSelector* selector() const { return selector_; }
@@ -31,11 +31,19 @@ public:
 private:
     void findSelector(irr::scene::ISceneNode* ground);
     void addGrass(const SettingsFile& course);
+    void indexGround();
+    int cellOf(float offset, float perUnit) const;
 
     irr::scene::ISceneManager* smgr_;
     irr::scene::ITriangleSelector* selector_ = nullptr;  // held
     irr::core::aabbox3df box_;
-    mutable std::vector<irr::core::triangle3df> found_;  // the selector's answer
+    // The selector's triangles in world space, and a grid of cells over
+    // them in x and z, each listing the triangles that reach into it.
+    std::vector<irr::core::triangle3df> triangles_;
+    irr::core::aabbox3df gridBox_;
+    int grid_ = 0;
+    float cellX_ = 0, cellZ_ = 0;  // cells per unit
+    std::vector<std::vector<irr::u32>> cells_;
 };
 
 } // namespace kelvane
