@@ -15,7 +15,7 @@ using namespace irr;
 namespace {
 
 constexpr float kSpacing = 40.0f;  // between the trunks of neighbours
-constexpr int kMaxTrees = 90;
+constexpr int kMaxTrees = 100;
 
 float distanceToPath(const std::vector<Point>& dense, float x, float z) {
     float best = std::numeric_limits<float>::max();
@@ -38,7 +38,8 @@ std::vector<PlacedTree> placeTrees(const CourseDesign& d, const HeightField& fie
     std::vector<PlacedTree> trees;
     const float cell = 34.0f;
     const int cells = static_cast<int>(field.extent() / cell);
-    for (int j = 0; j < cells && static_cast<int>(trees.size()) < kMaxTrees * 4; ++j)
+    std::vector<float> order;
+    for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
             const std::uint32_t seed = d.seed * 7919u + 31u;
             const float x = field.minX() + (i + latticeValue(i, j, 0, seed)) * cell;
@@ -65,13 +66,19 @@ std::vector<PlacedTree> placeTrees(const CourseDesign& d, const HeightField& fie
             t.y = ground - 1.5f;
             t.turn = latticeValue(i, j, 5, seed) * 360.0f;
             trees.push_back(t);
+            order.push_back(latticeValue(i, j, 6, seed));
         }
-    // Thinned to the spacing, nearest the water first.
+    // Thinned to the spacing in an order of their own, so that the trees
+    // spread around the whole lake.
+    std::vector<std::size_t> byOrder(trees.size());
+    for (std::size_t k = 0; k < byOrder.size(); ++k) byOrder[k] = k;
+    std::sort(byOrder.begin(), byOrder.end(), [&](std::size_t a, std::size_t b) { return order[a] < order[b]; });
     std::vector<PlacedTree> kept;
-    for (const PlacedTree& t : trees) {
+    for (std::size_t k : byOrder) {
+        const PlacedTree& t = trees[k];
         bool clear = true;
-        for (const PlacedTree& k : kept)
-            if ((k.x - t.x) * (k.x - t.x) + (k.z - t.z) * (k.z - t.z) < kSpacing * kSpacing) clear = false;
+        for (const PlacedTree& other : kept)
+            if ((other.x - t.x) * (other.x - t.x) + (other.z - t.z) * (other.z - t.z) < kSpacing * kSpacing) clear = false;
         if (clear) kept.push_back(t);
         if (static_cast<int>(kept.size()) >= kMaxTrees) break;
     }
