@@ -2,9 +2,10 @@
 
 #include <sstream>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -12,6 +13,7 @@
 #include "configurator/CTabDisplay.h"
 #include "configurator/CTabGraphics.h"
 #include "configurator/CTabOptions.h"
+#include "configurator/GameCfgFile.h"
 #include "configurator/SerialPortProbe.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -47,11 +49,12 @@ DialogServices systemServices()
     s.probes.screenSize = primaryScreenSize;
     s.probes.portExists = serialPortExists;
     s.chooseFile = choosePlaybackFile;
+    s.warn = showWarning;
     return s;
 }
 
 CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices services, QWidget* parent)
-    : QDialog(parent), cfg_(cfg)
+    : QDialog(parent), cfg_(cfg), warn_(services.warn)
 {
     setWindowTitle(QStringLiteral("Configure Kelvane"));
     setWindowIcon(appIcon());
@@ -65,7 +68,7 @@ CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices servi
     display_ = new CTabDisplay(cfg_, services.probes.screenSize, tabs_);
     graphics_ = new CTabGraphics(cfg_, tabs_);
     options_ = new CTabOptions(cfg_, tabs_);
-    hovex_ = new CTabHovex(cfg_, services.probes.portExists, services.chooseFile, tabs_);
+    hovex_ = new CTabHovex(cfg_, services.probes.portExists, services.chooseFile, services.warn, tabs_);
     tabs_->addTab(display_, QStringLiteral("Display"));
     tabs_->addTab(graphics_, QStringLiteral("Graphics"));
     tabs_->addTab(options_, QStringLiteral("Game Options"));
@@ -84,10 +87,9 @@ CConfiguratorDialog::CConfiguratorDialog(SettingsFile& cfg, DialogServices servi
     defaults->setObjectName(QStringLiteral("loadDefaults"));
     defaults->setGeometry(du.rect(7, 123, 57, 14));
 
-    // A failed save reports nothing and closes all the same: the old file is intact.
+    // A save that fails has said why; the dialog stays open to fix it or cancel.
     connect(save, &QPushButton::clicked, this, [this] {
-        Save();
-        accept();
+        if (Save()) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(defaults, &QPushButton::clicked, this, &CConfiguratorDialog::LoadDefaults);
@@ -104,14 +106,22 @@ std::string CConfiguratorDialog::fileText()
 
 bool CConfiguratorDialog::Save()
 {
-    const std::string text = fileText();
-    // Written beside the old file and renamed over it, so a failure at any
-    // point leaves the old file whole.
-    QSaveFile file(QString::fromUtf8(keys::kGameCfg));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return file.commit();
+    if (const std::string why = hovex_->refusal(); !why.empty()) {
+        tabs_->setCurrentWidget(hovex_);
+        if (warn_) warn_(this, QString::fromStdString(why));
+        return false;
+    }
+    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(keys::kGameCfg));
+    const FileWriteResult written = replaceFileText(QFile::encodeName(path).toStdString(), fileText());
+    saveFailed_ = !written.ok;
+    if (saveFailed_ && warn_)
+        warn_(this, QStringLiteral("game.cfg could not be written:\n%1\n\nNothing was saved: the old game.cfg is as it "
+                                   "was. Make room or get write access and save again, or cancel.")
+                        .arg(QFile::decodeName(written.error.c_str())));
+    return written.ok;
 }
+
+int CConfiguratorDialog::exitCode() const { return saveFailed_ && result() != QDialog::Accepted ? 1 : 0; }
 
 void CConfiguratorDialog::LoadDefaults()
 {

@@ -20,6 +20,7 @@ class SettingsFile;
 struct DialogServices {
     SystemProbes probes;
     FileChooser chooseFile;
+    Warning warn;
 };
 
 // The real screen, serial ports and file chooser.
@@ -30,16 +31,23 @@ class CConfiguratorDialog : public QDialog {
 public:
     CConfiguratorDialog(SettingsFile& cfg, DialogServices services, QWidget* parent = nullptr);
 
-    // Writes game.cfg in the current folder from the pages; false when it
-    // could not be written, in which case the old file is left as it was.
+    // Writes game.cfg in the current folder from the pages. False, after
+    // telling the user why, when a page holds what the file cannot or the
+    // file could not be written; the old file is then left as it was.
     bool Save();
     void LoadDefaults();
+
+    // The program's exit code once the dialog has closed: not 0 when the
+    // last save failed and the user quit without saving after it.
+    int exitCode() const;
 
     // The text Save writes.
     std::string fileText();
 
 private:
     SettingsFile& cfg_;
+    Warning warn_;
+    bool saveFailed_ = false;
     QTabWidget* tabs_;
     CTabDisplay* display_;
     CTabGraphics* graphics_;

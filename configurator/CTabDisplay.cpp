@@ -21,10 +21,14 @@ CTabDisplay::CTabDisplay(SettingsFile& cfg, std::function<ScreenSize()> screenSi
     radio(modeGroup_, kFullPrimary, "fullPrimary", "Full Screen Primary Monitor", 14, 34, 103, 10);
     radio(modeGroup_, kFullSecondary, "fullSecondary", "Full Screen Secondary Monitor", 14, 51, 116, 10);
 
+    // There is no Direct3D here: the file's direct3d8 selects the software
+    // renderer and direct3d9 OpenGL with a retry in software, and the
+    // captions say so.
     groupBox("Renderer", 153, 3, 73, 64);
     radio(rendererGroup_, kOpenGL, "openGL", "OpenGL", 161, 17, 41, 10);
-    radio(rendererGroup_, kD3D8, "direct3D8", "Direct3D 8", 161, 34, 49, 10);
-    radio(rendererGroup_, kD3D9, "direct3D9", "Direct3D 9", 161, 51, 49, 10);
+    radio(rendererGroup_, kD3D8, "direct3D8", "Software", 161, 34, 49, 10);
+    radio(rendererGroup_, kD3D9, "direct3D9", "Automatic", 161, 51, 49, 10);
+    label("rendererNote", "Automatic: OpenGL, or the software renderer where OpenGL fails.", 6, 73, 220, 8);
 
     // Picking a size means the user wants a window of that size.
     connect(sizeList_, &QComboBox::activated, this, [this] { modeGroup_->button(kWindowed)->setChecked(true); });

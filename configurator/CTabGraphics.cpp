@@ -23,7 +23,8 @@ CTabGraphics::CTabGraphics(SettingsFile& cfg, QWidget* parent) : CTabPage(parent
     qualityList_ = dropDown("quality", 35, 5, 73);
     qualityList_->addItems({"Low", "Medium", "High", "Custom ..."});
     QLabel* fpsCaption = label("fpsLabel", "Max FPS:", 115, 7, 31, 8);
-    fpsSlider_ = slider("fpsLimit", 10, 60, 10, 144, 4, 55, 19);
+    fpsSlider_ = slider("fpsLimit", static_cast<int>(keys::fpsLimit.min), static_cast<int>(keys::fpsLimit.max), 10, 144,
+                        4, 55, 19);
     startAfter(fpsSlider_, fpsCaption);
     fpsValue_ = label("fpsValue", "40 FPS", 200, 7, 23, 8);
 

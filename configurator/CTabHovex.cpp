@@ -1,5 +1,7 @@
 #include "configurator/CTabHovex.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -29,14 +32,22 @@ QString choosePlaybackFile(QWidget* parent, const QString& initialName)
     return dialog.selectedFiles().first();
 }
 
-CTabHovex::CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser chooser, QWidget* parent)
-    : CTabPage(parent), cfg_(cfg), portExists_(std::move(portExists)), chooser_(std::move(chooser))
+void showWarning(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, QStringLiteral("Configure Kelvane"), text);
+}
+
+CTabHovex::CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser chooser, Warning warn, QWidget* parent)
+    : CTabPage(parent), cfg_(cfg), portExists_(std::move(portExists)), chooser_(std::move(chooser)),
+      warn_(std::move(warn))
 {
     modeGroup_ = radioGroup();
 
     groupBox("Therapist Computer", 7, 3, 219, 65);
     QRadioButton* ethernet = radio(modeGroup_, kEthernet, "ethernet", "Ethernet:", 14, 17, 47, 10);
     hostname_ = editBox("hostname", 72, 16, 66, 13);
+    // What the box shows is what is saved: no silent cut.
+    hostname_->setMaxLength(static_cast<int>(HovexPage::kMaxHostName));
     label("portLabel", "Port:", 143, 18, 17, 8);
     port_ = editBox("port", 164, 16, 29, 13);
     port_->setMaxLength(HovexPage::kPortBoxLength);
@@ -51,6 +62,8 @@ CTabHovex::CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser choose
     const QList<QWidget*> boxes{hostname_, portList_, dataFile_};
     for (const QRadioButton* mode : {ethernet, commPort, filePlayback})
         for (QWidget* box : boxes) startAfter(box, mode);
+    portListWidth_ = portList_->width();
+    portList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     legacy_ = checkBox("legacyCompat", "Enable Legacy Compatibility Mode", 7, 73, 124, 10);
 
     connect(portList_, &QComboBox::activated, this, [this] { modeGroup_->button(kCommPort)->setChecked(true); });
@@ -71,7 +84,10 @@ void CTabHovex::LoadSettings()
     port_->setText(QString::fromStdString(page_.port));
     legacy_->setChecked(page_.legacyCompat);
     portList_->clear();
-    for (const std::string& p : page_.ports) portList_->addItem(QString::fromStdString(p));
+    for (std::size_t i = 0; i < page_.ports.size(); ++i)
+        portList_->addItem(QString::fromStdString(page_.portEntryText(i)));
+    // An unplugged port's entry is longer than a port name: the list grows to show it.
+    portList_->resize(std::max(portListWidth_, portList_->sizeHint().width()), portList_->height());
     portList_->setCurrentIndex(page_.selectedPort);
     dataFile_->setText(QString::fromStdString(page_.dataFile));
     dataFile_->setCursorPosition(0);
@@ -87,6 +103,12 @@ void CTabHovex::WriteSettings(std::ostream& out)
 {
     readPage();
     page_.WriteSettings(out);
+}
+
+std::string CTabHovex::refusal()
+{
+    readPage();
+    return page_.refusal();
 }
 
 void CTabHovex::readPage()
@@ -114,7 +136,10 @@ void CTabHovex::openFile()
         const QString full = QFileInfo(chosen).absoluteFilePath();
         QString base = before;
         if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-        dataFile_->setText(QString::fromStdString(MakeRelativePath(base.toStdString(), full.toStdString())));
+        const std::string path = MakeRelativePath(base.toStdString(), full.toStdString());
+        const std::string why = HovexPage::playbackPathRefusal(path);
+        if (why.empty()) dataFile_->setText(QString::fromStdString(path));
+        else if (warn_) warn_(this, QString::fromStdString(why));
     }
     QDir::setCurrent(before);
 }

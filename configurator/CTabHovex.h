@@ -15,13 +15,19 @@ namespace kelvane {
 using FileChooser = std::function<QString(QWidget* parent, const QString& initialName)>;
 QString choosePlaybackFile(QWidget* parent, const QString& initialName);
 
+// Tells the user why something they asked for was not done.
+using Warning = std::function<void(QWidget* parent, const QString& text)>;
+void showWarning(QWidget* parent, const QString& text);
+
 class CTabHovex : public CTabPage {
     Q_OBJECT
 public:
-    CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser chooser, QWidget* parent);
+    CTabHovex(SettingsFile& cfg, PortProbe portExists, FileChooser chooser, Warning warn, QWidget* parent);
 
     void LoadSettings();
     void WriteSettings(std::ostream& out);
+    // Why the page cannot be saved as it stands; "" when it can.
+    std::string refusal();
 
 private:
     void openFile();
@@ -30,11 +36,13 @@ private:
     SettingsFile& cfg_;
     PortProbe portExists_;
     FileChooser chooser_;
+    Warning warn_;
     HovexPage page_;
     QButtonGroup* modeGroup_;
     QLineEdit* hostname_;
     QLineEdit* port_;
     QComboBox* portList_;
+    int portListWidth_ = 0; // as laid out, before any entry is in it
     QLineEdit* dataFile_;
     QCheckBox* legacy_;
 };

@@ -4,12 +4,15 @@
 #include <QLabel>
 #include <QSlider>
 
+#include "settings/SettingsKeys.h"
+
 namespace kelvane {
 
 CTabOptions::CTabOptions(SettingsFile& cfg, QWidget* parent) : CTabPage(parent), cfg_(cfg)
 {
     QLabel* lapCaption = label("lapLabel", "Lap Time:", 7, 7, 32, 8);
-    lapSlider_ = slider("lapTime", 60, 600, 60, 37, 5, 154, 18);
+    lapSlider_ = slider("lapTime", static_cast<int>(keys::roundDuration.min), static_cast<int>(keys::roundDuration.max),
+                        60, 37, 5, 154, 18);
     startAfter(lapSlider_, lapCaption);
     lapValue_ = label("lapValue", "120 secs.", 192, 7, 34, 8);
     sound_ = checkBox("sound", "Enable Sound", 7, 27, 59, 10);

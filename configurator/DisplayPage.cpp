@@ -1,5 +1,6 @@
 #include "configurator/DisplayPage.h"
 
+#include <cstdint>
 #include <ostream>
 
 #include "settings/SettingsFile.h"
@@ -13,6 +14,37 @@ struct WindowSize {
     int height;
 };
 constexpr WindowSize kWindowSizes[] = {{1600, 1200}, {1280, 1024}, {1024, 768}, {800, 600}, {640, 480}};
+
+// The render_system value of each renderer choice.
+const char* renderSystemWord(Renderer r)
+{
+    switch (r) {
+    case Renderer::Direct3D8: return "direct3d8";
+    case Renderer::Direct3D9: return "direct3d9";
+    case Renderer::OpenGL: return "opengl";
+    case Renderer::None: break;
+    }
+    return nullptr;
+}
+
+// The display value of each mode; anything but the two full-screen modes is a window.
+const char* displayWord(DisplayMode m)
+{
+    // kDisplayWords: windowed, full-primary, full-secondary, full-coords.
+    return kDisplayWords[m == DisplayMode::FullPrimary ? 1 : m == DisplayMode::FullSecondary ? 2 : 0];
+}
+
+// A number of one or more digits, or nothing.
+bool readNumber(const std::string& text, std::uint32_t& value)
+{
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return true;
+}
 
 template <typename T>
 std::string sizeText(T w, T h) { return std::to_string(w) + " x " + std::to_string(h); }
@@ -29,18 +61,20 @@ std::vector<std::string> DisplayPage::windowSizesFor(ScreenSize screen)
 
 void DisplayPage::LoadSettings(const SettingsFile& cfg, ScreenSize screen)
 {
-    const std::string r = cfg.getString(keys::renderSystem.name, "direct3d9");
-    renderer = r == "opengl" ? Renderer::OpenGL : r == "direct3d9" ? Renderer::Direct3D9 : Renderer::Direct3D8;
+    const std::string r = keys::renderSystem.read(cfg);
+    renderer = r == renderSystemWord(Renderer::OpenGL)      ? Renderer::OpenGL
+             : r == renderSystemWord(Renderer::Direct3D9) ? Renderer::Direct3D9
+                                                          : Renderer::Direct3D8;
 
-    // The configurator offers no "full-coords": that one only comes from the host.
-    const std::string d = cfg.getString(keys::display.name, "windowed");
-    mode = d == "full-primary" ? DisplayMode::FullPrimary
-         : d == "full-secondary" ? DisplayMode::FullSecondary
-                                 : DisplayMode::Windowed;
+    // The configurator offers no "full-coords": that one only comes from the
+    // host. Without a display key it shows a window, not the game's default.
+    const std::string d = cfg.getString(keys::display.name, displayWord(DisplayMode::Windowed));
+    mode = d == displayWord(DisplayMode::FullPrimary)     ? DisplayMode::FullPrimary
+         : d == displayWord(DisplayMode::FullSecondary) ? DisplayMode::FullSecondary
+                                                        : DisplayMode::Windowed;
 
     sizes = windowSizesFor(screen);
-    const std::string stored = sizeText(cfg.getUnsigned(keys::windowWidth.name, 800),
-                                        cfg.getUnsigned(keys::windowHeight.name, 600));
+    const std::string stored = sizeText(keys::windowWidth.readRaw(cfg), keys::windowHeight.readRaw(cfg));
     selectedSize = sizes.empty() ? -1 : 0;
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i] == stored) selectedSize = static_cast<int>(i);
@@ -48,27 +82,17 @@ void DisplayPage::LoadSettings(const SettingsFile& cfg, ScreenSize screen)
 
 void DisplayPage::WriteSettings(std::ostream& out) const
 {
-    switch (renderer) {
-    case Renderer::Direct3D8: out << "render_system = direct3d8\n"; break;
-    case Renderer::Direct3D9: out << "render_system = direct3d9\n"; break;
-    case Renderer::OpenGL: out << "render_system = opengl\n"; break;
-    case Renderer::None: break;
-    }
-
-    out << "display = "
-        << (mode == DisplayMode::FullPrimary ? "full-primary" : mode == DisplayMode::FullSecondary ? "full-secondary" : "windowed")
-        << "\n";
+    if (const char* word = renderSystemWord(renderer)) keys::renderSystem.write(out, word);
+    keys::display.write(out, displayWord(mode));
 
     std::string text;
     if (!sizes.empty()) text = sizes[selectedSize >= 0 && selectedSize < static_cast<int>(sizes.size()) ? selectedSize : 0];
     const std::size_t sep = text.find(" x ");
-    if (text.size() > 3 && sep != std::string::npos && sep > 0) {
-        out << "window_width = " << text.substr(0, sep) << "\n";
-        out << "window_height = " << text.substr(sep + 3) << "\n";
-    } else {
-        out << "window_width = 800\n"
-            << "window_height = 600\n";
-    }
+    std::uint32_t width = 0, height = 0;
+    const bool sized = text.size() > 3 && sep != std::string::npos && sep > 0 &&
+                       readNumber(text.substr(0, sep), width) && readNumber(text.substr(sep + 3), height);
+    keys::windowWidth.write(out, sized ? width : keys::windowWidth.fallback);
+    keys::windowHeight.write(out, sized ? height : keys::windowHeight.fallback);
 }
 
 } // namespace kelvane

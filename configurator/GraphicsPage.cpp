@@ -51,12 +51,12 @@ void GraphicsPage::detailClicked()
 void GraphicsPage::WriteSettings(std::ostream& out) const
 {
     const int quality = shown.quality >= 0 && shown.quality <= 2 ? shown.quality : ImpliedQuality(shown);
-    out << "quality = " << kQualityWords[std::clamp(quality, 0, 2)] << "\n";
-    out << "water = " << kWaterWords[std::clamp(shown.water, 0, 3)] << "\n";
-    out << "foliage = " << kFoliageWords[std::clamp(shown.foliage, 0, 2)] << "\n";
-    out << "fsaa = " << (shown.fsaa ? "on" : "off") << "\n";
-    out << "wakes = " << (shown.wakes ? "on" : "off") << "\n";
-    out << "fpslimit = " << std::clamp(fpsLimit, 10, 60) << "\n";
+    keys::quality.write(out, quality);
+    keys::water.write(out, shown.water);
+    keys::foliage.write(out, shown.foliage);
+    keys::fsaa.write(out, shown.fsaa);
+    keys::wakes.write(out, shown.wakes);
+    keys::fpsLimit.write(out, static_cast<std::uint32_t>(std::max(fpsLimit, 0)));
 }
 
 } // namespace kelvane

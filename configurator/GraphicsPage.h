@@ -26,7 +26,7 @@ class GraphicsPage {
 public:
     // The controls: list entry (0..3), water and foliage radios, two boxes.
     GraphicsQuality shown = qualityPreset(1);
-    int fpsLimit = 40;
+    int fpsLimit = static_cast<int>(keys::fpsLimit.fallback);
 
     void LoadSettings(const SettingsFile& cfg);
     void WriteSettings(std::ostream& out) const;

@@ -6,15 +6,17 @@
 #include <sstream>
 
 #include "settings/ComPorts.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {
 
-// Longer host names are cut; DNS names cannot be longer than this anyway.
-constexpr std::size_t kMaxHostName = 126;
 // Port list entries this long are not "COM<n>" names.
 constexpr std::size_t kMaxPortEntry = 32;
+// The TCP port range.
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
 
 std::string withoutLineBreaks(std::string text)
 {
@@ -22,27 +24,52 @@ std::string withoutLineBreaks(std::string text)
     return text;
 }
 
+// The number of a "COM<n>" entry, or 0 when it names no port.
+std::uint32_t portNumber(const std::string& entry)
+{
+    if (entry.size() >= kMaxPortEntry || entry.compare(0, 3, "COM") != 0 || entry.size() == 3) return 0;
+    std::uint32_t n = 0;
+    for (std::size_t i = 3; i < entry.size(); ++i) {
+        if (entry[i] < '0' || entry[i] > '9') return 0;
+        n = n * 10 + static_cast<std::uint32_t>(entry[i] - '0');
+    }
+    return n;
+}
+
+const char* const kCommentSignReason =
+    "\"#\" starts a comment in game.cfg, so the game would read it only up to the \"#\".";
+
 } // namespace
+
+std::string HovexPage::hostNameToSave(const std::string& box)
+{
+    return trimSettingText(trimSettingText(withoutLineBreaks(box)).substr(0, kMaxHostName));
+}
 
 void HovexPage::LoadSettings(const SettingsFile& cfg, const PortProbe& portExists)
 {
     // The boxes are filled before the mode is set: filling them counts as
     // typing, which selects Ethernet, and the mode below must win.
-    hostname = keys::hostname.read(cfg);
+    hostname = hostNameToSave(keys::hostname.read(cfg));
     port = std::to_string(keys::port.readRaw(cfg));
     legacyCompat = keys::legacyCompat.read(cfg);
 
     std::uint32_t wanted = keys::commPort.readRaw(cfg);
-    const bool configured = wanted != 0;
-    if (!configured) wanted = 1;
+    const bool configured = wanted >= kFirstComPort && wanted <= kLastComPort;
+    if (wanted == 0) wanted = 1;
     ports.clear();
     selectedPort = -1;
+    absentPort = -1;
     bool found = false;
     for (int n = kFirstComPort; n <= kLastComPort; ++n) {
-        if (!portExists || !portExists(n)) continue;
-        if (static_cast<std::uint32_t>(n) == wanted) {
+        const bool isWanted = static_cast<std::uint32_t>(n) == wanted;
+        const bool present = portExists && portExists(n);
+        // An unplugged adapter keeps its place in the list, so a save keeps it.
+        if (!present && !(isWanted && configured)) continue;
+        if (isWanted) {
             selectedPort = static_cast<int>(ports.size());
             found = true;
+            if (!present) absentPort = selectedPort;
         }
         ports.push_back("COM" + std::to_string(n));
     }
@@ -51,42 +78,77 @@ void HovexPage::LoadSettings(const SettingsFile& cfg, const PortProbe& portExist
     dataFile = keys::hovexDatafile.read(cfg);
 
     if (!dataFile.empty()) mode = HovexMode::FilePlayback;
-    else if (found && configured) mode = HovexMode::CommPort;
+    else if (configured) mode = HovexMode::CommPort;
     else mode = HovexMode::Ethernet;
+}
+
+std::string HovexPage::portEntryText(std::size_t i) const
+{
+    if (i >= ports.size()) return {};
+    return static_cast<int>(i) == absentPort ? ports[i] + " (not present)" : ports[i];
 }
 
 int HovexPage::portFromBox(const std::string& box)
 {
     std::istringstream in(box.substr(0, kPortBoxLength));
     int value = 0;
-    if (!(in >> value)) return 5510;
-    return std::clamp(value, 1, 65535);
+    if (!(in >> value)) return static_cast<int>(keys::port.fallback);
+    return std::clamp(value, kLowestPort, kHighestPort);
+}
+
+std::string HovexPage::playbackPathRefusal(const std::string& path)
+{
+    if (path.find('#') != std::string::npos)
+        return "The playback file \"" + path + "\" cannot be used: " + kCommentSignReason +
+               " Rename the file or its folder.";
+    if (path != trimSettingText(path))
+        return "The playback file \"" + path +
+               "\" cannot be used: game.cfg drops blanks at the ends of a value. Rename the file.";
+    return {};
+}
+
+std::string HovexPage::refusal() const
+{
+    switch (mode) {
+    case HovexMode::Ethernet:
+        if (hostNameToSave(hostname).find('#') != std::string::npos)
+            return "The host name \"" + hostname + "\" cannot be saved: " + kCommentSignReason;
+        break;
+    case HovexMode::CommPort:
+        if (selectedPortNumber() == 0)
+            return "\"COMM Port:\" is chosen but this computer has no serial port to name. "
+                   "Choose \"Ethernet:\" or \"File Playback:\", or plug in the serial adapter and start again.";
+        break;
+    case HovexMode::FilePlayback: return playbackPathRefusal(withoutLineBreaks(dataFile));
+    case HovexMode::None: break;
+    }
+    return {};
+}
+
+std::uint32_t HovexPage::selectedPortNumber() const
+{
+    if (ports.empty()) return 0;
+    return portNumber(ports[selectedPort >= 0 && selectedPort < static_cast<int>(ports.size()) ? selectedPort : 0]);
 }
 
 void HovexPage::WriteSettings(std::ostream& out) const
 {
-    out << "eeg_source = hovex\n";
-    switch (mode) {
-    case HovexMode::CommPort: {
-        std::string entry;
-        if (!ports.empty()) entry = ports[selectedPort >= 0 && selectedPort < static_cast<int>(ports.size()) ? selectedPort : 0];
-        if (entry.size() >= kMaxPortEntry) entry.clear();
-        if (entry.compare(0, 3, "COM") == 0) entry.erase(0, 3);
-        out << "comm_port = " << entry << "\n";
-        break;
-    }
+    keys::eegSource.write(out, keys::eegSource.fallback);
+    HovexMode written = mode;
+    if (written == HovexMode::CommPort && selectedPortNumber() == 0) written = HovexMode::Ethernet;
+    switch (written) {
+    case HovexMode::CommPort: keys::commPort.write(out, selectedPortNumber()); break;
     case HovexMode::FilePlayback:
-        out << "hovex_datafile = " << withoutLineBreaks(dataFile) << "\n";
+        // A line break here would end the line and start another key.
+        keys::hovexDatafile.write(out, withoutLineBreaks(dataFile));
         break;
     case HovexMode::Ethernet:
-        // A line break here would end the line and start another key.
-        out << "hostname = " << withoutLineBreaks(hostname.substr(0, kMaxHostName)) << "\n";
-        out << "port = " << portFromBox(port) << "\n";
+        keys::hostname.write(out, hostNameToSave(hostname));
+        keys::port.write(out, static_cast<std::uint32_t>(portFromBox(port)));
         break;
-    case HovexMode::None:
-        break;
+    case HovexMode::None: break;
     }
-    out << "legacy_compat = " << (legacyCompat ? "on" : "off") << "\n";
+    keys::legacyCompat.write(out, legacyCompat);
 }
 
 std::string MakeRelativePath(const std::string& base, const std::string& path)

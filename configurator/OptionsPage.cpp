@@ -17,8 +17,8 @@ void OptionsPage::LoadSettings(const SettingsFile& cfg)
 
 void OptionsPage::WriteSettings(std::ostream& out) const
 {
-    out << "round_duration = " << std::clamp(roundDuration, 60, 600) << "\n";
-    out << "sound = " << (sound ? "on" : "off") << "\n";
+    keys::roundDuration.write(out, static_cast<std::uint32_t>(std::max(roundDuration, 0)));
+    keys::sound.write(out, sound);
 }
 
 } // namespace kelvane

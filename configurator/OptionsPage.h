@@ -4,16 +4,16 @@
 #include <iosfwd>
 #include <string>
 
-namespace kelvane {
+#include "settings/SettingsKeys.h"
 
-class SettingsFile;
+namespace kelvane {
 
 std::string secondsLabel(int seconds);
 
 class OptionsPage {
 public:
-    int roundDuration = 120; // seconds, 60..600
-    bool sound = true;
+    int roundDuration = static_cast<int>(keys::roundDuration.fallback); // seconds, within the key's bound
+    bool sound = keys::sound.fallback;
 
     void LoadSettings(const SettingsFile& cfg);
     void WriteSettings(std::ostream& out) const;

@@ -20,7 +20,8 @@ class CConfiguratorApp : public QApplication {
 public:
     using QApplication::QApplication;
 
-    // Runs the dialog once; the program ends when it closes, however it closes.
+    // Runs the dialog once; the program ends when it closes, however it
+    // closes, with exit code 1 when a save failed and none succeeded after.
     int InitInstance()
     {
         setOrganizationName(QStringLiteral("Norvale"));
@@ -36,7 +37,8 @@ public:
         SettingsFile::setReader(SettingsFile::diskReader());
         CConfiguratorDialog dialog(SettingsFile::instance(keys::kGameCfg), systemServices());
         dialog.exec();
-        return 0;
+        if (dialog.exitCode() != 0) std::fprintf(stderr, "kelvane-configurator: game.cfg was not saved\n");
+        return dialog.exitCode();
     }
 };
 

@@ -1,6 +1,13 @@
 #include "settings/SettingsKeys.h"
 
+#include <ostream>
+
 namespace kelvane {
+
+void writeSettingLine(std::ostream& out, const char* name, const std::string& value)
+{
+    out << name << " = " << value << '\n';
+}
 
 const char* const kQualityWords[3] = {"low", "medium", "high"};
 const char* const kWaterWords[4] = {"simple", "noreflect", "reflectsome", "reflectall"};

@@ -1,25 +1,32 @@
 #pragma once
 // Every key of game.cfg and of the course files, declared once with its
 // default and the bounds its reader applies. The game and the configurator
-// both read through these.
+// both read through these, and the configurator writes through them: a key
+// writes its own line, within its own bound.
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "settings/SettingsFile.h"
 
 namespace kelvane {
 
+// One line of a settings file as we write it: "name = value" and a line feed.
+void writeSettingLine(std::ostream& out, const char* name, const std::string& value);
+
 struct TextKey {
     const char* name;
     const char* fallback;
     std::string read(const SettingsFile& f) const { return f.getString(name, fallback); }
+    void write(std::ostream& out, const std::string& value) const { writeSettingLine(out, name, value); }
 };
 
 struct FlagKey {
     const char* name;
     bool fallback;
     bool read(const SettingsFile& f) const { return f.getBool(name, fallback); }
+    void write(std::ostream& out, bool on) const { writeSettingLine(out, name, on ? "on" : "off"); }
 };
 
 struct UnsignedKey {
@@ -45,6 +52,8 @@ struct UnsignedKey {
     }
     std::uint32_t readRaw(const SettingsFile& f) const { return f.getUnsigned(name, fallback); }
     std::uint32_t read(const SettingsFile& f) const { return bounded(readRaw(f)); }
+    // Written as its reader would take it, so the file says what the game does.
+    void write(std::ostream& out, std::uint32_t value) const { writeSettingLine(out, name, std::to_string(bounded(value))); }
 };
 
 struct ChoiceKey {
@@ -52,6 +61,11 @@ struct ChoiceKey {
     const char* const* words;
     int count;
     int read(const SettingsFile& f, int fallback) const { return f.getChoice(name, words, count, fallback); }
+    // The word of `index`; an index past either end writes the nearest word.
+    void write(std::ostream& out, int index) const
+    {
+        writeSettingLine(out, name, words[index < 0 ? 0 : index >= count ? count - 1 : index]);
+    }
 };
 
 extern const char* const kQualityWords[3];

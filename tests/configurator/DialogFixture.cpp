@@ -49,6 +49,12 @@ void DialogFixture::TearDown()
     QDir::setCurrent(oldCwd_);
 }
 
+void DialogFixture::useFolder(const QString& path)
+{
+    folder_ = path;
+    ASSERT_TRUE(QDir::setCurrent(path));
+}
+
 void DialogFixture::writeCfg(const std::string& text)
 {
     std::ofstream(folder().toStdString() + "/game.cfg", std::ios::binary) << text;
@@ -74,11 +80,19 @@ CConfiguratorDialog& DialogFixture::open()
         if (!chooserMovesTo_.isEmpty()) QDir::setCurrent(chooserMovesTo_);
         return chosenFile_;
     };
+    services.warn = [this](QWidget*, const QString& text) { messages_ << text; };
     dialog_ = std::make_unique<CConfiguratorDialog>(cfg, services);
     dialog_->show();
     dialog_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
     return *dialog_;
+}
+
+CConfiguratorDialog& DialogFixture::reopen()
+{
+    // The store reads a file once per name: another name for the same folder.
+    folder_ = folder() + "/.";
+    return open();
 }
 
 bool DialogFixture::checked(const char* name)

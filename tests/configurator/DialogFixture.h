@@ -43,11 +43,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString folder() const { return dir_.path(); }
+    QString folder() const { return folder_.isEmpty() ? dir_.path() : folder_; }
+    // Works in `path` from now on instead of the temporary folder.
+    void useFolder(const QString& path);
     void writeCfg(const std::string& text);
     std::string readCfg() const;
     // Opens the dialog on the folder's game.cfg, as the program does.
     CConfiguratorDialog& open();
+    // Opens a new dialog that reads game.cfg again, as a later start does.
+    CConfiguratorDialog& reopen();
 
     template <typename T>
     T* child(const char* name)
@@ -69,11 +73,13 @@ protected:
     QString chosenFile_;     // what the chooser returns; "" is a cancel
     QString chooserInitial_; // the initial name it was given
     QString chooserMovesTo_; // a folder the chooser leaves as the working folder
+    QStringList messages_;   // every message box the dialog showed, in order
 
     std::unique_ptr<CConfiguratorDialog> dialog_;
 
 private:
     QTemporaryDir dir_;
+    QString folder_;
     QString oldCwd_;
 };
 

@@ -115,9 +115,10 @@ private:
 
 TEST_P(DialogLayoutTest, EveryPageFits)
 {
+    // COM25 is configured but unplugged: its entry says so.
     ports_ = {1, 3, 12, 32};
     writeCfg("hostname = therapist-computer.example\nhovex_datafile = data/session-12.bin\nfpslimit = 60\n"
-             "round_duration = 600\n");
+             "round_duration = 600\ncomm_port = 25\n");
     open();
     QDir().mkpath(KELVANE_SHOT_DIR);
     checkLayout(dialog_.get(), "dialog");

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 
 #include "DialogFixture.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {
@@ -309,11 +312,14 @@ TEST_F(DialogTest, FolderThatIsADirectoryNamedGameCfgOpensOnDefaults)
     open();
     EXPECT_EQ(dialog_->fileText(), kDefaultFile);
     clickButton("saveAndQuit");
-    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_TRUE(dialog_->isVisible());
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(std::strerror(EISDIR))) << messages_[0].toStdString();
     EXPECT_TRUE(QFileInfo(folder() + "/game.cfg").isDir());
 }
 
-TEST_F(DialogTest, UnwritableFolderLosesNothingAndStillCloses)
+// The installed game folder belongs to root and the user may not write its game.cfg.
+TEST_F(DialogTest, UnwritableGameCfgSaysWhyAndStaysOpen)
 {
     if (!AsOrdinaryUser::possible()) GTEST_SKIP() << "root cannot be kept out of a folder here";
     const std::string old = "quality = low\nhostname = pc7\n";
@@ -323,14 +329,38 @@ TEST_F(DialogTest, UnwritableFolderLosesNothingAndStillCloses)
     chmod(folder().toLocal8Bit().constData(), 0555);
     {
         AsOrdinaryUser user;
-        EXPECT_FALSE(dialog_->Save());
         clickButton("saveAndQuit");
+        EXPECT_TRUE(dialog_->isVisible());
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_[0].contains("could not be written")) << messages_[0].toStdString();
+        EXPECT_TRUE(messages_[0].contains(std::strerror(EACCES))) << messages_[0].toStdString();
+        // Quitting now is not a success.
+        clickButton("cancel");
     }
     chmod(folder().toLocal8Bit().constData(), 0755);
     EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_NE(dialog_->exitCode(), 0);
     EXPECT_EQ(readCfg(), old);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+}
+
+TEST_F(DialogTest, SaveAfterAFailedOneEndsWell)
+{
+    if (!AsOrdinaryUser::possible()) GTEST_SKIP() << "root cannot be kept out of a folder here";
+    writeCfg("quality = low\n");
+    chmod((folder() + "/game.cfg").toLocal8Bit().constData(), 0444);
+    open();
+    {
+        AsOrdinaryUser user;
+        clickButton("saveAndQuit");
+    }
+    ASSERT_TRUE(dialog_->isVisible());
+    chmod((folder() + "/game.cfg").toLocal8Bit().constData(), 0644);
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(dialog_->exitCode(), 0);
+    EXPECT_EQ(readCfg(), dialog_->fileText());
+    EXPECT_EQ(messages_.size(), 1);
 }
 
 TEST_F(DialogTest, ReadOnlyFileIsLeftAsItIs)
@@ -347,6 +377,7 @@ TEST_F(DialogTest, ReadOnlyFileIsLeftAsItIs)
     }
     chmod(folder().toLocal8Bit().constData(), 0755);
     EXPECT_EQ(readCfg(), old);
+    EXPECT_EQ(messages_.size(), 1);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
 }
 
@@ -361,6 +392,111 @@ TEST_F(DialogTest, SaveReplacesTheFileWhole)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
     EXPECT_NE(text.find("quality = high\n"), std::string::npos);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+}
+
+TEST_F(DialogTest, PlaybackPathWithACommentSignIsRefused)
+{
+    writeCfg("hovex_datafile = old.bin\n");
+    open();
+    showTab(3);
+    chosenFile_ = folder() + "/take#2/rec.bin";
+    clickButton("openFile");
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains("\"#\"")) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains("comment")) << messages_[0].toStdString();
+    EXPECT_EQ(child<QLineEdit>("dataFile")->text(), "old.bin");
+    clickButton("saveAndQuit");
+    EXPECT_NE(readCfg().find("hovex_datafile = old.bin\n"), std::string::npos);
+}
+
+TEST_F(DialogTest, UnpluggedPortStaysListedSelectedAndSaved)
+{
+    ports_ = {1, 3};
+    writeCfg("comm_port = 5\nhostname = pc7\n");
+    open();
+    showTab(3);
+    EXPECT_TRUE(checked("commPort"));
+    QComboBox* list = child<QComboBox>("serialPorts");
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(list->currentText().startsWith("COM5 ")) << list->currentText().toStdString();
+    EXPECT_TRUE(list->currentText().contains("not present")) << list->currentText().toStdString();
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    const std::string text = readCfg();
+    EXPECT_NE(text.find("comm_port = 5\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hostname"), std::string::npos) << text;
+}
+
+TEST_F(DialogTest, SerialModeWithoutAnyPortIsRefused)
+{
+    ports_ = {};
+    const std::string old = "hostname = pc7\nport = 6000\n";
+    writeCfg(old);
+    open();
+    showTab(3);
+    click("commPort");
+    showTab(0);
+    clickButton("saveAndQuit");
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(child<QTabWidget>("tabs")->currentIndex(), 3);
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains("serial port")) << messages_[0].toStdString();
+    EXPECT_EQ(readCfg(), old);
+    EXPECT_EQ(dialog_->exitCode(), 0) << "nothing failed: the user was told and chose";
+
+    click("ethernet");
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_NE(readCfg().find("hostname = pc7\nport = 6000\n"), std::string::npos);
+}
+
+// There is no Direct3D here: the captions say what each file value selects.
+TEST_F(DialogTest, RendererCaptionsSayWhatTheyChooseOnThisPlatform)
+{
+    const struct {
+        const char* control;
+        const char* caption;
+        const char* line;
+    } cases[] = {
+        {"openGL", "OpenGL", "render_system = opengl\n"},
+        {"direct3D8", "Software", "render_system = direct3d8\n"},
+        {"direct3D9", "Automatic", "render_system = direct3d9\n"},
+    };
+    open();
+    for (const auto& c : cases) {
+        EXPECT_EQ(child<QAbstractButton>(c.control)->text(), c.caption);
+        click(c.control);
+        EXPECT_EQ(dialog_->fileText().substr(0, std::strlen(c.line)), c.line);
+    }
+    const QString note = child<QLabel>("rendererNote")->text();
+    EXPECT_TRUE(note.contains("Automatic") && note.contains("OpenGL") && note.contains("software")) << note.toStdString();
+}
+
+// What the game reads back is what the box shows, and saving again changes nothing.
+TEST_F(DialogTest, HostNameSavesAsTheGameReadsIt)
+{
+    const std::string long127 = std::string(125, 'h') + " x";
+    int n = 0;
+    for (const std::string& typed : {long127, std::string("  pc7.example  ")}) {
+        const QString game = folder() + QString("/game%1").arg(n++);
+        ASSERT_TRUE(QDir().mkdir(game));
+        useFolder(game);
+        open();
+        showTab(3);
+        QLineEdit* host = child<QLineEdit>("hostname");
+        host->clear();
+        QTest::keyClicks(host, QString::fromStdString(typed));
+        clickButton("saveAndQuit");
+        const std::string first = readCfg();
+        SettingsFile gameReads;
+        gameReads.parse(first);
+        EXPECT_EQ(QString::fromStdString(keys::hostname.read(gameReads)), host->text().trimmed()) << typed;
+
+        reopen();
+        clickButton("saveAndQuit");
+        EXPECT_EQ(readCfg(), first) << typed;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "configurator/ConfiguratorPages.h"
 #include "DefaultGameCfg.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {
@@ -112,7 +113,9 @@ TEST(DisplayPage, WriteTakesTheSizeFromTheSelectedEntry)
          "render_system = direct3d9\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n"},
         {Renderer::None, DisplayMode::Windowed, V{" x 600"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
         {Renderer::None, DisplayMode::Windowed, V{"1x2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
-        {Renderer::None, DisplayMode::Windowed, V{"1 x 2"}, 0, "display = windowed\nwindow_width = 1\nwindow_height = 2\n"},
+        // Sizes below the game's minimum are written as the game would read them.
+        {Renderer::None, DisplayMode::Windowed, V{"1 x 2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {Renderer::None, DisplayMode::Windowed, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
     };
     for (const auto& c : cases) {
         DisplayPage page;
@@ -295,20 +298,23 @@ TEST(HovexPage, LoadChoosesTheModeFromTheKeysAndThePortsPresent)
         HovexMode mode;
         V ports;
         int selected;
+        int absent;
     } cases[] = {
-        {"", {}, HovexMode::Ethernet, V{}, -1},
-        {"", {1, 3}, HovexMode::Ethernet, V{"COM1", "COM3"}, 0},
-        {"comm_port = 0", {1}, HovexMode::Ethernet, V{"COM1"}, 0},
-        {"comm_port = 3", {1, 3, 12}, HovexMode::CommPort, V{"COM1", "COM3", "COM12"}, 1},
-        {"comm_port = 12", {32, 12, 1}, HovexMode::CommPort, V{"COM1", "COM12", "COM32"}, 1},
-        // A port this computer lacks: the first entry, and Ethernet.
-        {"comm_port = 5", {1, 3}, HovexMode::Ethernet, V{"COM1", "COM3"}, 0},
-        {"comm_port = 1", {}, HovexMode::Ethernet, V{}, -1},
-        {"comm_port = 33", {1, 33}, HovexMode::Ethernet, V{"COM1"}, 0},
-        {"comm_port = COM3", {3}, HovexMode::Ethernet, V{"COM3"}, 0},
+        {"", {}, HovexMode::Ethernet, V{}, -1, -1},
+        {"", {1, 3}, HovexMode::Ethernet, V{"COM1", "COM3"}, 0, -1},
+        {"comm_port = 0", {1}, HovexMode::Ethernet, V{"COM1"}, 0, -1},
+        {"comm_port = 3", {1, 3, 12}, HovexMode::CommPort, V{"COM1", "COM3", "COM12"}, 1, -1},
+        {"comm_port = 12", {32, 12, 1}, HovexMode::CommPort, V{"COM1", "COM12", "COM32"}, 1, -1},
+        // A configured port that is unplugged stays listed in its place and selected.
+        {"comm_port = 5", {1, 3}, HovexMode::CommPort, V{"COM1", "COM3", "COM5"}, 2, 2},
+        {"comm_port = 2", {1, 3}, HovexMode::CommPort, V{"COM1", "COM2", "COM3"}, 1, 1},
+        {"comm_port = 1", {}, HovexMode::CommPort, V{"COM1"}, 0, 0},
+        // Not a port name the game can open.
+        {"comm_port = 33", {1, 33}, HovexMode::Ethernet, V{"COM1"}, 0, -1},
+        {"comm_port = COM3", {3}, HovexMode::Ethernet, V{"COM3"}, 0, -1},
         // A playback file wins over a port.
-        {"comm_port = 3\nhovex_datafile = rec.bin", {3}, HovexMode::FilePlayback, V{"COM3"}, 0},
-        {"hovex_datafile =", {}, HovexMode::Ethernet, V{}, -1},
+        {"comm_port = 3\nhovex_datafile = rec.bin", {3}, HovexMode::FilePlayback, V{"COM3"}, 0, -1},
+        {"hovex_datafile =", {}, HovexMode::Ethernet, V{}, -1, -1},
     };
     for (const auto& c : cases) {
         HovexPage page;
@@ -316,7 +322,17 @@ TEST(HovexPage, LoadChoosesTheModeFromTheKeysAndThePortsPresent)
         EXPECT_EQ(page.mode, c.mode) << c.file;
         EXPECT_EQ(page.ports, c.ports) << c.file;
         EXPECT_EQ(page.selectedPort, c.selected) << c.file;
+        EXPECT_EQ(page.absentPort, c.absent) << c.file;
     }
+}
+
+TEST(HovexPage, AnAbsentPortIsMarkedInTheList)
+{
+    HovexPage page;
+    page.LoadSettings(cfgOf("comm_port = 5"), portsPresent({1}));
+    EXPECT_EQ(page.portEntryText(0), "COM1");
+    EXPECT_EQ(page.portEntryText(1), "COM5 (not present)");
+    EXPECT_EQ(written(page), "eeg_source = hovex\ncomm_port = 5\nlegacy_compat = off\n");
 }
 
 TEST(HovexPage, LoadFillsTheBoxes)
@@ -371,8 +387,9 @@ TEST(HovexPage, WriteHoldsOnlyTheKeysOfTheMode)
         {HovexMode::Ethernet, V{"COM1"}, 0, "hostname = localhost\nport = 5510\n"},
         {HovexMode::CommPort, V{"COM3", "COM12"}, 1, "comm_port = 12\n"},
         {HovexMode::CommPort, V{"COM3", "COM12"}, -1, "comm_port = 3\n"},
-        {HovexMode::CommPort, V{}, -1, "comm_port = \n"},
-        {HovexMode::CommPort, V{longEntry}, 0, "comm_port = \n"},
+        // No port to name: the host is kept rather than lost.
+        {HovexMode::CommPort, V{}, -1, "hostname = localhost\nport = 5510\n"},
+        {HovexMode::CommPort, V{longEntry}, 0, "hostname = localhost\nport = 5510\n"},
         {HovexMode::FilePlayback, V{"COM3"}, 0, "hovex_datafile = rec.bin\n"},
         {HovexMode::None, V{"COM3"}, 0, ""},
     };
@@ -403,6 +420,76 @@ TEST(HovexPage, WriteCannotBeMadeToStartAnotherLine)
     EXPECT_NE(text.find("hostname = " + std::string(126, 'h') + "\n"), std::string::npos);
 }
 
+// The game trims blanks off a value and reads it whole: what is written is
+// that, and a second save of it writes the same line.
+TEST(HovexPage, HostNameIsWrittenAsTheGameReadsIt)
+{
+    const std::string h125(125, 'h');
+    const struct {
+        std::string box;
+        std::string saved;
+    } cases[] = {
+        {"pc7", "pc7"},
+        {"  pc7  ", "pc7"},
+        {"\tpc7 ", "pc7"},
+        {"therapist pc", "therapist pc"},
+        {h125 + " x", h125},
+        {"   ", ""},
+        {std::string(3, ' ') + h125 + "xyz", h125 + "x"},
+    };
+    for (const auto& c : cases) {
+        HovexPage page;
+        page.hostname = c.box;
+        const std::string first = written(page);
+        EXPECT_NE(first.find("hostname = " + c.saved + "\n"), std::string::npos) << '"' << c.box << '"';
+        const SettingsFile back = cfgOf(first);
+        EXPECT_EQ(keys::hostname.read(back), c.saved);
+        HovexPage again;
+        again.LoadSettings(back, {});
+        EXPECT_EQ(again.hostname, c.saved);
+        EXPECT_EQ(written(again), first) << '"' << c.box << '"';
+    }
+    // A file's own long name opens as what a save keeps.
+    HovexPage page;
+    page.LoadSettings(cfgOf("hostname = " + std::string(130, 'h')), {});
+    EXPECT_EQ(page.hostname, std::string(HovexPage::kMaxHostName, 'h'));
+}
+
+// Values the file cannot hold are refused with the reason, before anything is written.
+TEST(HovexPage, RefusesWhatGameCfgCannotHold)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        HovexMode mode;
+        V ports;
+        const char* host;
+        const char* file;
+        const char* why; // in the refusal, "" for none
+    } cases[] = {
+        {HovexMode::Ethernet, V{}, "pc7", "a#b.bin", ""},
+        {HovexMode::Ethernet, V{}, "pc#7", "", "\"#\""},
+        {HovexMode::FilePlayback, V{}, "pc#7", "rec.bin", ""},
+        {HovexMode::FilePlayback, V{}, "pc7", "take#2/rec.bin", "\"#\""},
+        {HovexMode::FilePlayback, V{}, "pc7", " rec.bin", "blank"},
+        {HovexMode::FilePlayback, V{}, "pc7", "rec.bin ", "blank"},
+        {HovexMode::FilePlayback, V{}, "pc7", "my rec.bin", ""},
+        {HovexMode::CommPort, V{}, "pc7", "", "serial port"},
+        {HovexMode::CommPort, V{"COM1"}, "pc#7", "a#b", ""},
+    };
+    for (const auto& c : cases) {
+        HovexPage page;
+        page.mode = c.mode;
+        page.ports = c.ports;
+        page.hostname = c.host;
+        page.dataFile = c.file;
+        const std::string refusal = page.refusal();
+        if (*c.why) EXPECT_NE(refusal.find(c.why), std::string::npos) << c.host << " " << c.file << ": " << refusal;
+        else EXPECT_EQ(refusal, "") << c.host << " " << c.file;
+    }
+    EXPECT_NE(HovexPage::playbackPathRefusal("take#2/rec.bin").find("comment"), std::string::npos);
+    EXPECT_EQ(HovexPage::playbackPathRefusal("data/rec.bin"), "");
+}
+
 TEST(MakeRelativePath, WindowsAndLinuxPaths)
 {
     const struct {
@@ -426,6 +513,37 @@ TEST(MakeRelativePath, WindowsAndLinuxPaths)
         {"/home/t/game/", "rec.bin", "rec.bin"},
     };
     for (const auto& c : cases) EXPECT_EQ(MakeRelativePath(c.base, c.path), c.relative) << c.base << " " << c.path;
+}
+
+// ---------------------------------------------------------------- The key table
+
+TEST(KeyTable, EachKeyWritesItselfWithItsBound)
+{
+    const auto line = [](auto write) {
+        std::ostringstream out;
+        write(out);
+        return out.str();
+    };
+    EXPECT_EQ(line([](std::ostream& o) { keys::fpsLimit.write(o, 75); }), "fpslimit = 60\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::fpsLimit.write(o, 5); }), "fpslimit = 10\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::roundDuration.write(o, 300); }), "round_duration = 300\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::windowWidth.write(o, 320); }), "window_width = 800\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::commPort.write(o, 12); }), "comm_port = 12\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::sound.write(o, false); }), "sound = off\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::water.write(o, 3); }), "water = reflectall\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::foliage.write(o, 9); }), "foliage = all\n");
+    EXPECT_EQ(line([](std::ostream& o) { keys::hostname.write(o, "pc7"); }), "hostname = pc7\n");
+    // What each key writes, it reads back.
+    SettingsFile back = cfgOf(line([](std::ostream& o) {
+        keys::fpsLimit.write(o, 25);
+        keys::wakes.write(o, false);
+        keys::quality.write(o, 0);
+        keys::hovexDatafile.write(o, "data/rec 1.bin");
+    }));
+    EXPECT_EQ(keys::fpsLimit.read(back), 25u);
+    EXPECT_FALSE(keys::wakes.read(back));
+    EXPECT_EQ(keys::quality.read(back, -1), 0);
+    EXPECT_EQ(keys::hovexDatafile.read(back), "data/rec 1.bin");
 }
 
 // ---------------------------------------------------------------- The whole file
@@ -456,15 +574,18 @@ TEST(ConfiguratorPages, SerialModeWritesFifteenLines)
 
 TEST(ConfiguratorPages, WhatIsSavedReadsBackTheSame)
 {
-    const char* const files[] = {
+    const std::string files[] = {
         "",
         ("render_system = opengl\ndisplay = full-secondary\nwindow_width = 640\nwindow_height = 480\nquality = low\n"
          "water = noreflect\nwakes = off\nfpslimit = 12\nhostname = 10.0.0.7\nport = 6001\nround_duration = 77\n"),
         "quality = high\nwater = reflectall\nfsaa = on\ncomm_port = 12\nlegacy_compat = on\nsound = off\n",
         "hovex_datafile = data/session 3.bin\r\nfoliage = all\r\ndisplay = full-primary\r\n",
+        "hostname = " + std::string(125, 'h') + " x\nport = 70000\n",
+        "comm_port = 7\n",
+        "hostname = a b # c\n",
     };
     const SystemProbes probes{[] { return ScreenSize{1920, 1080}; }, portsPresent({1, 12})};
-    for (const char* file : files) {
+    for (const std::string& file : files) {
         ConfiguratorPages first;
         first.LoadSettings(cfgOf(file), probes);
         const std::string saved = first.fileText();

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real program on a virtual X screen: it finds game.cfg in its own
 # folder or in the folder it is given, Enter saves, Escape writes nothing,
-# and the window sizes follow the screen.
+# the window sizes follow the screen, and quitting after a failed save is
+# not a success.
 #   configurator_e2e.sh <kelvane-configurator>
 set -eu
 bin=$1
@@ -11,18 +12,19 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Starts the program with the given arguments under an X server of the given
-# screen size, presses one key in its window and waits for it to end.
+# screen size, presses keys in its window (a second second apart, so a
+# message box can open) and waits for it to end with its exit code.
 press() {
-    screen=$1 key=$2
+    screen=$1 keys=$2
     shift 2
     timeout 60 xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
-        key=$1; shift
+        keys=$1; shift
         "$@" & pid=$!
         wid=$(timeout 20 xdotool search --sync --name "^Configure Kelvane$" | head -1)
         [ -n "$wid" ] || { kill $pid; exit 2; }
         xdotool windowfocus --sync "$wid"
-        xdotool key "$key"
-        wait $pid' press "$key" "$@" 2>/dev/null
+        for key in $keys; do xdotool key "$key"; sleep 1; done
+        wait $pid' press "$keys" "$@" 2>/dev/null
 }
 
 # Escape leaves the file alone.
@@ -48,5 +50,13 @@ cp "$bin" "$work/b/kelvane-configurator"
 [ -f "$work/b/game.cfg" ] || fail "game.cfg not written beside the program"
 grep -qx 'window_width = 640' "$work/b/game.cfg" || fail "window width not 640 on an 800x600 screen"
 grep -qx 'window_height = 480' "$work/b/game.cfg" || fail "window height not 480 on an 800x600 screen"
+
+# A game.cfg that cannot be written: Enter brings up the reason, Enter
+# closes it, Escape quits without a save, and the exit code says so.
+mkdir -p "$work/c/game.cfg"
+status=0
+press 1280x1024 "Return Return Escape" "$bin" "$work/c" || status=$?
+[ "$status" -eq 1 ] || fail "exit code $status after a failed save, not 1"
+[ -d "$work/c/game.cfg" ] || fail "the folder named game.cfg was touched"
 
 echo "configurator e2e: ok"
