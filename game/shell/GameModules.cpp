@@ -11,6 +11,8 @@
 #include "race/RaceModule.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
+#include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "vegetation/VegetationModule.h"
 
 namespace kelvane {
 
@@ -21,6 +23,8 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
+    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device());
+    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
 
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
@@ -43,10 +47,11 @@ void createGameServices(GameServices& s, HostLink* link)
     if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
 
     // The order of the course build (after the scene file) and of each frame:
-    // the race (boats, path, camera rig; the engine sound), the course's
-    // materials, the HUD (fed after the scene is drawn), the results (over
-    // the fade), the water after the load.
+    // the ground's trees and grass, the race (boats, path, camera rig; the
+    // engine sound), the course's materials, the HUD (fed after the scene is
+    // drawn), the results (over the fade), the water after the load.
     s.modules.clear();
+    s.modules.add(*s.vegetation);
     s.modules.add(*s.race);
     s.modules.add(s.courseMaterials);
     s.modules.add(*s.hudModule);
@@ -62,6 +67,7 @@ void destroyGameServices(GameServices& s)
     setFeedbackDisplay(nullptr);
     s.hudModule.reset();
     s.race.reset();
+    s.vegetation.reset();
     s.hud.reset();
     s.resultsModule.reset();
     s.results.reset();

@@ -20,10 +20,12 @@ class HudModule;
 class RaceModule;
 class ResultsModule;
 class ResultsScreen;
+class VegetationModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
+    std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;

@@ -2,6 +2,7 @@
 
 #include "assetgen/AseShapeText.h"
 #include "assetgen/CourseTerrain.h"
+#include "assetgen/CourseTrees.h"
 #include "assetgen/Lathe.h"
 #include "assetgen/SceneText.h"
 #include "assetgen/SkyPainter.h"
@@ -64,7 +65,7 @@ SceneNodeText placed(SceneNodeText node, const std::string& name, float x, float
     return node;
 }
 
-std::string courseScene(SceneText& scene, const CourseDesign& d, const std::vector<Point>& dense) {
+std::string courseScene(SceneText& scene, const CourseDesign& d, const HeightField& field, const std::vector<Point>& dense) {
     const std::string base = "terrain/" + d.name;
     AttributeList root = scene.rootAttributes();
     setAttribute(root, "Name", d.name);
@@ -75,10 +76,12 @@ std::string courseScene(SceneText& scene, const CourseDesign& d, const std::vect
     std::vector<SceneNodeText> nodes;
 
     // The sun, for the lit boats and buoys (the ground has its light baked in).
+    // Far out towards the sun, so that the leaves, which are tinted by the
+    // direction from the light, see it from the same side everywhere.
     SceneNodeText sun = scene.engineNode("light");
     const Vec3 toSun = sunDirection(d);
     const core::vector3df shine = core::vector3df(-toSun.x, -toSun.y, -toSun.z).getHorizontalAngle();
-    sun = placed(sun, "sun", 0, 500, 0);
+    sun = placed(sun, "sun", toSun.x * 20000.0f, toSun.y * 20000.0f, toSun.z * 20000.0f);
     setAttribute(sun.attributes, "Rotation", vectorText(shine.X, shine.Y, shine.Z));
     setAttribute(sun.attributes, "LightType", "Directional");
     setAttribute(sun.attributes, "DiffuseColor", d.sky == "dusk" ? colourf(1.0f, 0.82f, 0.66f, 1) : colourf(1, 0.98f, 0.94f, 1));
@@ -132,6 +135,7 @@ std::string courseScene(SceneText& scene, const CourseDesign& d, const std::vect
         buoy.materials.push_back(buoyLook);
         nodes.push_back(buoy);
     }
+    for (SceneNodeText& tree : treeNodes(scene, placeTrees(d, field, dense))) nodes.push_back(std::move(tree));
     for (int i = 0; i < d.ramps; ++i) {
         const Point p = pointAlong(dense, (i + 0.6f) / d.ramps);
         nodes.push_back(placed(scene.engineNode("empty"), "ramp", p.x, 0, p.y));
@@ -161,7 +165,7 @@ void writeCourse(OutputFolder& out, const CourseDesign& d) {
                 out.pngBytes(paintSkyFace(d, static_cast<SkyFace>(face), 512)));
     set.add(base + ".ase", aseShapeText(path, "Path_" + d.name, "Kelvane course path " + d.name));
     SceneText scene(out.device());
-    set.add(base + ".irr", courseScene(scene, d, dense));
+    set.add(base + ".irr", courseScene(scene, d, field, dense));
 
     // The catalogue lists the course files on disk, so they stay outside
     // the archive; everything they lead to may come from it.

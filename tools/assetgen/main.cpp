@@ -8,6 +8,7 @@
 #include "assetgen/EffectsContent.h"
 #include "assetgen/RaceContent.h"
 #include "assetgen/ShellContent.h"
+#include "assetgen/TreeContent.h"
 
 #include <cstdio>
 #include <exception>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         kelvane::assetgen::OutputFolder out(argv[1]);
         kelvane::assetgen::writeFonts(out);
         kelvane::assetgen::writeTitlePictures(out);
+        kelvane::assetgen::writeTrees(out);
         kelvane::assetgen::writeCourses(out, argv[2]);
         kelvane::assetgen::writeBoats(out);
         kelvane::assetgen::writeHudBars(out);

@@ -1,0 +1,32 @@
+#pragma once
+// The vegetation as a course module: on the loader thread, right after the
+// scene file (whose tree nodes the tree factory made), the course's ground
+// is found and, with the foliage setting "all", covered with grass.
+
+#include "core/CourseModule.h"
+
+#include <memory>
+
+namespace irr::scene { class ISceneManager; }
+
+namespace kelvane {
+
+class TerrainPopulation;
+
+class VegetationModule : public CourseModule {
+public:
+    explicit VegetationModule(irr::scene::ISceneManager* smgr);
+    ~VegetationModule() override;
+
+    const char* name() const override { return "vegetation"; }
+    void build(const CourseBuild& build) override;
+    void endOfRun() override;
+
+    const TerrainPopulation* population() const { return population_.get(); }
+
+private:
+    irr::scene::ISceneManager* smgr_;
+    std::unique_ptr<TerrainPopulation> population_;
+};
+
+} // namespace kelvane

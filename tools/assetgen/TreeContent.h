@@ -1,0 +1,32 @@
+#pragma once
+// The trees: the four designs "trees/<Name>.xml", each design's bark and
+// leaf pictures, and for each seed the courses use a billboard picture of
+// that very tree, painted from its grown mesh.
+
+#include "assetgen/OutputFolder.h"
+#include "assetgen/Raster.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kelvane::assetgen {
+
+// The seeds the courses plant, per design: four seeds of four designs fill
+// the generator's cache of 32 (near and far mesh each) exactly.
+constexpr int kTreeSeedCount = 4;
+std::int32_t treeSeed(int design, int which);
+
+const char* treeDesignName(int design);            // "Aspen", ...
+std::string treeBarkPicture(int design);            // "materials/trees/aspen_bark.png"
+std::string treeLeafPicture(int design);            // "materials/trees/aspen_leaves.png"
+std::string treeBillboardPicture(int design, std::int32_t seed);
+
+Raster barkPicture(int design);
+Raster leafPicture(int design);
+// The tree of that design and seed as the tree node's billboard shows it:
+// seen from the side, its base at the bottom edge, as wide as the quad.
+Raster treeBillboard(int design, std::int32_t seed, int size);
+
+void writeTrees(OutputFolder& out);
+
+} // namespace kelvane::assetgen
