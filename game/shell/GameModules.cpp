@@ -1,11 +1,13 @@
 #include "shell/GameModules.h"
 
+#include "effects/BoatParticles.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
+#include "settings/SettingsKeys.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
 
@@ -21,8 +23,11 @@ void createGameServices(GameServices& s, HostLink* link)
 
     s.hud = std::make_unique<HUDOverlay>();
     setFeedbackDisplay(s.hud.get());
-    // The boats' wakes and flames come with the particle effects.
-    s.race = std::make_unique<RaceModule>(s.hud.get(), BoatEffectsFactory{});
+    const GraphicsQuality& quality = graphicsQuality();
+    BoatParticleLook particles;
+    particles.wakes = quality.wakes;
+    particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
+    s.race = std::make_unique<RaceModule>(s.hud.get(), boatParticleEffects(particles));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
 
     HostEvents& host = hostEvents();

@@ -94,4 +94,16 @@ TEST_F(GameFolder, WaterAndParticlePicturesLoad) {
     video::IImage* water = loadImage("materials/textures/water.png");
     EXPECT_LT(water->getPixel(3, 3).getAlpha(), 250u);
     water->drop();
+    // Particles add their colour: a puff's corners must add nothing, its
+    // middle must show.
+    for (const char* name : {"particles/smoke.png", "particles/fireball.png"}) {
+        video::IImage* puff = loadImage(name);
+        const core::dimension2du size = puff->getDimension();
+        for (const core::vector2di& corner : {core::vector2di(0, 0), core::vector2di(size.Width - 1, size.Height - 1)}) {
+            const video::SColor c = puff->getPixel(corner.X, corner.Y);
+            EXPECT_LT(c.getRed() + c.getGreen() + c.getBlue(), 6u) << name;
+        }
+        EXPECT_GT(puff->getPixel(size.Width / 2, size.Height / 2).getAverage(), 60u) << name;
+        puff->drop();
+    }
 }
