@@ -12,6 +12,7 @@
 
 namespace kelvane {
 
+class GameWindow;
 class HostLink;
 class HUDOverlay;
 class HudModule;
@@ -19,6 +20,7 @@ class RaceModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
+    GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;
