@@ -74,8 +74,8 @@ Raster smokePuff(int size) {
             const float edge = fractal2(x * 4.0f / size, y * 4.0f / size, 83, 2);
             const float r = std::sqrt(dx * dx + dy * dy) * (0.85f + 0.3f * edge);
             const float body = smoothstep(1.0f, 0.25f, r);
-            const float lace = smoothstep(0.3f, 0.7f, fractal2(x * 14.0f / size, y * 14.0f / size, 81, 3));
-            const float foam = clamp01(body * (0.35f + 0.65f * lace));
+            const float lace = smoothstep(0.42f, 0.62f, fractal2(x * 14.0f / size, y * 14.0f / size, 81, 3));
+            const float foam = clamp01(body * (0.15f + 0.85f * lace));
             out.at(x, y) = Colour{0.9f * foam, 0.96f * foam, 1.0f * foam, foam};
         }
     return out;

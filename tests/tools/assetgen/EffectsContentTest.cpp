@@ -103,7 +103,10 @@ TEST_F(GameFolder, WaterAndParticlePicturesLoad) {
             const video::SColor c = puff->getPixel(corner.X, corner.Y);
             EXPECT_LT(c.getRed() + c.getGreen() + c.getBlue(), 6u) << name;
         }
-        EXPECT_GT(puff->getPixel(size.Width / 2, size.Height / 2).getAverage(), 60u) << name;
+        u32 middle = 0;
+        for (u32 y = size.Height / 2 - 4; y < size.Height / 2 + 4; ++y)
+            for (u32 x = size.Width / 2 - 4; x < size.Width / 2 + 4; ++x) middle += puff->getPixel(x, y).getAverage();
+        EXPECT_GT(middle / 64, 60u) << name;
         puff->drop();
     }
 }
