@@ -8,8 +8,10 @@
 
 namespace kelvane {
 
-constexpr irr::scene::E_PARTICLE_AFFECTOR_TYPE kGravityAffectorType =
-    static_cast<irr::scene::E_PARTICLE_AFFECTOR_TYPE>(fourCC("grav"));
+// The affector's own type code. The engine's affector type enumeration
+// cannot hold it (its values are a few small numbers), so getType says
+// "none" and the code is asked for by name.
+constexpr irr::s32 kGravityAffectorCode = fourCC("grav");
 
 class GravityAffector : public irr::scene::IParticleAffector {
 public:
@@ -17,7 +19,8 @@ public:
     explicit GravityAffector(const irr::core::vector3df& gravity) : gravity_(gravity) {}
 
     void affect(irr::u32 now, irr::scene::SParticle* particles, irr::u32 count) override;
-    irr::scene::E_PARTICLE_AFFECTOR_TYPE getType() const override { return kGravityAffectorType; }
+    irr::scene::E_PARTICLE_AFFECTOR_TYPE getType() const override { return irr::scene::EPAT_NONE; }
+    irr::s32 typeCode() const { return kGravityAffectorCode; }
     const irr::core::vector3df& gravity() const { return gravity_; }
 
 private:

@@ -129,8 +129,10 @@ TEST_F(BoatParticlesTest, BuildsTheNineEffectNodesOnTheMesh)
         const auto& affectors = n->affectors();
         ASSERT_EQ(affectors.size(), row.gravity ? 2u : 1u);
         if (row.gravity) {
-            ASSERT_EQ(affectors[0]->getType(), kelvane::kGravityAffectorType);
-            EXPECT_EQ(static_cast<kelvane::GravityAffector*>(affectors[0])->gravity(), core::vector3df(0, -0.25f, 0));
+            auto* gravity = dynamic_cast<kelvane::GravityAffector*>(affectors[0]);
+            ASSERT_NE(gravity, nullptr);
+            EXPECT_EQ(gravity->typeCode(), id("grav"));
+            EXPECT_EQ(gravity->gravity(), core::vector3df(0, -0.25f, 0));
         }
         ASSERT_EQ(affectors.back()->getType(), scene::EPAT_FADE_OUT);
         auto* fade = static_cast<scene::IParticleFadeOutAffector*>(affectors.back());

@@ -234,7 +234,7 @@ TEST(GravityAffector, PullsDownAndStopsParticlesOnTheWater)
 TEST(GravityAffector, DisabledLeavesParticlesAlone)
 {
     GravityAffector gravity(core::vector3df(0, -0.25f, 0));
-    EXPECT_EQ(gravity.getType(), static_cast<scene::E_PARTICLE_AFFECTOR_TYPE>(1986097767));
+    EXPECT_EQ(gravity.typeCode(), 1986097767);
     gravity.setEnabled(false);
     scene::SParticle p{};
     p.pos.Y = 3;
