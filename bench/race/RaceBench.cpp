@@ -3,8 +3,13 @@
 // the game's own CPU time per frame (scene animation, culling and the HUD
 // update, the driver drawing nothing); on OpenGL (needs a display, e.g.
 // xvfb-run with Mesa's software GL) at 1024x768 its rate is the frame rate.
+// The /wakes:1 variants give every boat its wakes and flames, the /wakes:0
+// ones none; the WakeUpdate pair runs the three boats at full speed.
 
 #include "race/Boat.h"
+#include "effects/BoatParticles.h"
+#include "effects/CWakeParticleSystemSceneNode.h"
+#include "engine/SceneHelpers.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "shell/CourseMaterials.h"
 #include "effects/SimpleWater.h"
@@ -25,7 +30,7 @@ namespace {
 
 class Race {
 public:
-    explicit Race(video::E_DRIVER_TYPE type)
+    Race(video::E_DRIVER_TYPE type, bool wakes, bool fullSpeed = false)
     {
         if (chdir(KELVANE_BENCH_GAME_DIR) != 0) {
             problem_ = "no game folder";
@@ -44,15 +49,17 @@ public:
             return;
         }
         hud_ = std::make_unique<kelvane::HUDOverlay>();
-        kelvane::setupRace(smgr, hud_.get());
+        kelvane::BoatParticleLook look;
+        look.wakes = wakes;
+        kelvane::setupRace(smgr, hud_.get(), kelvane::boatParticleEffects(look));
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         kelvane::placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
         kelvane::createSimpleWater(smgr);
         const kelvane::RaceNodes& race = kelvane::raceNodes();
-        race.purple->setFeedback(0.3f);
-        race.trainee->setFeedback(0.6f);
-        race.yellow->setFeedback(-0.2f);
+        race.purple->setFeedback(fullSpeed ? 1.f : 0.3f);
+        race.trainee->setFeedback(fullSpeed ? 1.f : 0.6f);
+        race.yellow->setFeedback(fullSpeed ? 1.f : -0.2f);
         ready_ = true;
     }
     ~Race()
@@ -82,7 +89,7 @@ private:
 // update: what the game computes itself each frame.
 void BM_RaceAnimateAndHud(benchmark::State& state)
 {
-    Race race(video::EDT_NULL);
+    Race race(video::EDT_NULL, state.range(0) != 0);
     if (!race.ready()) {
         state.SkipWithError(race.problem());
         return;
@@ -95,7 +102,34 @@ void BM_RaceAnimateAndHud(benchmark::State& state)
         race.hud().update();
     }
 }
-BENCHMARK(BM_RaceAnimateAndHud);
+BENCHMARK(BM_RaceAnimateAndHud)->ArgName("wakes")->Arg(0)->Arg(1);
+
+// The particles' share of a frame: the scene animation (which runs every
+// boat's effects) of three boats at full speed, with and without wakes, once
+// the particles alive have reached their steady number; the difference of
+// the pair is the particle update.
+void BM_WakeUpdate(benchmark::State& state)
+{
+    Race race(video::EDT_NULL, state.range(0) != 0, true);
+    if (!race.ready()) {
+        state.SkipWithError(race.problem());
+        return;
+    }
+    scene::ISceneNode* root = race.device()->getSceneManager()->getRootSceneNode();
+    auto step = [&] {
+        const u32 t = race.step();
+        race.device()->getTimer()->setTime(t);
+        root->OnAnimate(t);
+    };
+    for (int i = 0; i < 200; ++i) step();  // 5 s: full speed, wakes at their length
+    for (auto _ : state) step();
+    std::size_t particles = 0;
+    kelvane::NodeList nodes;
+    kelvane::findNodesByType(kelvane::kWakeParticleType, nodes);
+    for (scene::ISceneNode* n : nodes) particles += static_cast<kelvane::CWakeParticleSystemSceneNode*>(n)->particles().size();
+    state.counters["particles"] = static_cast<double>(particles);
+}
+BENCHMARK(BM_WakeUpdate)->ArgName("wakes")->Arg(0)->Arg(1);
 
 // A whole frame on a driver: animation, culling, drawing and the HUD.
 void raceFrames(benchmark::State& state, Race& race)
@@ -105,6 +139,7 @@ void raceFrames(benchmark::State& state, Race& race)
         return;
     }
     IrrlichtDevice* device = race.device();
+    kelvane::engine().set(device);  // the boats read the timer of the race that runs
     for (auto _ : state) {
         if (!device->run()) break;
         device->getTimer()->setTime(race.step());
@@ -119,19 +154,20 @@ void raceFrames(benchmark::State& state, Race& race)
 
 void BM_RaceFrameNullDriver(benchmark::State& state)
 {
-    Race race(video::EDT_NULL);
+    Race race(video::EDT_NULL, state.range(0) != 0);
     raceFrames(state, race);
 }
-BENCHMARK(BM_RaceFrameNullDriver);
+BENCHMARK(BM_RaceFrameNullDriver)->ArgName("wakes")->Arg(0)->Arg(1);
 
 // Frames per second = items_per_second. One window for every repetition: a
 // virtual X server resets when its last client leaves and refuses the next
 // one for a moment.
 void BM_RaceFrameOpenGL(benchmark::State& state)
 {
-    static Race race(video::EDT_OPENGL);
-    raceFrames(state, race);
+    static Race withoutWakes(video::EDT_OPENGL, false);
+    static Race withWakes(video::EDT_OPENGL, true);
+    raceFrames(state, state.range(0) ? withWakes : withoutWakes);
 }
-BENCHMARK(BM_RaceFrameOpenGL)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_RaceFrameOpenGL)->ArgName("wakes")->Arg(0)->Arg(1)->UseRealTime()->MinTime(5.0);
 
 } // namespace

@@ -3,32 +3,10 @@
 #include "engine/EngineContext.h"
 
 #include "core/Log.h"
+#include "effects/TexScrollAnimator.h"
 #include "engine/SceneHelpers.h"
 
 namespace kelvane {
-namespace {
-
-// Moves a material's first texture layer at a constant speed.
-class ScrollTexture : public irr::scene::ISceneNodeAnimator {
-public:
-    explicit ScrollTexture(irr::core::vector2df speed) : speed_(speed) {}
-    void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override
-    {
-        const float t = static_cast<float>(timeMs % 100000u) / 1000.f;
-        for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
-            node->getMaterial(i).getTextureMatrix(0).setTextureTranslate(speed_.X * t, speed_.Y * t);
-    }
-    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override
-    {
-        return new ScrollTexture(speed_);
-    }
-
-private:
-    irr::core::vector2df speed_;
-};
-
-} // namespace
-
 irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
 {
     NodeList grounds;
@@ -70,7 +48,9 @@ irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
     }
     m.Lighting = false;
     m.FogEnable = true;
-    irr::scene::ISceneNodeAnimator* scroll = new ScrollTexture(irr::core::vector2df(0.1f, 0.1f));
+    irr::ITimer* timer = engine().timer();
+    irr::scene::ISceneNodeAnimator* scroll =
+        new TexScrollAnimator(timer ? timer->getTime() : 0, irr::core::vector2df(0.1f, 0.1f));
     water->addAnimator(scroll);
     scroll->drop();
     return water;

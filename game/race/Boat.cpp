@@ -105,10 +105,12 @@ void Boat::OnAnimate(u32 timeMs)
     }
 
     if (player_) updateWeather(seconds);
-    if (effects_) effects_->update(seconds);
     soundPitch_.step(seconds, motion_.acceleration);
     reportToSound();
     ISceneNode::OnAnimate(timeMs);
+    // After the boat's own animators and the mesh have moved: the effects
+    // spread their particles along where the mesh is now.
+    if (effects_) effects_->update(seconds);
 }
 
 void Boat::updateWeather(float seconds)

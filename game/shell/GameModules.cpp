@@ -1,5 +1,6 @@
 #include "shell/GameModules.h"
 
+#include "effects/BoatParticles.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
@@ -9,6 +10,7 @@
 #include "platform/GameWindow.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
+#include "settings/SettingsKeys.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
@@ -33,8 +35,11 @@ void createGameServices(GameServices& s, HostLink* link)
     s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
                     std::make_unique<NitroBanner>(engine().driver(), painter));
     setFeedbackDisplay(s.hud.get());
-    // The boats' wakes and flames come with the particle effects.
-    s.race = std::make_unique<RaceModule>(s.hud.get(), BoatEffectsFactory{});
+    const GraphicsQuality& quality = graphicsQuality();
+    BoatParticleLook particles;
+    particles.wakes = quality.wakes;
+    particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
+    s.race = std::make_unique<RaceModule>(s.hud.get(), boatParticleEffects(particles));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
 
     HostEvents& host = hostEvents();

@@ -60,16 +60,23 @@ Raster waterNormalStrip(int frames) {
     return out;
 }
 
+// The particles are drawn by adding their colour to the picture (their
+// pictures' alpha is not read), so each carries its shape in its colour:
+// black where it adds nothing. Alpha repeats the shape for other uses.
+
 Raster smokePuff(int size) {
+    // White water: a round lump of foam, laced with darker bubbles.
     Raster out(size, size);
     const float c = size / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float dx = (x + 0.5f - c) / c, dy = (y + 0.5f - c) / c;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float billow = 0.75f + 0.5f * fractal2(x * 6.0f / size, y * 6.0f / size, 81, 3);
-            const float a = clamp01((1.0f - r * r) * billow) * smoothstep(1.0f, 0.7f, r);
-            out.at(x, y) = Colour{1.0f, 1.0f, 1.0f, a * 0.9f};
+            const float edge = fractal2(x * 4.0f / size, y * 4.0f / size, 83, 2);
+            const float r = std::sqrt(dx * dx + dy * dy) * (0.85f + 0.3f * edge);
+            const float body = smoothstep(1.0f, 0.25f, r);
+            const float lace = smoothstep(0.42f, 0.62f, fractal2(x * 14.0f / size, y * 14.0f / size, 81, 3));
+            const float foam = clamp01(body * (0.15f + 0.85f * lace));
+            out.at(x, y) = Colour{0.9f * foam, 0.96f * foam, 1.0f * foam, foam};
         }
     return out;
 }
@@ -85,8 +92,8 @@ Raster fireball(int size) {
             const float heat = clamp01((1.0f - r) * flicker * 1.4f);
             Colour col = mix(rgb(200, 40, 0), rgb(255, 170, 40), smoothstep(0.1f, 0.55f, heat));
             col = mix(col, rgb(255, 250, 210), smoothstep(0.6f, 0.95f, heat));
-            col.a = smoothstep(0.0f, 0.35f, heat);
-            out.at(x, y) = col;
+            const float a = smoothstep(0.0f, 0.35f, heat);
+            out.at(x, y) = Colour{col.r * a, col.g * a, col.b * a, a};
         }
     return out;
 }

@@ -94,4 +94,19 @@ TEST_F(GameFolder, WaterAndParticlePicturesLoad) {
     video::IImage* water = loadImage("materials/textures/water.png");
     EXPECT_LT(water->getPixel(3, 3).getAlpha(), 250u);
     water->drop();
+    // Particles add their colour: a puff's corners must add nothing, its
+    // middle must show.
+    for (const char* name : {"particles/smoke.png", "particles/fireball.png"}) {
+        video::IImage* puff = loadImage(name);
+        const core::dimension2du size = puff->getDimension();
+        for (const core::vector2di& corner : {core::vector2di(0, 0), core::vector2di(size.Width - 1, size.Height - 1)}) {
+            const video::SColor c = puff->getPixel(corner.X, corner.Y);
+            EXPECT_LT(c.getRed() + c.getGreen() + c.getBlue(), 6u) << name;
+        }
+        u32 middle = 0;
+        for (u32 y = size.Height / 2 - 4; y < size.Height / 2 + 4; ++y)
+            for (u32 x = size.Width / 2 - 4; x < size.Width / 2 + 4; ++x) middle += puff->getPixel(x, y).getAverage();
+        EXPECT_GT(middle / 64, 60u) << name;
+        puff->drop();
+    }
 }
