@@ -1,15 +1,35 @@
 #include "shell/GameModules.h"
 
+#include "effects/IShader.h"
+#include "effects/SimpleWater.h"
+#include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
+#include "settings/SettingsKeys.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
 
 namespace kelvane {
+namespace {
+
+// The boats' shaded look; their wakes and flames come with the particle effects.
+BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials)
+{
+    return [shader, shaderMaterials](irr::scene::IMeshSceneNode* mesh) -> std::unique_ptr<BoatEffects> {
+        if (shaderMaterials) {
+            const auto type = static_cast<irr::video::E_MATERIAL_TYPE>(
+                shader->getMaterialType(kShaderLitSpecular, irr::video::EMT_SOLID));
+            for (irr::u32 i = 0; i < mesh->getMaterialCount(); ++i) mesh->getMaterial(i).MaterialType = type;
+        }
+        return nullptr;
+    };
+}
+
+} // namespace
 
 GameServices::GameServices() = default;
 GameServices::~GameServices() = default;
@@ -18,12 +38,19 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
+    s.shader = new IShader(shaderSupport());
+    const int water = graphicsQuality().water;
+    const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
 
     s.hud = std::make_unique<HUDOverlay>();
     setFeedbackDisplay(s.hud.get());
-    // The boats' wakes and flames come with the particle effects.
-    s.race = std::make_unique<RaceModule>(s.hud.get(), BoatEffectsFactory{});
+    s.race = std::make_unique<RaceModule>(s.hud.get(), boatEffects(s.shader, shaderMaterials));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
+    s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
+    if (shaderMaterials)
+        s.water = std::make_unique<WaterModule>(*s.shader, water);
+    else
+        s.water = std::make_unique<SimpleWaterModule>();
 
     HostEvents& host = hostEvents();
     RaceModule* race = s.race.get();
@@ -36,9 +63,9 @@ void createGameServices(GameServices& s, HostLink* link)
     // materials, the HUD (fed after the scene is drawn), the water after the load.
     s.modules.clear();
     s.modules.add(*s.race);
-    s.modules.add(s.courseMaterials);
+    s.modules.add(*s.courseMaterials);
     s.modules.add(*s.hudModule);
-    s.modules.add(s.simpleWater);
+    s.modules.add(*s.water);
 }
 
 void destroyGameServices(GameServices& s)
@@ -47,9 +74,13 @@ void destroyGameServices(GameServices& s)
     s.modules.clear();
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
+    s.water.reset();
+    s.courseMaterials.reset();
     s.hudModule.reset();
     s.race.reset();
     s.hud.reset();
+    if (s.shader) s.shader->drop();
+    s.shader = nullptr;
     s.link = nullptr;
 }
 

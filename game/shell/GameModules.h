@@ -1,11 +1,11 @@
 #pragma once
-// The game's process-wide parts and where they meet: the HUD, the race, the
-// water and the course materials, made here and handed to each other here,
+// The game's process-wide parts and where they meet: the shader manager, the
+// HUD, the race, the water and the course materials, made here and handed to
+// each other here,
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
 #include "core/CourseModule.h"
-#include "effects/SimpleWater.h"
 #include "shell/CourseMaterials.h"
 
 #include <memory>
@@ -14,27 +14,32 @@ namespace kelvane {
 
 class HostLink;
 class HUDOverlay;
+class IShader;
 class HudModule;
 class RaceModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
+    IShader* shader = nullptr; // the shader manager (reference counted)
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;
-    CourseMaterialsModule courseMaterials;
-    SimpleWaterModule simpleWater;
+    std::unique_ptr<CourseMaterialsModule> courseMaterials;
+    // The shader water, or the simple water when it cannot run.
+    std::unique_ptr<CourseModule> water;
     CourseModules modules;
 
     GameServices();
     ~GameServices();
 };
 
-// Initialisation, after the preloads: registers the scene node factories,
-// makes the HUD (the feeder's display) and the race, connects the host's
-// events and lists the course modules.
+// Initialisation, after the preloads and the shader support decision:
+// registers the scene node factories, makes the shader manager, the HUD (the
+// feeder's display) and the race, connects the host's events and lists the
+// course modules.
 void createGameServices(GameServices& services, HostLink* link);
-// After the loop: the modules' end of run, then the HUD and the host's events go.
+// After the loop: the modules' end of run, then the HUD, the host's events
+// and the shader manager go.
 void destroyGameServices(GameServices& services);
 
 } // namespace kelvane
