@@ -57,9 +57,13 @@ irr::s32 IShader::compile(int slot, irr::s32 fallback)
     irr::video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
     if (!gpu) return fallback;
     const std::string base = std::string("shaders/") + getShaderName(slot);
+    const std::string vertex = base + "_vs.glsl", pixel = base + "_ps.glsl";
+    // The engine links a program without the missing stage and calls it a success.
+    irr::io::IFileSystem* files = engine().device() ? engine().device()->getFileSystem() : nullptr;
+    if (!files || !files->existFile(vertex.c_str()) || !files->existFile(pixel.c_str())) return fallback;
     const irr::s32 compiled = gpu->addHighLevelShaderMaterialFromFiles(
-        (base + "_vs.glsl").c_str(), "main", irr::video::EVST_VS_1_1, (base + "_ps.glsl").c_str(), "main",
-        irr::video::EPST_PS_2_0, this, static_cast<irr::video::E_MATERIAL_TYPE>(fallback), slot);
+        vertex.c_str(), "main", irr::video::EVST_VS_1_1, pixel.c_str(), "main", irr::video::EPST_PS_2_0, this,
+        static_cast<irr::video::E_MATERIAL_TYPE>(fallback), slot);
     if (compiled < 0) return fallback;
     ShaderRenderer* renderer = new ShaderRenderer(driver, compiled);
     const irr::s32 wrapped = driver->addMaterialRenderer(renderer, "ShaderRenderer");
