@@ -6,7 +6,43 @@
 namespace kelvane {
 namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+bool xErrorSeen = false;
+int noteXError(Display*, XErrorEvent*)
+{
+    xErrorSeen = true;
+    return 0;
 }
+
+// A 1x1 pbuffer the context can be bound to, or none. Some servers make the
+// pbuffer but cannot draw to it (a display of several screens joined by
+// Xinerama refuses the GC that the GL library makes on it, and Xlib's default
+// reaction to that ends the process). Binding the context once here, before
+// the loader thread exists, tells; the main thread's binding is restored.
+GLXPbuffer usablePbuffer(Display* d, GLXFBConfig config, GLXContext context)
+{
+    const GLXContext mainContext = glXGetCurrentContext();
+    const GLXDrawable draw = glXGetCurrentDrawable();
+    const GLXDrawable read = glXGetCurrentReadDrawable();
+    XSync(d, False);
+    xErrorSeen = false;
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(noteXError);
+    const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+    GLXPbuffer pbuffer = glXCreatePbuffer(d, config, size);
+    XSync(d, False);
+    const bool bound = pbuffer && !xErrorSeen && glXMakeContextCurrent(d, pbuffer, pbuffer, context) == True;
+    XSync(d, False);
+    glXMakeContextCurrent(d, draw, read, mainContext);
+    XSync(d, False);
+    if (pbuffer && (!bound || xErrorSeen)) {
+        glXDestroyPbuffer(d, pbuffer);
+        XSync(d, False);
+        pbuffer = 0;
+    }
+    XSetErrorHandler(previous);
+    return pbuffer;
+}
+} // namespace
 
 void initX11Threads() { XInitThreads(); }
 
@@ -39,10 +75,7 @@ bool LoaderGlContext::create(void* display, unsigned long window, void* mainCont
 
     int drawables = 0;
     glXGetFBConfigAttrib(d, config, GLX_DRAWABLE_TYPE, &drawables);
-    if (drawables & GLX_PBUFFER_BIT) {
-        const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
-        pbuffer_ = glXCreatePbuffer(d, config, size);
-    }
+    if (drawables & GLX_PBUFFER_BIT) pbuffer_ = usablePbuffer(d, config, shared);
     display_ = display;
     window_ = window;
     context_ = shared;

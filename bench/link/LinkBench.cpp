@@ -1,6 +1,7 @@
 // Decoding throughput of the host link, and the latency from a value
-// message's arrival on the socket to the bar value that the next frame
-// hands to the HUD.
+// message's arrival (the I/O thread's stamp when its last byte was read) to
+// the bar value that the next frame hands to the HUD; also from the host's
+// send, which adds the loopback and the thread's wake-up.
 
 #include <benchmark/benchmark.h>
 
@@ -132,7 +133,9 @@ BENCHMARK(BM_DecodeThroughTcpLink)->UseRealTime();
 struct LatencyDisplay : FeedbackDisplay {
     std::mutex* lock;
     std::vector<Clock::time_point>* sentAt;
-    std::vector<double> latencyMs;
+    const HovexNumberFeeder* feeder = nullptr;
+    std::vector<double> latencyMs;  // from the host's send
+    std::vector<double> arrivalMs;  // from the arrival stamp
     int lastByte = -1;
     void setBarThreshold(FeedbackBar, float) override {}
     void setBarValue(FeedbackBar bar, float v) override
@@ -141,8 +144,10 @@ struct LatencyDisplay : FeedbackDisplay {
         const int b = static_cast<int>(v * 255.f + 0.5f);
         if (b == lastByte) return;
         lastByte = b;
+        const Clock::time_point now = Clock::now();
+        arrivalMs.push_back(std::chrono::duration<double, std::milli>(now - feeder->lastArrival()).count());
         std::lock_guard<std::mutex> g(*lock);
-        latencyMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - (*sentAt)[b]).count());
+        latencyMs.push_back(std::chrono::duration<double, std::milli>(now - (*sentAt)[b]).count());
     }
     void addNitroTicks(unsigned) override {}
     void setPointCounter(unsigned) override {}
@@ -173,9 +178,11 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     setFeedbackDisplay(&display);
     for (auto _ : state) {
         HovexNumberFeeder feeder;
+        display.feeder = &feeder;
         feeder.connect();
         CommLink* host = CommObject();
         CommAccept(listener, host, 1000);
+        while (!feeder.session()->alive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::atomic<bool> running{true};
         const int messages = static_cast<int>(state.range(0));
         std::thread sender([&] {
@@ -205,12 +212,14 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     }
     setFeedbackDisplay(nullptr);
     CommListenerFree(listener);
-    const double p50 = percentile(display.latencyMs, 0.5), p99 = percentile(display.latencyMs, 0.99);
-    state.counters["samples"] = static_cast<double>(display.latencyMs.size());
+    const double p50 = percentile(display.arrivalMs, 0.5), p99 = percentile(display.arrivalMs, 0.99);
+    state.counters["samples"] = static_cast<double>(display.arrivalMs.size());
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
     state.counters["p50_frames"] = p50 / kFrameMs;
     state.counters["p99_frames"] = p99 / kFrameMs;
+    state.counters["send_p50_ms"] = percentile(display.latencyMs, 0.5);
+    state.counters["send_p99_ms"] = percentile(display.latencyMs, 0.99);
 }
 BENCHMARK(BM_ArrivalToBarLatency)->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "platform/link/LinkSession.h"
 
 namespace kelvane {
 namespace {
@@ -49,7 +50,8 @@ float normalised(std::uint8_t b) { return static_cast<float>(b) / 255.f; }
 
 HovexNumberFeeder::~HovexNumberFeeder()
 {
-    if (link_ && connected_) sendToHost(kRound, kQuitting);
+    if (session_ && session_->open()) sendToHost(kRound, kQuitting);
+    if (session_) session_->close();
     disconnect();
 }
 
@@ -60,98 +62,154 @@ void HovexNumberFeeder::applyLaunchArguments(const char* const* words, int count
 
 void HovexNumberFeeder::connect()
 {
-    if (connected_) disconnect();
     const SettingsFile& cfg = gameCfg();
     if (keys::eegSource.read(cfg) != "hovex") {
+        disconnect();
         showMessage(kConfigCorrupt);
         return;
     }
     const std::string file = keys::hovexDatafile.read(cfg);
     if (!file.empty()) {
-        loadPlayback(file);
+        disconnect();
+        demo_ = false;
+        connected_ = loadPlayback(file);
         return;
     }
-    if (playingBack_) {
+    if (playingBack_ && !demo_) {
         playback_.clear();
         playingBack_ = false;
     }
-    link_ = CommObject();
-    legacy_ = keys::legacyCompat.read(cfg);
-    reportedDown_ = false;
-    const unsigned port = keys::commPort.read(cfg);
-    if (port != 0) connectSerial(port);
-    else connectTcp();
+    openSession();
 }
 
-void HovexNumberFeeder::loadPlayback(const std::string& file)
+// The host the settings name, tried at once; the link's thread goes on
+// trying by itself. The outcome arrives through `service`.
+void HovexNumberFeeder::openSession()
+{
+    const SettingsFile& cfg = gameCfg();
+    legacy_ = keys::legacyCompat.read(cfg);
+    link::LinkTarget target;
+    const unsigned port = keys::commPort.read(cfg);
+    if (port != 0) {
+        target.transport = link::Transport::Serial;
+        target.address = "COM" + std::to_string(port);
+        target.param = legacy_ ? 9600 : 115200;
+        endpoint_ = target.address;
+        flags_ = 0;
+    } else {
+        target.address = keys::hostname.read(cfg);
+        if (target.address.empty()) target.address = "localhost";
+        target.localPeer = resolvesToLoopback(target.address);
+        target.param = static_cast<std::uint16_t>(keys::port.read(cfg));
+        flags_ = kCommFramed | (target.localPeer ? kCommLocalPeer : 0);
+        endpoint_ = target.address + ":" + std::to_string(target.param);
+    }
+    target.legacy = legacy_;
+    hostLegacy_ = legacy_;
+    if (session_ && session_->target().transport == target.transport && session_->target().address == target.address &&
+        session_->target().param == target.param && session_->target().legacy == target.legacy) {
+        session_->retryNow();
+    } else {
+        session_ = std::make_unique<link::LinkSession>(target);
+        if (started_ && !legacy_) session_->setGreeting(kRound, kReady);
+    }
+    connected_ = true;
+}
+
+bool HovexNumberFeeder::loadPlayback(const std::string& file)
 {
     if (!playback_.load(file)) {
         logPrint("Hovex: Cannot play back %s\n", file.c_str());
-        connected_ = false;
-        return;
+        return false;
     }
     logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
-    connected_ = true;
+    return true;
 }
 
-void HovexNumberFeeder::connectSerial(unsigned port)
+void HovexNumberFeeder::playDemo(const std::string& file)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "COM%u", port);
-    logPrint("Connecting with comm port: %s\n", name);
-    if (CommConnect(link_, "serial", name, legacy_ ? 9600 : 115200, kCommFramed) != 0) {
-        showMessage(kSerialFailed);
-        disconnect();
-        return;
-    }
-    CommSetLegacy(link_, legacy_ ? 1 : 0, 0);
-    if (started_ && !legacy_) sendToHost(kRound, kReady);
-    CommCommDTR(link_, 1);
-    CommCommRTS(link_, 1);
+    if (!loadPlayback(file)) return;
+    demo_ = session_ != nullptr;
     connected_ = true;
-}
-
-void HovexNumberFeeder::connectTcp()
-{
-    CommSetOptions(link_, kCommOptionNoDelay);
-    std::string host = keys::hostname.read(gameCfg());
-    if (host.empty()) host = "localhost";
-    unsigned flags = kCommFramed;
-    if (resolvesToLoopback(host)) flags |= kCommLocalPeer;
-    const std::uint16_t port = static_cast<std::uint16_t>(keys::port.read(gameCfg()));
-    if (CommConnect(link_, "ethernet", host.c_str(), port, flags) != 0) {
-        logPrint("Hovex: Connection failure (%s:%d, %d)\n", host.c_str(), port, flags);
-        showMessage(kTcpFailed);
-        disconnect();
-        return;
-    }
-    logPrint("Hovex: Connected (%s:%d, %d)\n", host.c_str(), port, flags);
-    connected_ = true;
-    if (started_ && !legacy_) sendToHost(kRound, kReady);
+    clearLinkMessage();
 }
 
 void HovexNumberFeeder::disconnect()
 {
-    if (link_) {
-        CommCommDTR(link_, 0);
-        CommCommRTS(link_, 0);
-        CommDisconnect(link_);
-        CommObjectFree(link_);
-        link_ = nullptr;
-    }
+    session_.reset();
     connected_ = false;
 }
 
 bool HovexNumberFeeder::isConnected() const
 {
-    return connected_ && !playingBack_ && link_ && CommLinkUp(link_);
+    return connected_ && !playingBack_ && session_ && session_->open();
 }
 
 void HovexNumberFeeder::start()
 {
     started_ = true;
-    if (connected_ && link_ && !playingBack_ && !legacy_) sendToHost(kRound, kReady);
+    if (session_ && !hostLegacy_) session_->setGreeting(kRound, kReady);
+}
+
+void HovexNumberFeeder::service()
+{
+    if (!session_) return;
+    events_.clear();
+    session_->takeEvents(events_);
+    for (const link::LinkEvent& e : events_) onLinkEvent(e);
+}
+
+void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
+{
+    const bool serial = session_->target().transport == link::Transport::Serial;
+    switch (e.kind) {
+    case link::LinkEventKind::Attempt:
+        if (serial) logPrint("Connecting with comm port: %s\n", endpoint_.c_str());
+        break;
+    case link::LinkEventKind::Opened:
+        if (!serial) logPrint("Hovex: Connected (%s, %u)\n", endpoint_.c_str(), flags_);
+        break;
+    case link::LinkEventKind::Failed:
+        if (serial) {
+            logPrint("Hovex: Cannot open %s: %s\n", endpoint_.c_str(), e.reason.c_str());
+        } else {
+            logPrint("Hovex: Connection failure (%s, %u)\n", endpoint_.c_str(), flags_);
+            logPrint("Hovex: Connection failure reason: %s\n", e.reason.c_str());
+        }
+        showLinkMessage();
+        break;
+    case link::LinkEventKind::Alive:
+        clearLinkMessage();
+        if (playingBack_ && demo_) {
+            logPrint("Hovex: The host is here; demo playback ends\n");
+            playback_.clear();
+            playingBack_ = false;
+            demo_ = false;
+        }
+        break;
+    case link::LinkEventKind::Restarted:
+        logPrint("Hovex: The host has started again\n");
+        break;
+    case link::LinkEventKind::Lost:
+        logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
+        showLinkMessage();
+        break;
+    }
+}
+
+// A demo on screen is what the user chose; the message would freeze it.
+void HovexNumberFeeder::showLinkMessage()
+{
+    if (playingBack_) return;
+    linkMessage_ = session_->target().transport == link::Transport::Serial ? kSerialFailed : kTcpFailed;
+    showMessage(linkMessage_);
+}
+
+void HovexNumberFeeder::clearLinkMessage()
+{
+    if (!linkMessage_.empty() && currentMessage() == linkMessage_) clearMessage();
+    linkMessage_.clear();
 }
 
 void HovexNumberFeeder::pump()
@@ -166,24 +224,30 @@ void HovexNumberFeeder::pump()
 
 void HovexNumberFeeder::pumpLive()
 {
-    int taken = 0;
-    while (link_ && CommLinkUp(link_) && taken < kMaxMessagesPerPump && CommMessageCheck(link_, -1)) {
-        const int n = CommReceiveMessage(link_, -1, message_, sizeof message_);
-        if (n == 0) continue;
-        ++taken;
-        decodeHostMessage(message_, static_cast<std::size_t>(n), legacy_, channelThreshold_, *this);
+    if (!session_) return;
+    taken_.clear();
+    session_->takeMessages(taken_, kMaxMessagesPerPump);
+    for (const link::LinkMessage& m : taken_) {
+        if (m.legacy != hostLegacy_) followGeneration(m.legacy);
+        lastArrival_ = m.arrival;
+        decodeHostMessage(m.record.data(), m.record.size(), m.legacy, channelThreshold_, *this);
     }
-    if (link_ && !CommLinkUp(link_) && !reportedDown_) {
-        reportedDown_ = true;
-        logPrint("Hovex: Connection lost\n");
-    }
+}
+
+// The two generations' frames differ in their sync byte, so the host's is
+// known from what it sends; its messages are read as what they are.
+void HovexNumberFeeder::followGeneration(bool legacy)
+{
+    logPrint("Hovex: The host sends %s frames but legacy_compat is %s; following the host\n",
+             legacy ? "legacy" : "current", legacy_ ? "on" : "off");
+    hostLegacy_ = legacy;
+    session_->setLegacyOutput(legacy);
+    if (!legacy && started_) session_->setGreeting(kRound, kReady);
 }
 
 void HovexNumberFeeder::sendToHost(std::uint8_t code, std::uint8_t value)
 {
-    std::uint8_t buffer[100];
-    CommBuildMessage(link_, buffer, sizeof buffer, code, value, 0, 0);
-    CommSendMessage(link_, buffer, 0);
+    if (session_) session_->send(code, value);
 }
 
 void HovexNumberFeeder::handleCommand(std::uint16_t command)

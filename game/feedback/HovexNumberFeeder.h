@@ -3,17 +3,26 @@
 // (serial or TCP, either protocol generation) or, when the settings name a
 // recorded data file, from that file. Sends the host "ready" (130/1) and
 // "quitting" (130/7).
+//
+// The link runs on its own I/O thread (LinkSession), which keeps trying the
+// configured host; this object only takes what it has queued, on the main
+// thread: the messages in `pump`, the changes of the connection in `service`
+// (log lines, the connection message and its clearing, a demo giving way
+// to the host that has come).
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "feedback/HostMessageDecoder.h"
 #include "feedback/NumberFeeder.h"
 #include "feedback/Playback.h"
+#include "platform/link/LinkSession.h"
 
 namespace kelvane {
 
-struct CommLink;
 
 class HovexNumberFeeder : public NumberFeeder, private HostMessageSink {
 public:
@@ -33,6 +42,8 @@ public:
     void applyLaunchArguments(const char* const* words, int count) override;
     void start() override;
     void pump() override;
+    void service() override;
+    void playDemo(const std::string& file) override;
 
     void disconnect();
     void handleCommand(std::uint16_t command);
@@ -45,12 +56,19 @@ public:
     bool started() const { return started_; }
     const Playback& playback() const { return playback_; }
     const ChannelThresholds& channelThresholds() const { return channelThreshold_; }
+    // The link's thread; nullptr without a live link configured.
+    const link::LinkSession* session() const { return session_.get(); }
+    // When the newest message taken by the last pump had arrived on the link.
+    std::chrono::steady_clock::time_point lastArrival() const { return lastArrival_; }
 
 private:
-    void loadPlayback(const std::string& file);
-    void connectSerial(unsigned port);
-    void connectTcp();
+    bool loadPlayback(const std::string& file);
+    void openSession();
     void pumpLive();
+    void onLinkEvent(const link::LinkEvent& event);
+    void showLinkMessage();
+    void clearLinkMessage();
+    void followGeneration(bool legacy);
 
     // HostMessageSink
     void command(std::uint16_t command) override { handleCommand(command); }
@@ -62,14 +80,20 @@ private:
     std::string nameText_;
     bool playingBack_ = false;
     Playback playback_;
-    CommLink* link_ = nullptr;
+    bool demo_ = false;  // the playback is a demo from a digit key, the host is still tried
+    std::unique_ptr<link::LinkSession> session_;
     bool connected_ = false;
-    bool legacy_ = false;
+    bool legacy_ = false;      // legacy_compat at the last connection
+    bool hostLegacy_ = false;  // the generation the host's frames show
     bool started_ = false;
     int textMode_ = 0;
-    bool reportedDown_ = false;
+    std::string linkMessage_;  // the connection message this feeder put on screen
+    std::string endpoint_;     // "host:port" or "COMn", for the log
+    unsigned flags_ = 0;
     ChannelThresholds channelThreshold_ = initialChannelThresholds();
-    std::uint8_t message_[1600];
+    std::vector<link::LinkMessage> taken_;
+    std::vector<link::LinkEvent> events_;
+    std::chrono::steady_clock::time_point lastArrival_{};
 };
 
 } // namespace kelvane

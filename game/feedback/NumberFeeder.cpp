@@ -3,8 +3,6 @@
 #include "feedback/FeedbackDisplay.h"
 #include "core/Log.h"
 #include "core/Round.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 namespace {
@@ -17,6 +15,7 @@ std::unique_ptr<NumberFeeder>& processFeeder()
 
 void NumberFeeder::tick(float)
 {
+    service();
     const std::uint32_t rewardsBefore = rewardCount;
     pump();
     FeedbackDisplay* hud = feedbackDisplay();
@@ -49,8 +48,7 @@ void startDemoPlayback()
     NumberFeeder* feeder = numberFeeder();
     if (!feeder || feeder->isConnected()) return;
     logPrint("Starting demo playback of hovex_data.bin\n");
-    SettingsFile::instance(keys::kGameCfg).set(keys::hovexDatafile.name, "hovex_data.bin");
-    feeder->connect();
+    feeder->playDemo("hovex_data.bin");
 }
 
 } // namespace kelvane

@@ -29,6 +29,11 @@ public:
     virtual void start() {}
     // Moves everything that has arrived into the fields below.
     virtual void pump() = 0;
+    // Takes the source's own news (a link that came or went) to the log and
+    // the screen. Every frame, also while values are not fed; `tick` calls it too.
+    virtual void service() {}
+    // The digit keys' demonstration: plays `file` in place of what runs now.
+    virtual void playDemo(const std::string& /*file*/) {}
 
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update.
@@ -56,7 +61,8 @@ void setNumberFeeder(std::unique_ptr<NumberFeeder> feeder);
 void destroyNumberFeeder();
 
 // The digit keys (after their round-state effect): with no live link up,
-// (re)starts demo playback of "hovex_data.bin".
+// (re)starts demo playback of "hovex_data.bin". The configured host is
+// still tried meanwhile; when it answers, the demo gives way to it.
 void startDemoPlayback();
 
 } // namespace kelvane

@@ -12,6 +12,10 @@ public:
     {
         if (NumberFeeder* f = numberFeeder()) f->tick(seconds);
     }
+    void service() override
+    {
+        if (NumberFeeder* f = numberFeeder()) f->service();
+    }
     void gameReady() override
     {
         if (NumberFeeder* f = numberFeeder()) f->start();

@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
+#include "platform/GameWindow.h"
 #include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -66,7 +67,6 @@ void Game::initialise()
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         drawMessageLine("Loading ...", 0);
         driver->endScene();
-        clearMessage();
     }
     stopEngineTimer();
 
@@ -105,8 +105,10 @@ void Game::run()
 bool Game::frame()
 {
     if (events_) events_->replayDeferredKeys();
+    movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
     time_.nowMs = engine().timer()->getTime();
+    if (link_) link_->service();
     if (link_ && feeding_) link_->tick(time_.seconds);
     carryOut(takePendingEffects(round()));
     if (quitRequested()) return false;
@@ -128,7 +130,10 @@ bool Game::frame()
 void Game::carryOut(const RoundEffects& e)
 {
     if (e.announceNewCourse) logPrint("Start new level.\n");
-    if (e.stopTimer) stopEngineTimer();
+    if (e.stopTimer) {
+        stopEngineTimer();
+        movePause_.roundStoppedTimer();
+    }
     if (e.startTimer) startEngineTimer();
     if (e.stopFeeding) feeding_ = false;
     if (e.startFeeding) feeding_ = true;

@@ -6,12 +6,14 @@
 #include "shell/CourseLoader.h"
 #include "shell/FramePacer.h"
 #include "shell/GameModules.h"
+#include "shell/WindowMovePause.h"
 
 #include <memory>
 
 namespace kelvane {
 
 class EventHandler;
+class GameWindow;
 class HostLink;
 class LogoScreen;
 
@@ -30,6 +32,13 @@ public:
     bool frame();
 
     void setHostLink(HostLink* link) { link_ = link; }
+    // The placed window (none when the engine made its own): the host's
+    // stacking commands go to it, and a drag of it stops the engine timer.
+    void setWindow(GameWindow* window)
+    {
+        window_ = window;
+        services_.window = window;
+    }
     // Keys pressed during a course load act at the start of the next frame.
     void setEventHandler(EventHandler* events) { events_ = events; }
     CourseLoader& courses() { return courses_; }
@@ -51,6 +60,8 @@ private:
     GameServices services_;
     HostLink* link_ = nullptr;
     EventHandler* events_ = nullptr;
+    GameWindow* window_ = nullptr;
+    WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;

@@ -7,6 +7,7 @@
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
+#include "platform/GameWindow.h"
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
 #include "settings/SettingsKeys.h"
@@ -57,6 +58,7 @@ void createGameServices(GameServices& s, HostLink* link)
     host.colourModeChanged = [race](int mode) { race->showColourMode(mode); };
     host.masterVolume = [](float v) { setMasterVolume(v); };
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
+    if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
 
     // The order of the course build (after the scene file) and of each frame:
     // the race (boats, path, camera rig; the engine sound), the course's

@@ -12,6 +12,7 @@
 
 namespace kelvane {
 
+class GameWindow;
 class HostLink;
 class HUDOverlay;
 class IShader;
@@ -20,7 +21,8 @@ class RaceModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
-    IShader* shader = nullptr; // the shader manager (reference counted)
+    GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
+    IShader* shader = nullptr;     // the shader manager (reference counted)
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;

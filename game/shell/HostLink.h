@@ -8,6 +8,7 @@ class HostLink {
 public:
     virtual ~HostLink() = default;
     virtual void tick(float /*seconds*/) {}
+    virtual void service() {}             // every frame, fed or not: the link's news
     virtual void gameReady() {}           // after the first course load
     virtual void goodbye() {}             // at the end of the run
     virtual bool connected() const { return true; }

@@ -11,9 +11,14 @@
 #include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "platform/GameWindow.h"
 #include "platform/WindowIcon.h"
+#include "platform/QuitSignals.h"
 #include "sound/Sound.h"
 
+#include <SDL.h>
+#include <csignal>
+#include <cstring>
 #include <irrlicht.h>
 
 namespace kelvane {
@@ -36,17 +41,43 @@ void readSettingsThroughEngine()
     });
 }
 
+constexpr int kFsaaSamples = 4;
+
 irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
-                                      bool fsaa, EventHandler& events)
+                                      bool fsaa, EventHandler& events, const GameWindow* window)
 {
     irr::SIrrlichtCreationParameters p;
     p.DriverType = driver;
     p.WindowSize = size;
     p.Bits = 24;
     p.Fullscreen = false;
-    p.AntiAlias = fsaa ? 4 : 0;
+    p.AntiAlias = fsaa ? kFsaaSamples : 0;
     p.EventReceiver = &events;
+    if (window) p.WindowId = reinterpret_cast<void*>(window->id());
     return irr::createDeviceEx(p);
+}
+
+// The placed window, made before the device; nullptr (the engine then makes
+// its own window) when there is no X display to make it on.
+std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr::core::dimension2du& size, bool fsaa)
+{
+    std::unique_ptr<GameWindow> window = GameWindow::connect();
+    if (!window) return nullptr;
+    const WindowPlacement placement = placeWindow(displayModeFrom(keys::display.read(cfg)),
+                                                  keys::displaySize.read(cfg), window->monitors(), size.Width,
+                                                  size.Height);
+    if (!window->create(placement, fsaa ? kFsaaSamples : 0)) return nullptr;
+    const ScreenRect& r = placement.rect;
+    logPrint("Display: %s window %dx%d at (%d, %d).\n", placement.captioned ? "captioned" : "borderless", r.width,
+             r.height, r.left, r.top);
+    return window;
+}
+
+// The engine's X connection, on which the OpenGL driver reads its input.
+void* engineDisplay()
+{
+    const irr::video::SExposedVideoData& data = engine().driver()->getExposedVideoData();
+    return data.OpenGLLinux.X11Display;
 }
 
 // The engine has no window icon of its own on X11.
@@ -71,6 +102,8 @@ void setIconFromPicture(const char* picture)
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    installQuitSignals(round().quit);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     changeToProgramDirectory();
     EventHandler events;
 
@@ -87,14 +120,22 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
     const irr::core::dimension2du size(keys::windowWidth.read(cfg), keys::windowHeight.read(cfg));
+    const DriverChoice choice = chooseDriver(renderSystem);
+    // Only the OpenGL driver tells which X connection its input arrives on.
+    std::unique_ptr<GameWindow> window =
+        choice.first == irr::video::EDT_OPENGL ? createGameWindow(cfg, size, fsaa) : nullptr;
     engine().set(nullptr);
     device->drop();
 
-    const DriverChoice choice = chooseDriver(renderSystem);
-    device = createRealDevice(choice.first, size, fsaa, events);
-    if (!device && choice.retryOnSoftware) device = createRealDevice(kSoftwareDriver, size, fsaa, events);
+    device = createRealDevice(choice.first, size, fsaa, events, window.get());
+    if (!device && choice.retryOnSoftware) {
+        window.reset();
+        device = createRealDevice(kSoftwareDriver, size, fsaa, events, nullptr);
+    }
     if (!device) fatalError("Could not create 3D window.");
     engine().set(device);
+    if (window) window->adopt(engineDisplay());
+    if (!window) logPrint("Display: the engine's own %ux%u window.\n", size.Width, size.Height);
 
     {
         // The game, and the loader's GL context with it, ends before the device.
@@ -109,9 +150,11 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         events.setHostLink(link.get());
         events.setBusy([&game] { return game.courses().isLoading(); });
         game.setHostLink(link.get());
+        game.setWindow(window.get());
         game.setEventHandler(&events);
         game.initialise();
         game.run();
+        if (const int sig = quitSignal()) logPrint("Quit on signal %d (%s).\n", sig, strsignal(sig));
         events.setHostLink(nullptr);
         events.setBusy(nullptr);
         link.reset();

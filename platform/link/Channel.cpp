@@ -32,6 +32,22 @@ bool waitFor(int fd, short events, int timeoutMs)
     return r > 0;
 }
 
+enum class Wait { Ready, TimedOut, Cancelled };
+
+// Waits for a connecting socket to be writable, unless `cancelFd` (when not
+// -1) has input first.
+Wait waitConnected(int fd, int cancelFd, int timeoutMs)
+{
+    pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    int r;
+    do {
+        r = poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) return Wait::TimedOut;
+    if (cancelFd >= 0 && (p[1].revents & POLLIN)) return Wait::Cancelled;
+    return Wait::Ready;
+}
+
 speed_t speedFor(unsigned baud)
 {
     switch (baud) {
@@ -56,7 +72,7 @@ Channel::~Channel()
 }
 
 Channel* Channel::connectTcp(const std::string& host, std::uint16_t port, int timeoutMs, bool noDelay,
-                             std::string& error)
+                             std::string& error, int cancelFd)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -77,14 +93,19 @@ Channel* Channel::connectTcp(const std::string& host, std::uint16_t port, int ti
             continue;
         }
         int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        if (rc != 0 && errno == EINPROGRESS && waitFor(fd, POLLOUT, timeoutMs)) {
-            int soError = 0;
-            socklen_t len = sizeof soError;
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-            rc = soError == 0 ? 0 : -1;
-            errno = soError ? soError : ETIMEDOUT;
-        } else if (rc != 0 && errno == EINPROGRESS) {
-            errno = ETIMEDOUT;
+        if (rc != 0 && errno == EINPROGRESS) {
+            switch (waitConnected(fd, cancelFd, timeoutMs)) {
+            case Wait::Ready: {
+                int soError = 0;
+                socklen_t len = sizeof soError;
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
+                rc = soError == 0 ? 0 : -1;
+                errno = soError;
+                break;
+            }
+            case Wait::TimedOut: errno = ETIMEDOUT; break;
+            case Wait::Cancelled: errno = ECANCELED; break;
+            }
         }
         if (rc != 0) {
             error = std::strerror(errno);
@@ -131,6 +152,7 @@ Channel* Channel::openSerial(const std::string& path, unsigned baud, std::string
         ::close(fd);
         return nullptr;
     }
+    tcflush(fd, TCIFLUSH);
     return new Channel(fd, ChannelKind::Serial);
 }
 

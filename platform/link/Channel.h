@@ -17,10 +17,13 @@ public:
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
 
-    // TCP client: resolves `host`, connects within `timeoutMs`. nullptr on failure.
+    // TCP client: resolves `host`, connects within `timeoutMs`. nullptr on
+    // failure, with the reason in `error`. Input on `cancelFd` (when not -1)
+    // ends the wait early.
     static Channel* connectTcp(const std::string& host, std::uint16_t port, int timeoutMs,
-                               bool noDelay, std::string& error);
-    // Serial device in raw 8N1 at `baud`. nullptr on failure.
+                               bool noDelay, std::string& error, int cancelFd = -1);
+    // Serial device in raw 8N1 at `baud`; input left from before it was
+    // opened is discarded. nullptr on failure.
     static Channel* openSerial(const std::string& path, unsigned baud, std::string& error);
 
     // > 0: bytes read; 0: nothing there; -1: the peer has gone (closed or error).

@@ -23,6 +23,7 @@
 #include "platform/link/Channel.h"
 #include "settings/ComPorts.h"
 #include "platform/link/FrameCodec.h"
+#include "platform/link/FrameReader.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,17 +34,12 @@ struct CommLink {
     bool legacy = false;
     unsigned options = 0;
 
-    // Receiving: main thread only. Unread bytes are rx[rxStart..).
-    std::vector<std::uint8_t> rx;
-    std::size_t rxStart = 0;
-    bool haveFrame = false;  // a whole message starts at rxStart + pendingOffset
+    // Receiving: the caller's thread only.
+    link::FrameReader reader;
+    bool haveFrame = false;  // `pending` is a whole message, not yet handed out
     link::Frame pending;
-    std::size_t pendingPayload = 0;  // offset of its payload in rx
-    std::size_t pendingEnd = 0;      // offset just past it
     Clock::time_point lastRx;
-    Clock::time_point partialSince;
-    std::size_t partialBytes = 0;
-    CommStats stats;
+    bool peerBeats = false;  // the peer has sent a heartbeat or a hello on this link
 
     // Set by a read that saw the end, by a failed write, or by silence.
     std::atomic<bool> peerGone{false};
@@ -139,87 +135,51 @@ void stopHeartbeat(CommLink* l)
 void attach(CommLink* l, link::Channel* channel)
 {
     l->channel.reset(channel);
-    l->rx.clear();
-    l->rxStart = 0;
+    l->reader.clear();
     l->haveFrame = false;
-    l->partialBytes = 0;
+    l->peerBeats = false;
     l->peerGone = false;
     l->lastRx = Clock::now();
     {
         std::lock_guard<std::mutex> lock(l->sendMutex);
         l->tx.clear();
         l->txStart = 0;
+        link::encodeHello(l->tx);
+        flushLocked(l);
     }
-    if (channel->kind() == link::ChannelKind::Tcp) startHeartbeat(l);
+    startHeartbeat(l);
 }
 
 void readInput(CommLink* l)
 {
     if (!l->channel || l->peerGone) return;
-    if (l->rxStart > 0 && l->rxStart * 2 >= l->rx.size()) {
-        l->rx.erase(l->rx.begin(), l->rx.begin() + static_cast<long>(l->rxStart));
-        if (l->haveFrame) {
-            l->pendingPayload -= l->rxStart;
-            l->pendingEnd -= l->rxStart;
-        }
-        l->rxStart = 0;
-    }
+    std::uint8_t chunk[kReadChunk];
     std::size_t total = 0;
+    const Clock::time_point now = Clock::now();
     while (total < kMaxReadPerPoll) {
-        const std::size_t old = l->rx.size();
-        l->rx.resize(old + kReadChunk);
-        const long n = l->channel->readSome(l->rx.data() + old, kReadChunk);
-        l->rx.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        const long n = l->channel->readSome(chunk, sizeof chunk);
         if (n < 0) l->peerGone = true;
         if (n <= 0) break;
+        l->reader.append(chunk, static_cast<std::size_t>(n), now);
         total += static_cast<std::size_t>(n);
     }
-    if (total) {
-        l->lastRx = Clock::now();
-        l->stats.bytesIn += total;
-    } else if (l->channel->kind() == link::ChannelKind::Tcp && msSince(l->lastRx) > kSilenceTimeoutMs) {
-        l->peerGone = true;  // not even a heartbeat: a frozen host or a pulled cable
-    }
+    const bool judged = l->channel->kind() == link::ChannelKind::Tcp || l->peerBeats;
+    if (total) l->lastRx = now;
+    else if (judged && msSince(l->lastRx) > kSilenceTimeoutMs) l->peerGone = true;  // a frozen peer or a pulled cable
 }
 
 bool findFrame(CommLink* l)
 {
-    while (!l->haveFrame) {
-        const std::size_t avail = l->rx.size() - l->rxStart;
-        if (avail == 0) return false;
-        const std::uint8_t* base = l->rx.data() + l->rxStart;
-        const link::ScanResult r = link::scanFrame(base, avail);
-        l->stats.bytesSkipped += r.skipped;
-        l->stats.framesRejected += r.rejected;
-        if (r.status == link::ScanStatus::Frame) {
-            if (r.frame.kind == link::FrameKind::Heartbeat) {
-                ++l->stats.heartbeatsIn;
-                l->rxStart += r.consumed;
-                continue;
-            }
-            l->pending = r.frame;
-            l->pendingPayload = r.frame.payload ? l->rxStart + static_cast<std::size_t>(r.frame.payload - base) : 0;
-            l->pendingEnd = l->rxStart + r.consumed;
-            l->haveFrame = true;
-            l->partialBytes = 0;
-            ++l->stats.messagesIn;
-            return true;
+    link::Frame f;
+    while (!l->haveFrame && l->reader.next(Clock::now(), l->peerGone, f)) {
+        if (f.kind != link::FrameKind::Message) {
+            l->peerBeats = true;
+            continue;
         }
-        l->rxStart += r.consumed;
-        const std::size_t left = avail - r.consumed;
-        if (left == 0) return false;
-        // A partial frame waits for the rest, unless the rest cannot come
-        // (the peer is gone) or has not come for too long (a false header).
-        if (left != l->partialBytes) {
-            l->partialBytes = left;
-            l->partialSince = Clock::now();
-        }
-        if (!l->peerGone && msSince(l->partialSince) < kPartialFrameStallMs) return false;
-        ++l->rxStart;
-        ++l->stats.bytesSkipped;
-        l->partialBytes = 0;
+        l->pending = f;
+        l->haveFrame = true;
     }
-    return true;
+    return l->haveFrame;
 }
 
 } // namespace
@@ -286,11 +246,13 @@ void CommSetOptions(CommLink* link, unsigned options)
 int CommMessageCheck(CommLink* link, int timeoutMs)
 {
     if (!link || !link->channel) return 0;
+    if (link->haveFrame) return 1;
     {
         std::lock_guard<std::mutex> lock(link->sendMutex);
         flushLocked(link);
     }
-    if (findFrame(link)) return 1;
+    // What has arrived is read before a partial frame is judged: a caller
+    // that paused must not lose a frame whose bytes all came meanwhile.
     readInput(link);
     if (findFrame(link)) return 1;
     if (timeoutMs < 0) return 0;
@@ -298,7 +260,7 @@ int CommMessageCheck(CommLink* link, int timeoutMs)
     while (!link->peerGone) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
-        link->channel->waitReadable(static_cast<int>(std::min<long long>(left, kPartialFrameStallMs)));
+        link->channel->waitReadable(static_cast<int>(std::min<long long>(left, link::kPartialFrameStallMs)));
         readInput(link);
         if (findFrame(link)) return 1;
     }
@@ -317,10 +279,8 @@ int CommReceiveMessage(CommLink* link, int timeoutMs, void* buffer, int size)
         out[1] = link->pending.count;
         out[2] = 0;
         out[3] = 0;
-        if (link->pending.payloadBytes)
-            std::memcpy(out + 4, link->rx.data() + link->pendingPayload, link->pending.payloadBytes);
+        if (link->pending.payloadBytes) std::memcpy(out + 4, link->pending.payload, link->pending.payloadBytes);
     }
-    link->rxStart = link->pendingEnd;
     link->haveFrame = false;
     findFrame(link);  // so that "up" stays true while more are waiting after the peer left
     return fits ? static_cast<int>(n) : 0;
@@ -399,8 +359,7 @@ int CommDisconnect(CommLink* link)
         }
     }
     link->channel.reset();
-    link->rx.clear();
-    link->rxStart = 0;
+    link->reader.clear();
     link->haveFrame = false;
     link->peerGone = false;
     std::lock_guard<std::mutex> lock(link->sendMutex);
@@ -414,7 +373,19 @@ bool CommLinkUp(const CommLink* link)
     return link && link->channel && (!link->peerGone || link->haveFrame);
 }
 
-CommStats CommGetStats(const CommLink* link) { return link ? link->stats : CommStats{}; }
+CommStats CommGetStats(const CommLink* link)
+{
+    if (!link) return {};
+    const link::ReaderStats& r = link->reader.stats();
+    CommStats s;
+    s.bytesIn = r.bytesIn;
+    s.messagesIn = r.messagesIn;
+    s.heartbeatsIn = r.heartbeatsIn;
+    s.hellosIn = r.hellosIn;
+    s.bytesSkipped = r.bytesSkipped;
+    s.framesRejected = r.framesRejected;
+    return s;
+}
 
 struct CommListener {
     int fd = -1;

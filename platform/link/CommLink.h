@@ -3,10 +3,14 @@
 // game calls (connect, poll for messages, receive one, build and send one,
 // modem lines, disconnect), a "link is up" query, and the host's side
 // (listen, accept, send floats). Non-blocking throughout except connect,
-// which waits at most a few seconds. TCP links exchange heartbeats from a
-// thread of their own, so a host that vanishes without closing shows as
-// down within kSilenceTimeoutMs of its last byte; nothing of this reaches
-// the caller's messages.
+// which waits at most a few seconds. Links exchange heartbeats from a
+// thread of their own, so a peer that vanishes without closing shows as
+// down within kSilenceTimeoutMs of its last byte (on a serial line, once
+// the peer has shown that it sends heartbeats at all); nothing of this
+// reaches the caller's messages. Each side says hello when it opens a link.
+//
+// The game's own end runs on LinkSession (an I/O thread that reconnects);
+// this interface is the host's end and the tools'.
 //
 // Frames on the wire: FrameCodec.h and docs/host-link.md.
 
@@ -29,9 +33,6 @@ constexpr int kHeartbeatIntervalMs = 500;
 constexpr int kSilenceTimeoutMs = 2000;
 constexpr int kLocalConnectTimeoutMs = 500;
 constexpr int kRemoteConnectTimeoutMs = 3000;
-// A frame header whose body has not arrived for this long is taken to be
-// garbage that happened to look like a header, and scanning resumes behind it.
-constexpr int kPartialFrameStallMs = 500;
 
 CommLink* CommObject();
 void CommObjectFree(CommLink* link);
@@ -83,6 +84,7 @@ struct CommStats {
     std::uint64_t bytesIn = 0;
     std::uint64_t messagesIn = 0;
     std::uint64_t heartbeatsIn = 0;
+    std::uint64_t hellosIn = 0;
     std::uint64_t bytesSkipped = 0;  // garbage and bad frames
     std::uint64_t framesRejected = 0;
 };

@@ -77,6 +77,11 @@ void encodeHeartbeat(std::vector<std::uint8_t>& out)
     encodeCurrent(out, FrameKind::Heartbeat, 0, 0, nullptr, 0);
 }
 
+void encodeHello(std::vector<std::uint8_t>& out)
+{
+    encodeCurrent(out, FrameKind::Hello, 0, 0, nullptr, 0);
+}
+
 void encodeLegacy(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t value)
 {
     const std::uint8_t body[2] = {code, value};
@@ -141,7 +146,7 @@ ScanResult scanFrame(const std::uint8_t* data, std::size_t size)
         const auto kind = static_cast<FrameKind>(f[2]);
         const std::size_t len = f[5] | (static_cast<std::size_t>(f[6]) << 8);
         const bool headerOk = (kind == FrameKind::Message && len <= kMaxPayloadBytes) ||
-                              (kind == FrameKind::Heartbeat && len == 0);
+                              ((kind == FrameKind::Heartbeat || kind == FrameKind::Hello) && len == 0);
         if (!headerOk) {
             skipOne();
             continue;

@@ -29,6 +29,7 @@ constexpr std::size_t kMaxPayloadBytes = kMessageRecordBytes - 4;
 enum class FrameKind : std::uint8_t {
     Message = 1,    // a host message: code, count, payload
     Heartbeat = 2,  // keeps a quiet link alive; never reaches the caller
+    Hello = 3,      // the sender has just opened the link (a serial peer may have restarted)
 };
 
 struct Frame {
@@ -49,6 +50,7 @@ std::size_t payloadWordsFor(std::uint8_t code, std::uint8_t count);
 bool encodeMessage(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t count,
                    const std::uint8_t* payload, std::size_t payloadBytes);
 void encodeHeartbeat(std::vector<std::uint8_t>& out);
+void encodeHello(std::vector<std::uint8_t>& out);
 void encodeLegacy(std::vector<std::uint8_t>& out, std::uint8_t code, std::uint8_t value);
 
 enum class ScanStatus {

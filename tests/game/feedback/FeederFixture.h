@@ -49,6 +49,7 @@ protected:
         hostEvents().soundVolume = [this](const std::string& s, float v) { volumes.push_back({s, v}); };
         logPath = ::testing::TempDir() + "feeder_log_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        std::remove(logPath.c_str());  // a log left by an earlier run is not this one's
         resetLogForTests(logPath.c_str());
         setFeedbackDisplay(&display);
     }

@@ -1,34 +1,47 @@
+// The feeder over a live link: a host of the test's own on loopback TCP or
+// on a pseudo-terminal, and the link's I/O thread in between.
+
 #include "platform/link/CommLink.h"
 #include "FeederFixture.h"
 #include "platform/link/FrameCodec.h"
 #include "feedback/HovexNumberFeeder.h"
+#include "platform/link/FrameReader.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+const char* const kTcpMessage = "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.";
+const char* const kSerialMessage = "Warning: Connection Error #101!\nPress 'c' on the keyboard to connect.";
+
 // The host's end: a listener and the link of the game that connected.
 struct Host {
-    CommListener* listener = CommListen("127.0.0.1", 0);
+    CommListener* listener = nullptr;
     CommLink* link = CommObject();
+    explicit Host(std::uint16_t port = 0) { listener = CommListen("127.0.0.1", port); }
     ~Host()
     {
         CommObjectFree(link);
         CommListenerFree(listener);
     }
     std::uint16_t port() const { return CommListenerPort(listener); }
-    bool accept()
+    bool accept(int ms = 3000)
     {
         CommDisconnect(link);
-        return CommAccept(listener, link, 2000) == 0;
+        return CommAccept(listener, link, ms) == 0;
     }
     // The next message from the game as "code/value", or "" after `ms`.
     std::string next(int ms = 1000)
@@ -39,24 +52,97 @@ struct Host {
     }
 };
 
-// Ticks like the main loop until `done` or a second has passed.
-template <class F>
-void tickUntil(NumberFeeder& f, F done)
+// A port where nobody listens (yet).
+std::uint16_t freePort()
 {
-    for (int i = 0; i < 40 && !done(); ++i) {
+    Host gone;
+    return gone.port();
+}
+
+// Ticks like the main loop (25 ms frames) until `done` or `seconds` have passed.
+template <class F>
+bool tickUntil(NumberFeeder& f, F done, double seconds = 1.0)
+{
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > until) return false;
         f.tick(0.025f);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+    return true;
+}
+
+// A pseudo-terminal pair: the game opens the terminal, the test plays the
+// host on the other side and reads the game's frames through a reader.
+struct Pty {
+    int master = -1, slave = -1;
+    char path[128] = {};
+    link::FrameReader reader;
+    Pty()
+    {
+        openpty(&master, &slave, path, nullptr, nullptr);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+    void write(const Bytes& b) { ASSERT_EQ(::write(master, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
+    // The next frame of kind `kind` from the game, as bytes of its message part; empty after `ms`.
+    Bytes next(link::FrameKind kind = link::FrameKind::Message, int ms = 1000)
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        link::Frame f;
+        for (;;) {
+            while (reader.next(Clock::now(), false, f))
+                if (f.kind == kind) return f.legacy ? Bytes{0x4C, f.code, f.count} : Bytes{0x4B, f.code, f.count};
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+            if (left <= 0) return {};
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, left) > 0) {
+                std::uint8_t b[512];
+                const ssize_t n = ::read(master, b, sizeof b);
+                if (n > 0) reader.append(b, static_cast<std::size_t>(n), Clock::now());
+            }
+        }
+    }
+};
+
+Bytes current(std::uint8_t code, std::uint8_t count, const std::vector<float>& floats = {})
+{
+    Bytes out;
+    link::encodeMessage(out, code, count, reinterpret_cast<const std::uint8_t*>(floats.data()), floats.size() * 4);
+    return out;
+}
+
+Bytes legacyFrame(std::uint8_t code, std::uint8_t value)
+{
+    Bytes out;
+    link::encodeLegacy(out, code, value);
+    return out;
 }
 
 } // namespace
 
 class FeederLinkTest : public FeederTest {
 protected:
-    void useHost(const Host& h, const char* name = "127.0.0.1")
+    void useHost(std::uint16_t port, const char* name = "127.0.0.1")
     {
         cfg().set("hostname", name);
-        cfg().set("port", std::to_string(h.port()));
+        cfg().set("port", std::to_string(port));
+    }
+    bool logHas(const std::string& line) const { return log().find(line) != std::string::npos; }
+    template <class F>
+    bool serviceUntil(NumberFeeder& f, F done, double seconds = 1.0)
+    {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > until) return false;
+            f.service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 };
 
@@ -68,52 +154,70 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
     const char* words[] = {"ENET=127.0.0.1", portWord.c_str(), "WIN"};
     auto feeder = createNumberFeeder(words, 3);
     ASSERT_TRUE(host.accept());
+    EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }, 3.0));
     EXPECT_TRUE(feeder->isConnected());
-    EXPECT_NE(log().find("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"), std::string::npos);
-    EXPECT_EQ(host.next(100), "");  // not ready before the first course
+    EXPECT_EQ(host.next(200), "");  // not ready before the first course
     feeder->start();
     EXPECT_EQ(host.next(), "130/1");
 
-    feeder->connect();  // the C key: a reconnection after start says ready again
+    feeder->connect();  // a reconnection after start says ready again
     ASSERT_TRUE(host.accept());
-    EXPECT_EQ(host.next(), "130/1");
+    EXPECT_EQ(host.next(3000), "130/1");
     feeder.reset();
-    EXPECT_EQ(host.next(), "130/7");
+    EXPECT_EQ(host.next(3000), "130/7");
 }
 
 TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
 {
     Host host;
-    useHost(host, "localhost");
+    useHost(host.port(), "localhost");
     HovexNumberFeeder f;
     f.connect();
-    EXPECT_NE(log().find("Hovex: Connected (localhost:" + std::to_string(host.port()) + ", 17)\n"), std::string::npos);
+    EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:" + std::to_string(host.port()) + ", 17)\n"); }));
     cfg().set("hostname", "");
+    resetLogForTests(logPath.c_str());
     f.connect();
-    EXPECT_NE(log().find("Hovex: Connected (localhost:"), std::string::npos);
+    EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:"); }));
 }
 
-TEST_F(FeederLinkTest, FailedConnectionLogsAndAsksForTheCKey)
+// A host that is not there yet: the reason is logged, the message asks for
+// the C key, and the link comes by itself once the host listens.
+TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
 {
-    std::uint16_t port;
-    {
-        Host gone;
-        port = gone.port();
-    }
-    cfg().set("hostname", "127.0.0.1");
-    cfg().set("port", std::to_string(port));
+    const std::uint16_t port = freePort();
+    useHost(port);
     HovexNumberFeeder f;
     f.connect();
+    f.start();
+    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
-    EXPECT_NE(log().find("Hovex: Connection failure (127.0.0.1:" + std::to_string(port) + ", 17)\n"), std::string::npos);
-    EXPECT_EQ(currentMessage(), "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.");
-    f.tick(0);  // pumping an idle feeder is harmless
+    EXPECT_TRUE(logHas("Hovex: Connection failure (127.0.0.1:" + std::to_string(port) + ", 17)\n"));
+    EXPECT_TRUE(logHas("Hovex: Connection failure reason: Connection refused\n"));
+    EXPECT_EQ(currentMessage(), kTcpMessage);
+
+    Host host(port);
+    ASSERT_TRUE(host.accept(3000));
+    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }, 2.0));
+    EXPECT_TRUE(f.isConnected());
+    EXPECT_EQ(host.next(), "130/1");
+    CommSendFrame(host.link, 145, 0, nullptr, 0);
+    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1; }));
+}
+
+TEST_F(FeederLinkTest, NoSuchHostIsLoggedWithItsReason)
+{
+    useHost(5510, "no-such-host.invalid");
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }, 5.0));
+    EXPECT_TRUE(logHas("Hovex: Connection failure (no-such-host.invalid:5510, 1)\n"));
+    EXPECT_TRUE(logHas("Hovex: Connection failure reason: "));
 }
 
 TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
 {
     Host host;
-    useHost(host);
+    useHost(host.port());
     HovexNumberFeeder f;
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -134,33 +238,115 @@ TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
     EXPECT_EQ(windowOrders, std::vector<bool>{true});
 }
 
-TEST_F(FeederLinkTest, HostKilledMidRoundThenTheCKeyReconnects)
+// The host closes mid-round: what it said before still counts, the link is
+// reported with its reason and the message, and the next host that listens
+// there is found without a key and hears ready again.
+TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
+{
+    auto host = std::make_unique<Host>();
+    const std::uint16_t port = host->port();
+    useHost(port);
+    HovexNumberFeeder f;
+    f.connect();
+    f.start();
+    ASSERT_TRUE(host->accept());
+    EXPECT_EQ(host->next(), "130/1");
+    CommSendFrame(host->link, 145, 0, nullptr, 0);
+    host.reset();
+    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }));
+    EXPECT_FALSE(f.isConnected());
+    EXPECT_EQ(f.rewardCount, 1u);
+    EXPECT_TRUE(logHas("Hovex: Connection lost (the host closed the connection)\n"));
+    EXPECT_EQ(currentMessage(), kTcpMessage);
+
+    host = std::make_unique<Host>(port);
+    ASSERT_TRUE(host->accept(3000));
+    EXPECT_EQ(host->next(), "130/1");
+    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
+    CommSendFrame(host->link, 145, 0, nullptr, 0);
+    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
+}
+
+// A host frozen after accepting (a stopped process, a pulled cable): the
+// game closes the connection itself within the silence limit.
+TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
+{
+    const int lfd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(lfd, 4);
+    socklen_t len = sizeof a;
+    getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    useHost(ntohs(a.sin_port));
+    HovexNumberFeeder f;
+    f.connect();
+    const int fd = accept(lfd, nullptr, nullptr);
+    const auto t0 = Clock::now();
+    std::uint8_t b[4096];
+    while (::recv(fd, b, sizeof b, 0) > 0) {  // heartbeats, then the end
+    }
+    const auto closedAfter = Clock::now() - t0;
+    EXPECT_GT(closedAfter, std::chrono::milliseconds(1900));
+    EXPECT_LT(closedAfter, std::chrono::milliseconds(2600));
+    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }));
+    EXPECT_TRUE(logHas("Hovex: Connection lost (the host does not answer)\n"));
+    ::close(fd);
+    ::close(lfd);
+}
+
+// A main thread held up for 3 s (a course load) stops neither the
+// heartbeats to the host nor the reading: the host keeps the link, and
+// what it sent meanwhile is there, stamped when it came.
+TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
 {
     Host host;
-    useHost(host);
+    useHost(host.port());
     HovexNumberFeeder f;
     f.connect();
     ASSERT_TRUE(host.accept());
-    CommSendFrame(host.link, 145, 0, nullptr, 0);
-    CommDisconnect(host.link);
-    tickUntil(f, [&] { return !f.isConnected(); });
-    EXPECT_FALSE(f.isConnected());
-    EXPECT_EQ(f.rewardCount, 1u);  // what came before the end still counts
-    EXPECT_NE(log().find("Hovex: Connection lost\n"), std::string::npos);
-    EXPECT_FALSE(hasMessage());    // a dropped link shows nothing
+    const std::uint64_t beatsBefore = CommGetStats(host.link).heartbeatsIn;
+    const auto stallStart = Clock::now();
+    std::thread hostSide([&] {
+        for (int i = 0; i < 30; ++i) {
+            CommMessageCheck(host.link, 100);  // the host keeps reading, and judging silence
+            if (i == 10) CommSendFrame(host.link, 145, 0, nullptr, 0);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // no tick at all
+    hostSide.join();
+    EXPECT_TRUE(CommLinkUp(host.link));
+    EXPECT_GE(CommGetStats(host.link).heartbeatsIn - beatsBefore, 5u);
+    f.tick(0.025f);
+    EXPECT_EQ(f.rewardCount, 1u);
+    EXPECT_LT(f.lastArrival() - stallStart, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(hasMessage());
+    EXPECT_TRUE(f.isConnected());
+}
 
+// The first half of a message, a pause of the reader, the second half
+// meanwhile: the message is whole.
+TEST_F(FeederLinkTest, AMessageSplitAcrossAStallIsKept)
+{
+    Host host;
+    useHost(host.port());
+    HovexNumberFeeder f;
     f.connect();
     ASSERT_TRUE(host.accept());
-    EXPECT_TRUE(f.isConnected());
-    CommSendFrame(host.link, 145, 0, nullptr, 0);
-    tickUntil(f, [&] { return f.rewardCount == 2; });
-    EXPECT_EQ(f.rewardCount, 2u);
+    const Bytes whole = current(163, 1, {50.f});
+    CommSendRaw(host.link, whole.data(), 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CommSendRaw(host.link, whole.data() + 6, whole.size() - 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    f.tick(0.025f);
+    EXPECT_EQ(display.value(FeedbackBar::Right), 1.f);
 }
 
 TEST_F(FeederLinkTest, LegacyModeDecodesBytesAndNeverSaysReady)
 {
     Host host;
-    useHost(host);
+    useHost(host.port());
     cfg().set("legacy_compat", "on");
     setColourMode(1);
     auto f = std::make_unique<HovexNumberFeeder>();
@@ -173,91 +359,176 @@ TEST_F(FeederLinkTest, LegacyModeDecodesBytesAndNeverSaysReady)
     EXPECT_EQ(display.value(FeedbackBar::Target), 200 / 255.f);
     f.reset();
     EXPECT_EQ(host.next(), "130/7");  // the goodbye, and no ready before it
+    EXPECT_FALSE(logHas("following the host"));
+}
+
+// The frames tell the generations apart: a host of the other generation
+// than legacy_compat says is followed, and the log says so once.
+TEST_F(FeederLinkTest, AHostOfTheOtherGenerationIsFollowedAndLogged)
+{
+    for (const bool configuredLegacy : {false, true}) {
+        SCOPED_TRACE(configuredLegacy);
+        display = FakeDisplay{};
+        resetLogForTests(logPath.c_str());
+        Host host;
+        useHost(host.port());
+        cfg().set("legacy_compat", configuredLegacy ? "on" : "off");
+        HovexNumberFeeder f;
+        f.connect();
+        ASSERT_TRUE(host.accept());
+        f.start();
+        CommSetLegacy(host.link, configuredLegacy ? 0 : 1, 0);
+        for (int i = 0; i < 2; ++i) {
+            if (configuredLegacy) {
+                const float v = 50.f;
+                CommSendFloats(host.link, 163, &v, 1);
+            } else {
+                CommSendFrame(host.link, 163, 255, nullptr, 0);
+            }
+        }
+        EXPECT_TRUE(tickUntil(f, [&] { return display.value(FeedbackBar::Right) == 1.f; }));
+        const std::string line = configuredLegacy
+                                     ? "Hovex: The host sends current frames but legacy_compat is on; following the host\n"
+                                     : "Hovex: The host sends legacy frames but legacy_compat is off; following the host\n";
+        const std::string text = log();
+        ASSERT_NE(text.find(line), std::string::npos);
+        EXPECT_EQ(text.find(line), text.rfind(line));  // once
+        if (configuredLegacy) {
+            EXPECT_EQ(host.next(), "130/1");  // a current host hears ready
+        }
+    }
 }
 
 TEST_F(FeederLinkTest, AFloodIsTakenOverSeveralFramesWithoutLoss)
 {
     Host host;
-    useHost(host);
+    useHost(host.port());
     HovexNumberFeeder f;
     f.connect();
     ASSERT_TRUE(host.accept());
     const int total = HovexNumberFeeder::kMaxMessagesPerPump + 5000;
     for (int i = 0; i < total; ++i) CommSendFrame(host.link, 145, 0, nullptr, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     f.tick(0);
     EXPECT_LE(f.rewardCount, static_cast<unsigned>(HovexNumberFeeder::kMaxMessagesPerPump));
     tickUntil(f, [&] { return f.rewardCount == static_cast<unsigned>(total); });
     EXPECT_EQ(f.rewardCount, static_cast<unsigned>(total));
 }
 
-namespace {
-struct Pty {
-    int master = -1, slave = -1;
-    char path[128] = {};
-    Pty()
-    {
-        openpty(&master, &slave, path, nullptr, nullptr);
-        fcntl(master, F_SETFL, O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    std::vector<std::uint8_t> read(int ms = 1000)
-    {
-        pollfd p{master, POLLIN, 0};
-        std::vector<std::uint8_t> out(64);
-        const ssize_t n = poll(&p, 1, ms) > 0 ? ::read(master, out.data(), out.size()) : 0;
-        out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        return out;
-    }
-};
-} // namespace
-
 TEST_F(FeederLinkTest, SerialByComNumberInEitherGeneration)
 {
     for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy);
         Pty pty;
         setenv("KELVANE_COM9", pty.path, 1);
         const char* words[] = {"COMM9"};
         cfg().set("legacy_compat", legacy ? "on" : "off");
         auto f = createNumberFeeder(words, 1);
-        EXPECT_NE(log().find("Connecting with comm port: COM9\n"), std::string::npos);
-        ASSERT_TRUE(f->isConnected()) << legacy;
+        EXPECT_FALSE(pty.next(link::FrameKind::Hello).empty());  // the game has opened the line
+        EXPECT_TRUE(serviceUntil(*f, [&] { return logHas("Connecting with comm port: COM9\n"); }));
+        EXPECT_TRUE(f->isConnected());
         f->start();
-        std::vector<std::uint8_t> ready;
-        if (!legacy) link::encodeMessage(ready, 130, 1, nullptr, 0);
-        EXPECT_EQ(pty.read(legacy ? 100 : 1000), ready);
-
-        std::vector<std::uint8_t> wire;
-        if (legacy) {
-            link::encodeLegacy(wire, 163, 51);
-        } else {
-            const float v = 50.f;
-            link::encodeMessage(wire, 163, 1, reinterpret_cast<const std::uint8_t*>(&v), 4);
+        Bytes hello;
+        link::encodeHello(hello);
+        pty.write(hello);  // the host is there
+        if (!legacy) {
+            EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
         }
-        ASSERT_EQ(::write(pty.master, wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
+
         display = FakeDisplay{};
+        pty.write(legacy ? legacyFrame(163, 51) : current(163, 1, {50.f}));
         tickUntil(*f, [&] { return display.value(FeedbackBar::Right) > 0; });
         EXPECT_EQ(display.value(FeedbackBar::Right), legacy ? 51 / 255.f : 1.f);
+        EXPECT_FALSE(pty.next(link::FrameKind::Heartbeat).empty());  // heartbeats on serial too
         f.reset();
-        std::vector<std::uint8_t> bye;
-        if (legacy) link::encodeLegacy(bye, 130, 7);
-        else link::encodeMessage(bye, 130, 7, nullptr, 0);
-        EXPECT_EQ(pty.read(), bye);
+        EXPECT_EQ(pty.next(), legacy ? (Bytes{0x4C, 130, 7}) : (Bytes{0x4B, 130, 7}));
     }
     unsetenv("KELVANE_COM9");
 }
 
-TEST_F(FeederLinkTest, SerialFailureAsksForTheCKey)
+// A serial host that stops sending (killed, with the line still there) is
+// dropped after the silence limit; when a host speaks on the line again the
+// message clears and the host hears ready; a host that restarts before the
+// limit says hello, which is answered with ready too.
+TEST_F(FeederLinkTest, SerialHostKilledAndRestartedOnTheSameLine)
+{
+    Pty pty;
+    setenv("KELVANE_COM9", pty.path, 1);
+    cfg().set("comm_port", "9");
+    HovexNumberFeeder f;
+    f.connect();
+    f.start();
+    ASSERT_FALSE(pty.next(link::FrameKind::Hello).empty());  // what came before the open is discarded
+    Bytes hello;
+    link::encodeHello(hello);
+    pty.write(hello);
+    EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
+
+    pty.write(hello);  // restarted at once: no silence in between
+    EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
+    EXPECT_TRUE(tickUntil(f, [&] { return logHas("Hovex: The host has started again\n"); }));
+
+    // Killed: nothing more on the line.
+    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 3.5));
+    EXPECT_EQ(currentMessage(), kSerialMessage);
+    EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
+
+    // The line is reopened by itself; the restarted host speaks.
+    ASSERT_FALSE(pty.next(link::FrameKind::Hello, 3000).empty());
+    pty.write(hello);
+    EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
+    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
+    unsetenv("KELVANE_COM9");
+}
+
+TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
 {
     setenv("KELVANE_COM4", "/nonexistent/tty", 1);
     cfg().set("comm_port", "4");
     HovexNumberFeeder f;
     f.connect();
+    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
-    EXPECT_EQ(currentMessage(), "Warning: Connection Error #101!\nPress 'c' on the keyboard to connect.");
+    EXPECT_EQ(currentMessage(), kSerialMessage);
+    EXPECT_TRUE(logHas("Hovex: Cannot open COM4: No such file or directory\n"));
     unsetenv("KELVANE_COM4");
+}
+
+// A digit key while the host is down plays the demo; the C key then tries
+// the host (not the recording), and the host that comes takes over.
+TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
+{
+    const std::string dir = ::testing::TempDir();
+    writeFile("hovex_data.bin", {145, 0, 160, 10, 160, 20});
+    ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
+    const std::uint16_t port = freePort();
+    useHost(port);
+    setNumberFeeder(createNumberFeeder(nullptr, 0));
+    NumberFeeder& f = *numberFeeder();
+    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));  // the failed connection says so
+    f.start();
+    startDemoPlayback();
+    ASSERT_TRUE(f.isPlayingBack());
+    EXPECT_FALSE(hasMessage());  // the user chose the demo
+    f.tick(0);
+    f.tick(0);
+    startDemoPlayback();  // again: back to the first record
+    f.tick(0);
+    EXPECT_EQ(f.rewardCount, 2u);
+    EXPECT_TRUE(logHas("Starting demo playback of hovex_data.bin\n"));
+    EXPECT_TRUE(logHas("Hovex: Playing back hovex_data.bin (3 records)\n"));
+
+    f.connect();  // the C key
+    f.tick(0);
+    EXPECT_EQ(f.rewardCount, 2u);  // not the recording from its start
+    EXPECT_TRUE(f.isPlayingBack());
+    EXPECT_FALSE(hasMessage());    // a failed try does not freeze the demo
+
+    Host host(port);
+    ASSERT_TRUE(host.accept(6000));
+    EXPECT_TRUE(tickUntil(f, [&] { return !f.isPlayingBack(); }));
+    EXPECT_TRUE(logHas("Hovex: The host is here; demo playback ends\n"));
+    EXPECT_EQ(host.next(), "130/1");
+    destroyNumberFeeder();
+    EXPECT_EQ(host.next(), "130/7");
 }

@@ -330,28 +330,6 @@ TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLink)
     }
 }
 
-TEST_F(FeederTest, DemoKeyRestartsPlaybackFromTheFirstRecord)
-{
-    const std::string dir = ::testing::TempDir();
-    writeFile("hovex_data.bin", {145, 0, 160, 10, 160, 20});
-    ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
-    cfg().set("port", "1");            // no host there
-    setNumberFeeder(createNumberFeeder(nullptr, 0));
-    EXPECT_TRUE(hasMessage());         // the failed connection says so
-    numberFeeder()->start();
-    startDemoPlayback();
-    ASSERT_TRUE(numberFeeder()->isPlayingBack());
-    numberFeeder()->tick(0);
-    numberFeeder()->tick(0);
-    startDemoPlayback();  // again: back to the first record
-    numberFeeder()->tick(0);
-    EXPECT_EQ(numberFeeder()->rewardCount, 2u);
-    EXPECT_NE(log().find("Starting demo playback of hovex_data.bin\n"), std::string::npos);
-    EXPECT_NE(log().find("Hovex: Playing back hovex_data.bin (3 records)\n"), std::string::npos);
-    destroyNumberFeeder();
-    EXPECT_EQ(numberFeeder(), nullptr);
-}
-
 TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
 {
     cfg().set("eeg_source", "other");

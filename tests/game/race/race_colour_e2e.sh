@@ -10,10 +10,11 @@ mkdir -p "$out"
 cd "$game" || exit 1
 
 start_round colour --script "$script"
+# The game window alone: it sits centred on the screen.
 sleep 5
-import -window root "$out/colour_blue.png"
+import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_blue.png"
 sleep 8
-import -window root "$out/colour_green.png"
+import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_green.png"
 wait "$game_pid"; game_rc=$?
 wait "$sim"; sim_rc=$?
 echo "game $game_rc, simulator $sim_rc"

@@ -13,7 +13,7 @@ cd "$game" || exit 1
 
 start_round "$target" --target "$target" --rounds 1 --round-seconds 20 --pause-seconds 2
 sleep 12
-import -window root "$shot"
+import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$shot"  # the window alone, centred on the screen
 wait "$game_pid"; game_rc=$?
 wait "$sim"; sim_rc=$?
 cp log.txt "$out/log_$target.txt"

@@ -8,6 +8,7 @@
 #include "shell/LogoScreen.h"
 #include "race/RaceBoat.h"
 #include "shell/MessageScreen.h"
+#include "shell/WindowMovePause.h"
 
 #include <vector>
 
@@ -242,6 +243,48 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     ASSERT_TRUE(logo.hasPicture());
     EXPECT_EQ(logo.position(), irr::core::position2di(250, 125));  // screen 800x600
     EXPECT_NE(driver->findTexture("kelvane_logo"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using WindowDrag = ShellFixture;
+
+// What the round does to the timer while the window is dragged, and whether
+// the timer runs after the drop.
+TEST_F(WindowDrag, TimerStandsStillDuringTheDragAndRunsOnAfterUnlessTheRoundStoppedIt)
+{
+    enum class During { Nothing, RoundStops, RoundStarts };
+    struct Case {
+        const char* what;
+        bool runningBefore;
+        During during;
+        bool runningAfter;
+    } cases[] = {
+        {"a running race", true, During::Nothing, true},
+        {"a stopped timer (logo, waiting)", false, During::Nothing, false},
+        {"the round stops the timer during the drag", true, During::RoundStops, false},
+        {"the round starts the timer during the drag", false, During::RoundStarts, true},
+    };
+    for (const Case& c : cases) {
+        WindowMovePause pause;
+        c.runningBefore ? startEngineTimer() : stopEngineTimer();
+        timer()->setTime(1000);
+        pause.update(true);
+        EXPECT_TRUE(timer()->isStopped()) << c.what;
+        if (c.during == During::RoundStops) {
+            stopEngineTimer();
+            pause.roundStoppedTimer();
+        } else if (c.during == During::RoundStarts) {
+            startEngineTimer();
+        }
+        pause.update(true);
+        EXPECT_TRUE(timer()->isStopped()) << c.what << ": still dragged";
+        EXPECT_EQ(timer()->getTime(), 1000u) << c.what;
+        pause.update(false);
+        EXPECT_EQ(!timer()->isStopped(), c.runningAfter) << c.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/link/CommLink.h"
 #include "platform/link/FrameCodec.h"
+#include "platform/link/FrameReader.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,19 @@ TEST(CommLink, GarbageAndAFrameCutInHalfLoseNoLaterMessage)
     EXPECT_GT(CommGetStats(h.game).bytesSkipped, 0u);
 }
 
+// A reader that pauses (the caller's frame loop held up) between the two
+// halves of a frame must read what came meanwhile before judging the wait.
+TEST(CommLink, AFrameWhoseHalvesCameDuringAPauseIsWhole)
+{
+    RawHost h;
+    const Bytes f = frame(162, 1, {0, 0, 0xA0, 0x40});
+    h.write(Bytes(f.begin(), f.begin() + 5));
+    EXPECT_TRUE(receive(h.game, 50).empty());
+    h.write(Bytes(f.begin() + 5, f.end()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(receive(h.game, -1).at(0), 162);
+}
+
 TEST(CommLink, AFalseHeaderDoesNotHoldBackGoodFramesForLong)
 {
     RawHost h;
@@ -265,16 +279,24 @@ struct Pty {
         if (master >= 0) ::close(master);
         if (slave >= 0) ::close(slave);
     }
-    Bytes read(int ms = 1000)
+    link::FrameReader reader;
+    // The next frame of `kind` from the link as (legacy, code, count); empty after `ms`.
+    Bytes next(link::FrameKind kind = link::FrameKind::Message, int ms = 1000)
     {
-        pollfd p{master, POLLIN, 0};
-        Bytes out;
-        if (poll(&p, 1, ms) > 0) {
-            std::uint8_t b[256];
-            const ssize_t n = ::read(master, b, sizeof b);
-            if (n > 0) out.assign(b, b + n);
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        link::Frame f;
+        for (;;) {
+            while (reader.next(Clock::now(), false, f))
+                if (f.kind == kind) return Bytes{f.legacy, f.code, f.count};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return {};
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) > 0) {
+                std::uint8_t b[256];
+                const ssize_t n = ::read(master, b, sizeof b);
+                if (n > 0) reader.append(b, static_cast<std::size_t>(n), Clock::now());
+            }
         }
-        return out;
     }
 };
 
@@ -297,9 +319,8 @@ TEST(CommLink, SerialLegacyOverAPseudoTerminalByComNumber)
     std::uint8_t out[100];
     CommBuildMessage(link, out, sizeof out, 130, 7, 0, 0);
     CommSendMessage(link, out, 0);
-    Bytes expected;
-    link::encodeLegacy(expected, 130, 7);
-    EXPECT_EQ(pty.read(), expected);
+    EXPECT_EQ(pty.next(), (Bytes{1, 130, 7}));
+    EXPECT_FALSE(pty.next(link::FrameKind::Heartbeat).empty());  // serial lines carry heartbeats too
 
     // The other side hanging up is the link going down.
     ::close(pty.master);

@@ -158,6 +158,13 @@ protected:
     CountingDisplay display;
 };
 
+// The link opens on its own thread.
+bool connectedSoon(NumberFeeder& feeder)
+{
+    for (int i = 0; i < 200 && !feeder.isConnected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return feeder.isConnected();
+}
+
 } // namespace
 
 TEST_F(HostsimProcess, DefaultSessionOverTcpEndsWithGoodbyeAndExitZero)
@@ -169,7 +176,7 @@ TEST_F(HostsimProcess, DefaultSessionOverTcpEndsWithGoodbyeAndExitZero)
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str(), "WIN"};
     auto feeder = createNumberFeeder(words, 3);
-    ASSERT_TRUE(feeder->isConnected());
+    ASSERT_TRUE(connectedSoon(*feeder));
     const int rounds = playUntilQuit(*feeder, 20);
     EXPECT_TRUE(quitRequested());
     EXPECT_EQ(rounds, 2);
@@ -195,7 +202,7 @@ TEST_F(HostsimProcess, LegacySessionOverAPseudoTerminalPair)
     SettingsFile::instance(keys::kGameCfg).set("legacy_compat", "on");
     const char* words[] = {"COMM5"};
     auto feeder = createNumberFeeder(words, 1);
-    ASSERT_TRUE(feeder->isConnected());
+    ASSERT_TRUE(connectedSoon(*feeder));
     Child sim({KELVANE_HOSTSIM, "--serial", hostEnd, "--legacy", "--legacy-start-delay", "0.5", "--rounds", "1",
                "--round-seconds", "2.5", "--pause-seconds", "0.5", "--target", "high"});
     const int rounds = playUntilQuit(*feeder, 20);

@@ -1,0 +1,281 @@
+#include "platform/GameWindow.h"
+
+#include "platform/Monitors.h"
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+namespace kelvane {
+namespace {
+
+// A move counts as over when the window has kept still this long: X11 tells
+// of each new position but not of the end of a drag.
+constexpr std::chrono::milliseconds kMoveSettle(300);
+
+// _NET_WM_STATE client message actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+
+Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// The frame-buffer configuration the engine's OpenGL device picks for its
+// default creation parameters (16-bit depth, no stencil, double buffered,
+// no alpha), falling back as it does: fewer samples, none, then the stencil
+// flipped. The window must have that configuration's visual, or the engine
+// cannot make its GLX window on it.
+XVisualInfo* engineVisual(Display* d, int screen, int antiAlias)
+{
+    int samples = antiAlias < 2 ? 0 : antiAlias;
+    auto choose = [&](int stencil, int withSamples) {
+        const int attrs[] = {GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
+                             GLX_ALPHA_SIZE, 0, GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, True, GLX_STENCIL_SIZE, stencil,
+                             GLX_SAMPLE_BUFFERS, withSamples > 0 ? 1 : 0, GLX_SAMPLES, withSamples, GLX_STEREO, False,
+                             None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(d, screen, attrs, &count);
+        XVisualInfo* vi = nullptr;
+        if (configs && count > 0) vi = glXGetVisualFromFBConfig(d, configs[0]);
+        if (configs) XFree(configs);
+        return vi;
+    };
+    for (int stencil : {0, 1}) {
+        for (int s = samples; s > 1; --s)
+            if (XVisualInfo* vi = choose(stencil, s)) return vi;
+        if (XVisualInfo* vi = choose(stencil, 0)) return vi;
+    }
+    return nullptr;
+}
+
+bool hasStackingWindowManager(Display* d)
+{
+    // An EWMH window manager names its check window on the root, and that
+    // window names itself.
+    const Atom check = atom(d, "_NET_SUPPORTING_WM_CHECK");
+    auto readWindow = [&](Window w, Window& out) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ok = XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                           &data) == Success &&
+                        type == XA_WINDOW && count == 1;
+        if (ok) out = *reinterpret_cast<Window*>(data);
+        if (data) XFree(data);
+        return ok;
+    };
+    Window wm = None, self = None;
+    if (!readWindow(DefaultRootWindow(d), wm)) return false;
+    return readWindow(wm, self) && self == wm;
+}
+
+} // namespace
+
+std::unique_ptr<GameWindow> GameWindow::connect()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    std::unique_ptr<GameWindow> w(new GameWindow);
+    w->display_ = d;
+    return w;
+}
+
+GameWindow::~GameWindow()
+{
+    if (window_) XDestroyWindow(display_, window_);
+    if (colormap_) XFreeColormap(display_, colormap_);
+    XCloseDisplay(display_);
+}
+
+std::vector<Monitor> GameWindow::monitors() const { return listMonitors(display_); }
+
+bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
+{
+    Display* d = display_;
+    const int screen = DefaultScreen(d);
+    const Window root = RootWindow(d, screen);
+    XVisualInfo* vi = engineVisual(d, screen, antiAlias);
+    Visual* visual = vi ? vi->visual : DefaultVisual(d, screen);
+    const int depth = vi ? vi->depth : DefaultDepth(d, screen);
+    if (vi) XFree(vi);
+
+    placement_ = placement;
+    const ScreenRect& r = placement.rect;
+    colormap_ = XCreateColormap(d, root, visual, AllocNone);
+    XSetWindowAttributes attrs{};
+    attrs.colormap = colormap_;
+    attrs.border_pixel = 0;
+    attrs.background_pixel = BlackPixel(d, screen);
+    // This connection only watches where the window is; input goes to the engine's.
+    attrs.event_mask = StructureNotifyMask;
+    window_ = XCreateWindow(d, root, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height),
+                            0, depth, InputOutput, visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask,
+                            &attrs);
+    if (!window_) return false;
+
+    // Fixed size at the asked position; a captioned window keeps its centre
+    // when the window manager adds the frame.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    size->x = r.left;
+    size->y = r.top;
+    size->width = size->min_width = size->max_width = r.width;
+    size->height = size->min_height = size->max_height = r.height;
+    size->win_gravity = placement.captioned ? CenterGravity : StaticGravity;
+    XSetWMNormalHints(d, window_, size);
+    XFree(size);
+
+    XWMHints* hints = XAllocWMHints();
+    hints->flags = InputHint | StateHint;
+    hints->input = True;
+    hints->initial_state = NormalState;
+    XSetWMHints(d, window_, hints);
+    XFree(hints);
+
+    XClassHint* cls = XAllocClassHint();
+    cls->res_name = const_cast<char*>("kelvane");
+    cls->res_class = const_cast<char*>("Kelvane");
+    XSetClassHint(d, window_, cls);
+    XFree(cls);
+
+    Atom closeBox = atom(d, "WM_DELETE_WINDOW");
+    XSetWMProtocols(d, window_, &closeBox, 1);
+
+    const Atom type = atom(d, "_NET_WM_WINDOW_TYPE_NORMAL");
+    XChangeProperty(d, window_, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+
+    if (!placement.captioned) {
+        // No border or caption: the Motif hints' decorations field, which the
+        // common window managers read.
+        const long motif[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
+        const Atom motifAtom = atom(d, "_MOTIF_WM_HINTS");
+        XChangeProperty(d, window_, motifAtom, motifAtom, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(motif), 5);
+        // Full-screen modes start above all other windows; the state is read
+        // by the window manager when the window is first shown.
+        std::vector<Atom> states{atom(d, "_NET_WM_STATE_ABOVE")};
+        if (placement.coversMonitor) states.push_back(atom(d, "_NET_WM_STATE_FULLSCREEN"));
+        XChangeProperty(d, window_, atom(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    }
+    XSync(d, False);
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.width;
+    height_ = r.height;
+    return true;
+}
+
+void GameWindow::adopt(void* engineDisplay)
+{
+    if (!window_) return;
+    if (Display* e = static_cast<Display*>(engineDisplay)) {
+        XSelectInput(e, window_,
+                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                         StructureNotifyMask | ExposureMask | FocusChangeMask);
+        XFlush(e);
+    }
+    Display* d = display_;
+    const ScreenRect& r = placement_.rect;
+    XMapWindow(d, window_);
+    XMoveResizeWindow(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    if (!placement_.captioned) XRaiseWindow(d, window_);
+    XSync(d, False);
+    readPosition();
+    moved_ = false;
+}
+
+void GameWindow::changeState(const char* state, bool on)
+{
+    Display* d = display_;
+    const Atom netState = atom(d, "_NET_WM_STATE");
+    const Atom which = atom(d, state);
+    if (hasStackingWindowManager(d)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window_;
+        e.xclient.message_type = netState;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = on ? kStateAdd : kStateRemove;
+        e.xclient.data.l[1] = static_cast<long>(which);
+        e.xclient.data.l[3] = 1;  // a normal application asks
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        return;
+    }
+    // No window manager keeps the state: keep it on the window ourselves, so
+    // that it says what the stacking order shows.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(d, window_, netState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            const Atom a = reinterpret_cast<Atom*>(data)[i];
+            if (a != which) states.push_back(a);
+        }
+    if (data) XFree(data);
+    if (on) states.push_back(which);
+    XChangeProperty(d, window_, netState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void GameWindow::bringToFront()
+{
+    if (!window_) return;
+    changeState("_NET_WM_STATE_BELOW", false);
+    changeState("_NET_WM_STATE_ABOVE", true);
+    XRaiseWindow(display_, window_);
+    XFlush(display_);
+}
+
+void GameWindow::sendToBack()
+{
+    if (!window_) return;
+    changeState("_NET_WM_STATE_ABOVE", false);
+    changeState("_NET_WM_STATE_BELOW", true);
+    XLowerWindow(display_, window_);
+    XFlush(display_);
+}
+
+void GameWindow::readPosition()
+{
+    Window child = None;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &left_, &top_, &child);
+}
+
+bool GameWindow::beingMoved()
+{
+    if (!window_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type != ConfigureNotify || e.xconfigure.window != window_) continue;
+        const int oldLeft = left_, oldTop = top_;
+        const bool sameSize = e.xconfigure.width == width_ && e.xconfigure.height == height_;
+        width_ = e.xconfigure.width;
+        height_ = e.xconfigure.height;
+        // A window manager's own notice gives root coordinates; the server's
+        // is relative to the parent, which may be the manager's frame.
+        if (e.xconfigure.send_event) {
+            left_ = e.xconfigure.x;
+            top_ = e.xconfigure.y;
+        } else
+            readPosition();
+        if (sameSize && (left_ != oldLeft || top_ != oldTop)) {
+            lastMove_ = now;
+            moved_ = true;
+        }
+    }
+    if (moved_ && now - lastMove_ >= kMoveSettle) moved_ = false;
+    return moved_;
+}
+
+} // namespace kelvane
