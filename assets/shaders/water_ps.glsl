@@ -13,8 +13,7 @@ uniform vec4 g_waterColor;  // rgb the lake, a how murky it is
 
 varying vec4 v_refractPos;
 varying vec4 v_reflectPos;
-varying vec2 v_ripple0;
-varying vec2 v_ripple1;
+varying vec2 v_ripple;
 varying vec3 v_eyePos;
 
 float visibility(float distance)
@@ -30,7 +29,9 @@ vec2 projected(vec4 clip)
 
 void main()
 {
-    vec2 slope = (texture2D(g_texNormalMap, v_ripple0).rg + texture2D(g_texNormalMap, v_ripple1).rg) - 1.0;
+    // One read of the map: a second read costs Mesa's software rasteriser
+    // more than everything else here together.
+    vec2 slope = texture2D(g_texNormalMap, v_ripple).rg * 2.0 - 1.0;
     vec3 n = normalize(gl_NormalMatrix * normalize(vec3(slope.x, 1.0, slope.y)));
     vec3 toEye = normalize(-v_eyePos);
     float facing = max(dot(n, toEye), 0.0);

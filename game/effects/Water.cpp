@@ -94,9 +94,15 @@ void WaterModule::beforeLoad()
     if (useShader_) {
         loadNormalStrip();
         video::IVideoDriver* driver = engine().driver();
-        if (!normalTexture_ && driver)
+        if (!normalTexture_ && driver) {
+            // Without mip levels: reading them halves the frame rate of
+            // Mesa's software rasteriser, and the fog hides the far shimmer.
+            const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
             normalTexture_ = driver->addTexture(core::dimension2du(strip_.frameWidth, strip_.frameHeight),
                                                 "water_perlin", video::ECF_A8R8G8B8);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+        }
     }
     if (ITimer* timer = engine().timer()) randomSeed(timer->getRealTime());
     blend_.start();
