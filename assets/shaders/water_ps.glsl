@@ -31,14 +31,16 @@ void main()
 {
     // One read of the map: a second read costs Mesa's software rasteriser
     // more than everything else here together.
-    vec2 slope = texture2D(g_texNormalMap, v_ripple).rg * 2.0 - 1.0;
+    // Far ripples are small on screen: they lean the surface less there,
+    // which keeps the distance calm instead of glittering.
+    float far = abs(v_eyePos.z);
+    vec2 slope = (texture2D(g_texNormalMap, v_ripple).rg * 2.0 - 1.0) / (1.0 + 0.012 * far);
     vec3 n = normalize(gl_NormalMatrix * normalize(vec3(slope.x, 1.0, slope.y)));
     vec3 toEye = normalize(-v_eyePos);
     float facing = max(dot(n, toEye), 0.0);
     float mirror = 0.06 + 0.94 * pow(1.0 - facing, 4.0);
 
-    // Far ripples are small on screen: shift the images less there.
-    vec2 shift = slope * (0.045 / (1.0 + 0.004 * abs(v_eyePos.z)));
+    vec2 shift = slope * 0.045;
     vec3 below = texture2D(g_texRefract, clamp(projected(v_refractPos) + shift, 0.002, 0.998)).rgb;
     below = mix(below, g_waterColor.rgb, g_waterColor.a);
     vec3 above;
@@ -52,6 +54,6 @@ void main()
     vec3 h = normalize(normalize(sun.xyz) + toEye);
     colour += vec3(1.0, 0.95, 0.85) * 0.7 * pow(max(dot(n, h), 0.0), 180.0);
 
-    colour = mix(gl_Fog.color.rgb, colour, visibility(abs(v_eyePos.z)));
+    colour = mix(gl_Fog.color.rgb, colour, visibility(far));
     gl_FragColor = vec4(colour, 1.0);
 }
