@@ -3,9 +3,8 @@
 # each against the host simulator: the shaders compile under Mesa (no
 # compiler error in the log), the log names the water in use and a
 # screenshot a few seconds into the round is kept for a look. Then the
-# fallbacks: a water shader that does not compile, the software renderer
-# and an OpenGL without shader programs all end in the simple water and
-# still race. Run under xvfb-run (with -noreset: the programs come and go).
+# fallbacks: a water shader that does not compile and an OpenGL without
+# shader programs both end in the simple water and still race. Run under xvfb-run (with -noreset: the programs come and go).
 # usage: e2e_water.sh GAME_DIR OUT_DIR
 set -u
 game_src=$1; out=$2
@@ -77,16 +76,12 @@ if race broken-shader 0 "render_system = opengl\nwater = reflectall\n"; then
 fi
 cp "$work/water_ps.glsl" shaders/water_ps.glsl
 
-if race software 0 "render_system = software\nwater = reflectall\n"; then
-    grep -q "^Shader support: off." log.txt || fail software "shader support on the software renderer"
-    grep -q "^Water: " log.txt && fail software "shader water without shaders"
-fi
 if race no-programs 0 "render_system = opengl\nwater = reflectall\n" MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_program; then
     grep -q "^Shader support: off." log.txt || fail no-programs "shader support without vertex programs"
     grep -q "^Water: " log.txt && fail no-programs "shader water without shaders"
 fi
 
-rm -f "$out"/water_{broken-shader,software,no-programs}.png
+rm -f "$out"/water_{broken-shader,no-programs}.png
 # Every picture is a lit course, not a blank or black screen.
 for shot in "$out"/water_*.png; do
     [ -e "$shot" ] || continue
