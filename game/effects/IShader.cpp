@@ -31,11 +31,7 @@ IShader::IShader(bool shaderSupport) : shaderSupport_(shaderSupport)
     for (irr::s32& type : materialTypes_) type = -1;
 }
 
-IShader::~IShader()
-{
-    for (ShaderRenderer* renderer : renderers_)
-        if (renderer) renderer->drop();
-}
+IShader::~IShader() = default;
 
 const char* IShader::getShaderName(int slot)
 {
@@ -67,12 +63,10 @@ irr::s32 IShader::compile(int slot, irr::s32 fallback)
     if (compiled < 0) return fallback;
     ShaderRenderer* renderer = new ShaderRenderer(driver, compiled);
     const irr::s32 wrapped = driver->addMaterialRenderer(renderer, "ShaderRenderer");
-    if (wrapped < 0) {
-        renderer->drop();
-        return fallback;
-    }
-    renderers_[slot] = renderer;
-    return wrapped;
+    // The driver keeps it for its lifetime. A reference of ours would close
+    // a cycle: the engine's compiled renderer holds us as its callback.
+    renderer->drop();
+    return wrapped < 0 ? fallback : wrapped;
 }
 
 void IShader::OnSetConstants(IMaterialRendererServices* services, irr::s32 userData)

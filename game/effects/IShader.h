@@ -9,8 +9,6 @@
 
 namespace kelvane {
 
-class ShaderRenderer;
-
 // The shader slots; the slot is also the user data the engine hands back to
 // OnSetConstants.
 enum ShaderSlot : int {
@@ -55,7 +53,6 @@ private:
     bool shaderSupport_;
     bool linearFog_ = true;
     irr::s32 materialTypes_[kShaderSlots];
-    ShaderRenderer* renderers_[kShaderSlots] = {};
     irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;
 };
 

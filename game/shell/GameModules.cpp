@@ -33,7 +33,10 @@ BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials)
 } // namespace
 
 GameServices::GameServices() = default;
-GameServices::~GameServices() = default;
+GameServices::~GameServices()
+{
+    if (shader) shader->drop();
+}
 
 void createGameServices(GameServices& s, HostLink* link)
 {
