@@ -6,6 +6,7 @@
 #   configurator_e2e.sh <kelvane-configurator>
 set -eu
 bin=$1
+with_xvfb="$(cd "$(dirname "$0")/.." && pwd)/with-xvfb.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +18,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 press() {
     screen=$1 keys=$2
     shift 2
-    timeout 60 xvfb-run -a -s "-screen 0 ${screen}x24" sh -c '
+    timeout 60 "$with_xvfb" -s "-screen 0 ${screen}x24" sh -c '
         keys=$1; shift
         "$@" & pid=$!
         wid=$(timeout 20 xdotool search --sync --name "^Configure Kelvane$" | head -1)

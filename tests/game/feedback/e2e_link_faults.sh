@@ -61,7 +61,7 @@ case "$row" in
 stall1)
   host h "$round_script
 mark stall
-feed 2
+feed 4
 end
 waitfile $LOG Load_level 2
 wait 2
@@ -210,7 +210,7 @@ exit 0
 INNER
 
 status=0
-timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$row" "$here/fault_host.py" || status=$?
+timeout 150 "$here/../../with-xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$row" "$here/fault_host.py" || status=$?
 log="$work/game/log.txt"
 if [ "$status" != 0 ]; then
   echo "FAIL: $row ($status)"; tail -5 "$work"/*.err 2>/dev/null; grep -v '^irr' "$log" 2>/dev/null | tail -30; exit 1
