@@ -1,6 +1,7 @@
 #include "hud/NitroTank.h"
 
 #include "core/Log.h"
+#include "core/Random.h"
 #include "engine/PaddedTexture.h"
 #include "hud/HUDBar.h"
 #include "sound/Sound.h"
@@ -63,7 +64,11 @@ bool NitroTank::prepare()
     contentsFull_ = loadArgb(driver_, "hud/nitro-contents-full.png");
     if (mask_) {
         if (video::ITexture* old = driver_->findTexture("nitro_rendered")) driver_->removeTexture(old);
-        rendered_ = driver_->addTexture(mask_->getDimension(), "nitro_rendered", video::ECF_A8R8G8B8);
+        // Power-of-two sides, as every driver keeps them: the software renderer
+        // scales other sizes down, and the liquid is written at the mask's size.
+        const core::dimension2du size(nextPowerOfTwo(mask_->getDimension().Width),
+                                      nextPowerOfTwo(mask_->getDimension().Height));
+        rendered_ = driver_->addTexture(size, "nitro_rendered", video::ECF_A8R8G8B8);
         if (rendered_) {
             if (void* pixels = rendered_->lock()) {
                 std::fill_n(static_cast<u8*>(pixels), rendered_->getPitch() * rendered_->getSize().Height, u8{0});
@@ -74,6 +79,8 @@ bool NitroTank::prepare()
     if (!back_ || !front_ || !mask_ || !contents_ || !contentsFull_ || !rendered_) return false;
     const core::dimension2du m = mask_->getDimension(), c = contents_->getDimension();
     if (m.Width != c.Width || m.Height >= c.Height || contentsFull_->getDimension() != c) return false;
+    const core::dimension2du r = rendered_->getSize();
+    if (r.Width < m.Width || r.Height < m.Height) return false;
     logPrint("m_mask pitch = %d\n", static_cast<int>(mask_->getPitch()));
     logPrint("m_rendered pitch = %d\n", static_cast<int>(rendered_->getPitch()));
     logPrint("m_contents pitch = %d\n", static_cast<int>(contents_->getPitch()));

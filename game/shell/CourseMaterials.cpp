@@ -2,13 +2,15 @@
 
 #include "core/Log.h"
 #include "effects/DrawableMaterials.h"
+#include "effects/IShader.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
 
 namespace kelvane {
 namespace {
 
-void setAllMaterials(irr::scene::ISceneNode* node, void (*change)(irr::video::SMaterial&))
+template <typename Change>
+void setAllMaterials(irr::scene::ISceneNode* node, const Change& change)
 {
     for (irr::u32 i = 0; i < node->getMaterialCount(); ++i) change(node->getMaterial(i));
 }
@@ -21,26 +23,63 @@ void fogEverything(irr::scene::ISceneNode* node)
     }
 }
 
+void prepareGround(irr::scene::ISceneNode* ground, IShader* shader, bool shaderMaterials, bool openGl)
+{
+    using irr::video::EMT_DETAIL_MAP;
+    irr::video::SMaterial& first = ground->getMaterial(0);
+    bool shaded = false;
+    if (shader && shaderMaterials && first.MaterialType == EMT_DETAIL_MAP) {
+        const irr::s32 type = shader->getMaterialType(kShaderLitDetail, EMT_DETAIL_MAP);
+        setAllMaterials(ground, [type](irr::video::SMaterial& m) {
+            m.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+        });
+        shaded = type != EMT_DETAIL_MAP;
+    }
+    first.Shininess = 0.f;
+    first.SpecularColor.set(0, 0, 0, 0);
+    if (shaded && openGl) {
+        // The shader reads the detail map from layer 3.
+        setAllMaterials(ground, [](irr::video::SMaterial& m) {
+            m.setTexture(3, m.getTexture(1));
+            m.setTexture(1, nullptr);
+            m.getTextureMatrix(3).setTextureScale(20.f, 20.f);
+        });
+    } else {
+        setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
+    }
+}
+
 } // namespace
 
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr)
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader, int waterQuality)
 {
     if (!smgr) return;
+    const bool shaderMaterials = shader && shader->shaderSupport() && waterQuality != 0;
+    irr::video::IVideoDriver* driver = smgr->getVideoDriver();
+    const bool openGl = driver && driver->getDriverType() == irr::video::EDT_OPENGL;
     NodeList grounds;
     findNodesByName("terrain", grounds, smgr->getRootSceneNode());
-    for (irr::scene::ISceneNode* ground : grounds) {
-        if (ground->getMaterialCount() == 0) continue;
-        irr::video::SMaterial& first = ground->getMaterial(0);
-        first.Shininess = 0.f;
-        first.SpecularColor.set(0, 0, 0, 0);
-        // Without the water shaders the detail map tiles on its own layer.
-        setAllMaterials(ground, [](irr::video::SMaterial& m) { m.getTextureMatrix(1).setTextureScale(20.f, 20.f); });
+    for (irr::scene::ISceneNode* ground : grounds)
+        if (ground->getMaterialCount() > 0) prepareGround(ground, shader, shaderMaterials, openGl);
+    if (shaderMaterials) {
+        NodeList buoys;
+        findNodesByName("buoy", buoys, smgr->getRootSceneNode());
+        for (irr::scene::ISceneNode* buoy : buoys) {
+            const irr::s32 type = shader->getMaterialType(kShaderLit, irr::video::EMT_SOLID);
+            setAllMaterials(buoy, [type](irr::video::SMaterial& m) {
+                m.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+            });
+        }
     }
     fogEverything(smgr->getRootSceneNode());
     if (const int solid = fallBackToDrawableMaterials(smgr->getVideoDriver(), smgr->getRootSceneNode()))
         logPrint("Materials: %d drawn solid, as this driver cannot draw them.\n", solid);
+    if (shader) shader->setLinearFog(false);
 }
 
-void CourseMaterialsModule::build(const CourseBuild&) { prepareCourseMaterials(engine().sceneManager()); }
+void CourseMaterialsModule::build(const CourseBuild&)
+{
+    prepareCourseMaterials(engine().sceneManager(), shader_, waterQuality_);
+}
 
 } // namespace kelvane

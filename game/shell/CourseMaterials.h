@@ -1,8 +1,10 @@
 #pragma once
-// Course-wide material fix-ups at the end of a load: no shine on the ground,
-// tiled detail maps, fog on everything, solid where the driver cannot draw
-// a material; as the course module that runs them
-// on the loader thread after the race is built.
+// Course-wide material fix-ups at the end of a load: the detail-mapped
+// ground and the buoys on the shader manager's materials (when the shaders
+// run), no shine on the ground, tiled detail maps, fog on everything, solid
+// where the driver cannot draw a material, and exponential fog from then on;
+// as the course module that runs them on the loader thread after the race
+// is built.
 
 #include "core/CourseModule.h"
 
@@ -10,12 +12,21 @@
 
 namespace kelvane {
 
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr);
+class IShader;
+
+// `shader` may be null (no shader materials). Shader materials are used
+// when the shaders run and the water is not "simple".
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader = nullptr, int waterQuality = 0);
 
 class CourseMaterialsModule : public CourseModule {
 public:
+    CourseMaterialsModule(IShader* shader, int waterQuality) : shader_(shader), waterQuality_(waterQuality) {}
     const char* name() const override { return "course materials"; }
     void build(const CourseBuild& build) override;
+
+private:
+    IShader* shader_;
+    int waterQuality_;
 };
 
 } // namespace kelvane

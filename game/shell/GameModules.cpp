@@ -1,6 +1,9 @@
 #include "shell/GameModules.h"
 
 #include "effects/BoatParticles.h"
+#include "effects/IShader.h"
+#include "effects/SimpleWater.h"
+#include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
@@ -17,9 +20,28 @@
 #include "vegetation/VegetationModule.h"
 
 namespace kelvane {
+namespace {
+
+// The boats' shaded look, then their wakes and flames from `particles`.
+BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials, BoatEffectsFactory particles)
+{
+    return [shader, shaderMaterials, particles](irr::scene::IMeshSceneNode* mesh) -> std::unique_ptr<BoatEffects> {
+        if (shaderMaterials) {
+            const auto type = static_cast<irr::video::E_MATERIAL_TYPE>(
+                shader->getMaterialType(kShaderLitSpecular, irr::video::EMT_SOLID));
+            for (irr::u32 i = 0; i < mesh->getMaterialCount(); ++i) mesh->getMaterial(i).MaterialType = type;
+        }
+        return particles ? particles(mesh) : nullptr;
+    };
+}
+
+} // namespace
 
 GameServices::GameServices() = default;
-GameServices::~GameServices() = default;
+GameServices::~GameServices()
+{
+    if (shader) shader->drop();
+}
 
 void createGameServices(GameServices& s, HostLink* link)
 {
@@ -27,6 +49,9 @@ void createGameServices(GameServices& s, HostLink* link)
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device());
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
+    s.shader = new IShader(shaderSupport());
+    const int water = graphicsQuality().water;
+    const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
 
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
@@ -39,8 +64,14 @@ void createGameServices(GameServices& s, HostLink* link)
     BoatParticleLook particles;
     particles.wakes = quality.wakes;
     particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
-    s.race = std::make_unique<RaceModule>(s.hud.get(), boatParticleEffects(particles));
+    s.race = std::make_unique<RaceModule>(s.hud.get(),
+                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
+    s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
+    if (shaderMaterials)
+        s.water = std::make_unique<WaterModule>(*s.shader, water);
+    else
+        s.water = std::make_unique<SimpleWaterModule>();
 
     HostEvents& host = hostEvents();
     RaceModule* race = s.race.get();
@@ -58,10 +89,10 @@ void createGameServices(GameServices& s, HostLink* link)
     s.modules.clear();
     s.modules.add(*s.vegetation);
     s.modules.add(*s.race);
-    s.modules.add(s.courseMaterials);
+    s.modules.add(*s.courseMaterials);
     s.modules.add(*s.hudModule);
     s.modules.add(*s.resultsModule);
-    s.modules.add(s.simpleWater);
+    s.modules.add(*s.water);
 }
 
 void destroyGameServices(GameServices& s)
@@ -70,12 +101,16 @@ void destroyGameServices(GameServices& s)
     s.modules.clear();
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
+    s.water.reset();
+    s.courseMaterials.reset();
     s.hudModule.reset();
     s.race.reset();
     s.vegetation.reset();
     s.hud.reset();
     s.resultsModule.reset();
     s.results.reset();
+    if (s.shader) s.shader->drop();
+    s.shader = nullptr;
     s.link = nullptr;
 }
 

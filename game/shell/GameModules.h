@@ -1,12 +1,11 @@
 #pragma once
-// The game's process-wide parts and where they meet: the HUD with its nitro
-// tank and banner, the race, the results, the water and the course
-// materials, made here and handed to each other here,
+// The game's process-wide parts and where they meet: the shader manager, the
+// HUD with its nitro tank and banner, the race, the results, the vegetation,
+// the water and the course materials, made here and handed to each other here,
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
 #include "core/CourseModule.h"
-#include "effects/SimpleWater.h"
 #include "shell/CourseMaterials.h"
 
 #include <memory>
@@ -16,6 +15,7 @@ namespace kelvane {
 class GameWindow;
 class HostLink;
 class HUDOverlay;
+class IShader;
 class HudModule;
 class RaceModule;
 class ResultsModule;
@@ -25,26 +25,30 @@ class VegetationModule;
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
+    IShader* shader = nullptr;     // the shader manager (reference counted)
     std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
     std::unique_ptr<HudModule> hudModule;
     std::unique_ptr<ResultsScreen> results;  // also drawn under the small loading picture
     std::unique_ptr<ResultsModule> resultsModule;
-    CourseMaterialsModule courseMaterials;
-    SimpleWaterModule simpleWater;
+    std::unique_ptr<CourseMaterialsModule> courseMaterials;
+    // The shader water, or the simple water when it cannot run.
+    std::unique_ptr<CourseModule> water;
     CourseModules modules;
 
     GameServices();
     ~GameServices();
 };
 
-// Initialisation, after the preloads: registers the scene node factories,
-// makes the results screen, the HUD (the feeder's display) with its nitro
-// tank and banner, and the race, connects the host's events and lists the
+// Initialisation, after the preloads and the shader support decision:
+// registers the scene node factories, makes the shader manager, the results
+// screen, the HUD (the feeder's display) with its nitro tank and banner, and
+// the race, connects the host's events and lists the
 // course modules.
 void createGameServices(GameServices& services, HostLink* link);
-// After the loop: the modules' end of run, then the HUD and the host's events go.
+// After the loop: the modules' end of run, then the HUD, the host's events
+// and the shader manager go.
 void destroyGameServices(GameServices& services);
 
 } // namespace kelvane

@@ -6,7 +6,12 @@
 #include "assetgen/Typeface.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace kelvane::assetgen {
@@ -322,6 +327,19 @@ void writeEffects(OutputFolder& out) {
         char name[40];
         std::snprintf(name, sizeof name, "hud/graphblip%02d.png", i);
         out.writePng(name, graphBlip(i));
+    }
+}
+
+void writeShaders(OutputFolder& out, const std::string& assetsDir) {
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(assetsDir + "/shaders"))
+        if (entry.path().extension() == ".glsl") sources.push_back(entry.path());
+    std::sort(sources.begin(), sources.end());
+    if (sources.empty()) throw std::runtime_error("no shaders in " + assetsDir + "/shaders");
+    for (const auto& file : sources) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        out.writeFile("shaders/" + file.filename().string(), text);
     }
 }
 

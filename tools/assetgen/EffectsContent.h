@@ -6,6 +6,7 @@
 #include "assetgen/OutputFolder.h"
 #include "assetgen/Raster.h"
 
+#include <string>
 #include <vector>
 
 namespace kelvane::assetgen {
@@ -21,5 +22,7 @@ Raster rampSurface(int size);           // "materials/rampflat.png"
 MeshData rampMesh();
 
 void writeEffects(OutputFolder& out);
+// The game's GLSL shaders, copied from <assets>/shaders into "shaders/".
+void writeShaders(OutputFolder& out, const std::string& assetsDir);
 
 } // namespace kelvane::assetgen

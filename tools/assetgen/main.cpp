@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         kelvane::assetgen::writeHudBars(out);
         kelvane::assetgen::writeSounds(out);
         kelvane::assetgen::writeEffects(out);
+        kelvane::assetgen::writeShaders(out, argv[2]);
         if (argc == 4) updateManifest(argv[3], out);
         std::printf("kelvane-assetgen: wrote %zu files into %s\n", out.written().size(), argv[1]);
     } catch (const std::exception& e) {

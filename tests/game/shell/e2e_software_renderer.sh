@@ -31,7 +31,9 @@ cd /
 SDL_AUDIODRIVER=dummy "$game/kelvane" >/dev/null 2>&1 &
 pid=$!
 ok=0
-if wait_for "Load level #" 1 60; then
+# Without its host the game shows the connection message until the link
+# comes up or a key acts: the first digit is pressed on that message.
+if wait_for "FPS Limit" 1 60; then
   xdotool search --sync --name Kelvane windowfocus >/dev/null 2>&1
   # The first digit starts a round on the first course; each later digit,
   # during a round, loads its own course: 0, 1, ... in turn.
@@ -55,7 +57,7 @@ wait $pid || { echo "exit code $?"; exit 4; }
 INNER
 [ -n "$shots" ] && mkdir -p "$shots"
 status=0
-timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$courses" "$shots" || status=$?
+timeout 280 "$(dirname "$0")/../../with-xvfb.sh" -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$courses" "$shots" || status=$?
 log="$work/game/log.txt"
 if [ "$status" != 0 ]; then echo "FAIL ($status)"; cat "$log"; exit 1; fi
 # The OpenGL driver names its renderer; the software renderer does not.

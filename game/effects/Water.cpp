@@ -1,0 +1,328 @@
+#include "effects/Water.h"
+
+#include "core/FourCC.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "effects/IShader.h"
+#include "effects/SimpleWater.h"
+#include "engine/EngineContext.h"
+#include "settings/SettingsKeys.h"
+
+namespace kelvane {
+
+using namespace irr;
+
+// Does the water's passes in the scene's animation step, so that both images
+// are ready before anything is drawn; it draws nothing itself.
+class WaterSceneNode : public scene::ISceneNode {
+public:
+    WaterSceneNode(scene::ISceneManager* smgr, WaterModule* water)
+        : scene::ISceneNode(smgr->getRootSceneNode(), smgr, -1), water_(water)
+    {
+        setAutomaticCulling(scene::EAC_OFF);
+    }
+    void OnAnimate(u32 timeMs) override
+    {
+        if (water_) water_->renderPasses(timeMs);
+    }
+    void render() override {}
+    const core::aabbox3df& getBoundingBox() const override { return box_; }
+    void forget() { water_ = nullptr; }
+
+private:
+    core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
+    WaterModule* water_;
+};
+
+namespace {
+
+constexpr s32 kBoatId = fourCC("BOAT");
+constexpr s32 kRampId = fourCC("RAMP");
+const core::dimension2du kTargetSize(512, 512);
+
+bool isSky(const scene::ISceneNode* node)
+{
+    return node->getType() == scene::ESNT_SKY_BOX || node->getType() == kFogSkyBoxType;
+}
+
+// A node's own render and then its children's, depth first. Hidden nodes
+// stay out of the images; cameras and lights are left alone (a camera's
+// render would put its own view back, the lights are set per pass).
+void renderTree(scene::ISceneNode* node)
+{
+    if (!node->isVisible()) return;
+    const scene::ESCENE_NODE_TYPE type = node->getType();
+    if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) node->render();
+    for (scene::ISceneNode* child : node->getChildren()) renderTree(child);
+}
+
+} // namespace
+
+WaterModule::WaterModule(IShader& shader, int quality) : shader_(shader), quality_(quality) {}
+
+WaterModule::~WaterModule()
+{
+    if (node_) node_->forget();
+}
+
+void WaterModule::releaseWater()
+{
+    if (node_) node_->forget();
+    node_ = nullptr;
+    meshNode_ = nullptr;
+    video::IVideoDriver* driver = engine().driver();
+    if (reflection_ && driver) driver->removeTexture(reflection_);
+    if (refraction_ && driver) driver->removeTexture(refraction_);
+    reflection_ = refraction_ = nullptr;
+    // The scene's clearing takes the camera with it.
+    reflectionCamera_ = nullptr;
+    shader_.setReflectionCamera(nullptr);
+    reflected_.clear();
+}
+
+void WaterModule::beforeLoad()
+{
+    releaseWater();
+    useShader_ = shader_.shaderSupport() && quality_ != kWaterSimple;
+    if (useShader_ && shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL) ==
+                          video::EMT_TRANSPARENT_ALPHA_CHANNEL) {
+        useShader_ = false;
+        if (!toldFallback_) logPrint("Water: the water shader is not available; simple water.\n");
+        toldFallback_ = true;
+    }
+    if (useShader_) {
+        loadNormalStrip();
+        video::IVideoDriver* driver = engine().driver();
+        if (!normalTexture_ && driver) {
+            // Without mip levels: reading them halves the frame rate of
+            // Mesa's software rasteriser, and the fog hides the far shimmer.
+            const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+            normalTexture_ = driver->addTexture(core::dimension2du(strip_.frameWidth, strip_.frameHeight),
+                                                "water_perlin", video::ECF_A8R8G8B8);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+        }
+    }
+    if (ITimer* timer = engine().timer()) randomSeed(timer->getRealTime());
+    blend_.start();
+}
+
+void WaterModule::loadNormalStrip()
+{
+    if (stripLoaded_) return;
+    strip_.frameWidth = strip_.frameHeight = 128;
+    video::IVideoDriver* driver = engine().driver();
+    video::IImage* image = driver ? driver->createImageFromFile("materials/textures/perlin.png") : nullptr;
+    if (!image) return;
+    const core::dimension2du size = image->getDimension();
+    if (size.Width / NormalMapBlend::kFrames > 0) {
+        strip_.frameWidth = static_cast<int>(size.Width / NormalMapBlend::kFrames);
+        strip_.frameHeight = static_cast<int>(size.Height);
+        strip_.width = static_cast<int>(size.Width);
+        strip_.pixels.resize(static_cast<std::size_t>(size.Width) * size.Height);
+        for (u32 y = 0; y < size.Height; ++y)
+            for (u32 x = 0; x < size.Width; ++x) strip_.pixels[y * size.Width + x] = image->getPixel(x, y).color;
+        stripLoaded_ = true;
+    }
+    image->drop();
+}
+
+void WaterModule::afterLoad()
+{
+    scene::ISceneManager* smgr = engine().sceneManager();
+    if (!smgr) return;
+    if (useShader_ && quality_ != kWaterNoReflect)
+        reflectionCamera_ = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), -1,
+                                                     false);
+    shader_.setReflectionCamera(reflectionCamera_);
+    createWater("terrain");
+}
+
+void WaterModule::createWater(const char* terrainName)
+{
+    scene::ISceneManager* smgr = engine().sceneManager();
+    video::IVideoDriver* driver = engine().driver();
+    NodeList grounds;
+    findNodesByName(terrainName, grounds, smgr->getRootSceneNode());
+    if (grounds.empty()) return;
+
+    if (useShader_) {
+        refraction_ = driver->addRenderTargetTexture(kTargetSize, "waterReflect");
+        if (refraction_ && quality_ >= kWaterReflectSome)
+            reflection_ = driver->addRenderTargetTexture(kTargetSize, "waterRefract");
+        if (!refraction_) {
+            logPrint("Water: no render target for the refraction image; simple water.\n");
+            useShader_ = false;
+        }
+    }
+    if (!useShader_) {
+        if (reflectionCamera_) reflectionCamera_->remove();
+        reflectionCamera_ = nullptr;
+        shader_.setReflectionCamera(nullptr);
+        createSimpleWater(smgr);
+        return;
+    }
+
+    scene::ISceneNode* ground = grounds.front();
+    ground->updateAbsolutePosition();
+    const core::aabbox3df box = ground->getTransformedBoundingBox();
+    const core::vector3df extent = box.getExtent();
+    scene::IAnimatedMesh* mesh = smgr->addHillPlaneMesh(
+        "water", core::dimension2df(extent.X / 50.f, extent.Z / 50.f), core::dimension2du(50, 50), nullptr, 0.f,
+        core::dimension2df(0, 0), core::dimension2df(extent.X / 60.f, extent.Z / 60.f));
+    if (!mesh) {
+        logPrint("Error creating water mesh.\n");
+        logPrint("Error: Could not create water.\n");
+        releaseWater();
+        return;
+    }
+    // Centred on the ground's box, wherever the ground's origin sits.
+    const core::vector3df centre(box.getCenter().X, getWaterHeight(), box.getCenter().Z);
+    meshNode_ = smgr->addMeshSceneNode(mesh->getMesh(0), nullptr, -1, centre);
+    smgr->getMeshCache()->removeMesh(mesh);
+    if (!meshNode_) {
+        logPrint("Error: Could not create water.\n");
+        releaseWater();
+        return;
+    }
+    node_ = new WaterSceneNode(smgr, this);
+    node_->drop();
+
+    video::SMaterial& m = meshNode_->getMaterial(0);
+    m.setTexture(0, normalTexture_);
+    m.setTexture(1, reflection_);
+    m.setTexture(2, refraction_);
+    m.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+        shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL));
+    m.Lighting = false;
+    m.FogEnable = true;
+    for (int layer : {1, 2}) {
+        m.TextureLayer[layer].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+        m.TextureLayer[layer].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    }
+
+    // The engine's sky boxes and the game's own fog sky boxes alike.
+    findNodesByType(scene::ESNT_SKY_BOX, reflected_);
+    findNodesByType(kFogSkyBoxType, reflected_);
+    findNodesByName(terrainName, reflected_);
+    findNodesByName("buoy", reflected_);
+    findNodesById(kBoatId, reflected_);
+    logPrint("Water: %s.\n", kWaterWords[quality_]);
+}
+
+void WaterModule::update(const FrameTime& time)
+{
+    if (!stripLoaded_ || !normalTexture_ || !useShader_) return;
+    blend_.advance(time.seconds);
+    // The blend writes one tightly packed frame; any other layout is left as it is.
+    const core::dimension2du size = normalTexture_->getSize();
+    if (static_cast<int>(size.Width) != strip_.frameWidth || static_cast<int>(size.Height) != strip_.frameHeight ||
+        normalTexture_->getPitch() != size.Width * 4)
+        return;
+    void* texels = normalTexture_->lock(video::ETLM_WRITE_ONLY);
+    if (!texels) return;
+    blendNormalFrames(strip_, blend_.frame, blend_.next, blend_.fraction(), static_cast<std::uint32_t*>(texels));
+    normalTexture_->unlock();
+    normalTexture_->regenerateMipMapLevels();
+}
+
+void WaterModule::endOfRun() { releaseWater(); }
+
+void WaterModule::mirrorCamera()
+{
+    scene::ICameraSceneNode* active = engine().sceneManager()->getActiveCamera();
+    if (!active || active == reflectionCamera_) return;
+    active->updateAbsolutePosition();
+    reflectionCamera_->setFarValue(active->getFarValue());
+    reflectionCamera_->setFOV(active->getFOV());
+    reflectionCamera_->setNearValue(active->getNearValue());
+    reflectionCamera_->setUpVector(active->getUpVector());
+    reflectionCamera_->setAspectRatio(active->getAspectRatio());
+    core::vector3df position = active->getAbsolutePosition();
+    core::vector3df target = active->getTarget();
+    position.Y = -position.Y;
+    target.Y = -target.Y;
+    reflectionCamera_->setPosition(position);
+    reflectionCamera_->setTarget(target);
+    reflectionCamera_->updateAbsolutePosition();
+}
+
+void WaterModule::renderPasses(u32 timeMs)
+{
+    if (reflectionCamera_ && useShader_ && quality_ != kWaterNoReflect) mirrorCamera();
+    if (!meshNode_ || !meshNode_->isVisible() || !useShader_) return;
+    scene::ISceneManager* smgr = engine().sceneManager();
+    video::IVideoDriver* driver = engine().driver();
+    meshNode_->setVisible(false);
+    holdTimer(true);
+    scene::ICameraSceneNode* camera = smgr->getActiveCamera();
+    if (camera) camera->grab();
+
+    const video::SColor clear(0, 0, 0, 0);
+    if (refraction_ && driver->setRenderTarget(refraction_, false, true, clear)) {
+        if (camera) {
+            camera->OnAnimate(timeMs);
+            camera->updateAbsolutePosition();
+            camera->render();
+        }
+        // Keeps what lies at or below y = 1.
+        drawPass(false, core::plane3df(core::vector3df(0, 1, 0), core::vector3df(0, -1, 0)));
+        driver->setRenderTarget(nullptr, false, true, clear);
+    }
+    if (reflection_ && reflectionCamera_ && driver->setRenderTarget(reflection_, false, true, clear)) {
+        smgr->setActiveCamera(reflectionCamera_);
+        reflectionCamera_->render();
+        // Keeps what stands at or above y = -1.
+        drawPass(quality_ == kWaterReflectAll, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
+        driver->setRenderTarget(nullptr, false, true, clear);
+        smgr->setActiveCamera(camera);
+        if (camera) camera->render();
+    }
+
+    ClipPlaneTable::instance().enable(0, false);
+    if (camera) camera->drop();
+    holdTimer(false);
+    meshNode_->setVisible(true);
+}
+
+void WaterModule::drawPass(bool wholeScene, const core::plane3df& keep)
+{
+    scene::ISceneManager* smgr = engine().sceneManager();
+    video::IVideoDriver* driver = engine().driver();
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+    ClipPlaneTable& clip = ClipPlaneTable::instance();
+
+    // The scene's lights, placed in this pass's view.
+    driver->deleteAllDynamicLights();
+    NodeList lights;
+    findNodesByType(scene::ESNT_LIGHT, lights, root);
+    for (scene::ISceneNode* light : lights)
+        if (light->isVisible()) light->render();
+
+    // The sky is the background of both images: drawn around the camera
+    // (below the surface for the mirror camera), so before the clip plane.
+    clip.enable(0, false);
+    NodeList skies;
+    if (wholeScene) {
+        findNodesByType(scene::ESNT_SKY_BOX, skies, root);
+        findNodesByType(kFogSkyBoxType, skies, root);
+    } else {
+        for (scene::ISceneNode* node : reflected_)
+            if (isSky(node)) skies.push_back(node);
+    }
+    for (scene::ISceneNode* sky : skies)
+        if (sky->isVisible()) sky->render();
+
+    clip.set(0, keep, true);
+    if (wholeScene) {
+        for (scene::ISceneNode* child : root->getChildren()) renderTree(child);
+        return;
+    }
+    for (scene::ISceneNode* node : reflected_) renderTree(node);
+    NodeList ramps;
+    findNodesById(kRampId, ramps, root);
+    for (scene::ISceneNode* ramp : ramps) renderTree(ramp);
+}
+
+} // namespace kelvane

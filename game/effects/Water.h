@@ -1,0 +1,75 @@
+#pragma once
+// The lake drawn with the water shader: a surface over the whole terrain
+// that mixes an animated normal map with a refraction image of what lies
+// under it and (unless "noreflect") a reflection image of what stands above
+// it, both rendered every frame before the scene by the water's own scene
+// node. When the shader or the refraction image cannot be had, the course
+// gets the simple water instead.
+
+#include "core/CourseModule.h"
+#include "effects/WaterNormalMap.h"
+#include "engine/SceneHelpers.h"
+
+#include <irrlicht.h>
+
+namespace kelvane {
+
+class IShader;
+class WaterSceneNode;
+
+// The water quality words' indices.
+enum WaterQuality : int { kWaterSimple = 0, kWaterNoReflect = 1, kWaterReflectSome = 2, kWaterReflectAll = 3 };
+
+// The water surface is the plane y = 0 everywhere.
+constexpr float getWaterHeight() { return 0.f; }
+
+class WaterModule : public CourseModule {
+public:
+    WaterModule(IShader& shader, int quality);
+    ~WaterModule() override;
+
+    const char* name() const override { return "water"; }
+    // Releases the old course's images, decides the shader water and draws
+    // the first pair of normal-map frames (the course choice follows).
+    void beforeLoad() override;
+    // The mirror camera, the surface, its images and the list of what they show.
+    void afterLoad() override;
+    void update(const FrameTime& time) override;
+    void endOfRun() override;
+
+    // The scene node's animation step: the two extra passes.
+    void renderPasses(irr::u32 timeMs);
+
+    bool usesShader() const { return useShader_; }
+    irr::scene::ICameraSceneNode* reflectionCamera() const { return reflectionCamera_; }
+    irr::video::ITexture* refractionTarget() const { return refraction_; }
+    irr::video::ITexture* reflectionTarget() const { return reflection_; }
+    irr::video::ITexture* normalTexture() const { return normalTexture_; }
+    irr::scene::ISceneNode* meshNode() const { return meshNode_; }
+    const NodeList& reflectedNodes() const { return reflected_; }
+    const NormalMapBlend& normalBlend() const { return blend_; }
+
+private:
+    void releaseWater();
+    void loadNormalStrip();
+    void createWater(const char* terrainName);
+    void mirrorCamera();
+    void drawPass(bool wholeScene, const irr::core::plane3df& keep);
+
+    IShader& shader_;
+    const int quality_;
+    bool useShader_ = false;
+    bool toldFallback_ = false;
+    irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;
+    NormalStrip strip_;
+    bool stripLoaded_ = false;
+    irr::video::ITexture* normalTexture_ = nullptr;
+    NormalMapBlend blend_;
+    irr::video::ITexture* refraction_ = nullptr;
+    irr::video::ITexture* reflection_ = nullptr;
+    irr::scene::ISceneNode* meshNode_ = nullptr;
+    WaterSceneNode* node_ = nullptr;
+    NodeList reflected_;
+};
+
+} // namespace kelvane

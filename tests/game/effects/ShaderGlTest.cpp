@@ -1,0 +1,361 @@
+// The shader manager and the shader water on the OpenGL driver (Mesa under a
+// virtual X server, see CMakeLists.txt), compiling the game folder's own
+// shaders.
+
+#include "core/FourCC.h"
+#include "effects/CFogSkyBoxSceneNode.h"
+#include "effects/IShader.h"
+#include "effects/Water.h"
+#include "engine/EngineContext.h"
+#include "engine/SceneHelpers.h"
+
+#include "RecordingServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace irr;
+using kelvane::IShader;
+using kelvane::WaterModule;
+
+namespace {
+
+class GlDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        char cwd[4096];
+        oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
+        ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+        ASSERT_EQ(access("shaders/water_ps.glsl", R_OK), 0) << "build the game's data files first";
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = core::dimension2du(320, 240);
+        device = createDeviceEx(params);
+        ASSERT_NE(device, nullptr);
+        kelvane::engine().set(device);
+        driver = device->getVideoDriver();
+        smgr = device->getSceneManager();
+        device->getTimer()->setTime(0);
+        device->getTimer()->start();
+    }
+    void TearDown() override
+    {
+        kelvane::engine().set(nullptr);
+        if (device) device->drop();
+        if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) return;
+    }
+
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    scene::ISceneManager* smgr = nullptr;
+
+private:
+    std::string oldDir_;
+};
+
+using ShaderGl = GlDevice;
+
+TEST_F(ShaderGl, EachSlotCompilesOnceIntoItsOwnWrappedMaterial)
+{
+    IShader* shader = new IShader(true);
+    const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
+    const s32 specular = shader->getMaterialType(kelvane::kShaderLitSpecular);
+    const s32 detail = shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_DETAIL_MAP);
+    const s32 water = shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    const s32 leaves = shader->getMaterialType(kelvane::kShaderVertexColour, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+    const s32 ids[] = {lit, specular, detail, water, leaves};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_GT(ids[i], video::EMT_ONETEXTURE_BLEND) << "slot " << i << " did not compile";
+        EXPECT_STREQ(driver->getMaterialRendererName(static_cast<u32>(ids[i])), "ShaderRenderer") << i;
+        for (int j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]);
+    }
+    // A compiled slot answers with its material whatever the fallback.
+    EXPECT_EQ(shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_SOLID), detail);
+    // The water inherits the blending of its fallback; the lit shaders are solid.
+    EXPECT_TRUE(driver->getMaterialRenderer(static_cast<u32>(water))->isTransparent());
+    EXPECT_FALSE(driver->getMaterialRenderer(static_cast<u32>(lit))->isTransparent());
+    EXPECT_EQ(driver->getMaterialRenderer(static_cast<u32>(lit))->getRenderCapability(), 0);
+    shader->drop();
+}
+
+TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kelvane-shaders-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "shaders");
+    for (const char* f : {"water_vs.glsl", "depth_lighted_vs.glsl", "depth_lighted_ps.glsl"})
+        std::filesystem::copy_file(std::string("shaders/") + f, dir / "shaders" / f);
+    std::ofstream(dir / "shaders/water_ps.glsl") << "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n";
+    device->getFileSystem()->changeWorkingDirectoryTo(dir.c_str());
+
+    IShader* shader = new IShader(true);
+    EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL),
+              video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_SOLID), video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    // No vertexcolor files at all.
+    EXPECT_EQ(shader->getMaterialType(kelvane::kShaderVertexColour, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF),
+              video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+    EXPECT_GT(shader->getMaterialType(kelvane::kShaderLit), video::EMT_ONETEXTURE_BLEND);
+    shader->drop();
+    device->getFileSystem()->changeWorkingDirectoryTo(KELVANE_TEST_GAME_DIR);
+    std::filesystem::remove_all(dir);
+}
+
+// Records the slot of every constants call the engine makes.
+class WatchedShader : public IShader {
+public:
+    WatchedShader() : IShader(true) {}
+    void OnSetConstants(video::IMaterialRendererServices* services, s32 userData) override
+    {
+        slots.push_back(userData);
+        IShader::OnSetConstants(services, userData);
+    }
+    std::vector<s32> slots;
+};
+
+TEST_F(ShaderGl, TheEngineAsksForConstantsWithTheSlotAndTheCurrentTransforms)
+{
+    auto* shader = new WatchedShader;
+    scene::IMeshSceneNode* cube = smgr->addCubeSceneNode(10.f, nullptr, -1, core::vector3df(0, 0, 30));
+    cube->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(shader->getMaterialType(kelvane::kShaderLitSpecular)));
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 30));
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    smgr->drawAll();
+    driver->endScene();
+    ASSERT_FALSE(shader->slots.empty());
+    for (s32 slot : shader->slots) EXPECT_EQ(slot, kelvane::kShaderLitSpecular);
+
+    core::matrix4 world;
+    world.setTranslation(core::vector3df(3, 4, 5));
+    driver->setTransform(video::ETS_WORLD, world);
+    RecordingServices recorded(driver);
+    shader->OnSetConstants(&recorded, kelvane::kShaderLitDetail);
+    ASSERT_NE(recorded.find("g_world"), nullptr);
+    EXPECT_EQ(recorded.find("g_world")->floats, std::vector<float>(world.pointer(), world.pointer() + 16));
+    shader->drop();
+}
+
+// Stands in for a buoy: notes the state of every render call.
+class ProbeNode : public scene::ISceneNode {
+public:
+    ProbeNode(scene::ISceneManager* smgr) : scene::ISceneNode(smgr->getRootSceneNode(), smgr, -1) { setName("buoy"); }
+    void OnRegisterSceneNode() override
+    {
+        if (IsVisible) SceneManager->registerNodeForRendering(this);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override
+    {
+        const kelvane::ClipPlaneTable& clip = kelvane::ClipPlaneTable::instance();
+        calls.push_back({kelvane::timerHeld(), clip.enabled(0), clip.get(0), SceneManager->getActiveCamera()});
+    }
+    const core::aabbox3df& getBoundingBox() const override { return box_; }
+    struct Call {
+        bool held;
+        bool clipped;
+        core::plane3df plane;
+        scene::ICameraSceneNode* camera;
+    };
+    std::vector<Call> calls;
+
+private:
+    core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
+};
+
+class WaterGl : public GlDevice {
+protected:
+    void SetUp() override
+    {
+        GlDevice::SetUp();
+        if (!device) return;
+        shader = new IShader(true);
+        kelvane::ClipPlaneTable::instance().reset();
+    }
+    void TearDown() override
+    {
+        if (shader) shader->drop();
+        GlDevice::TearDown();
+    }
+
+    // A course: a lake bed 1000 wide named "terrain", a sky, a probe buoy,
+    // a boat, and a red tower that only the whole-scene mirror shows.
+    void buildCourse()
+    {
+        bed = smgr->addCubeSceneNode(1.f, nullptr, -1, core::vector3df(0, -10, 0),
+                                                            core::vector3df(0, 0, 0), core::vector3df(1000, 1, 1000));
+        bed->setName("terrain");
+        bed->setMaterialFlag(video::EMF_LIGHTING, false);
+        sky = new kelvane::CFogSkyBoxSceneNode(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               smgr->getRootSceneNode(), smgr, -1);
+        sky->drop();
+        probe = new ProbeNode(smgr);
+        probe->drop();
+        boat = smgr->addEmptySceneNode(nullptr, kelvane::fourCC("BOAT"));
+        tower = smgr->addCubeSceneNode(20.f, nullptr, -1, core::vector3df(0, 30, 150));
+        tower->setMaterialFlag(video::EMF_LIGHTING, false);
+        smgr->getMeshManipulator()->setVertexColors(tower->getMesh(), video::SColor(255, 255, 0, 0));
+        camera = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 20, -100), core::vector3df(0, 0, 60));
+    }
+
+    void frame()
+    {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        smgr->drawAll();
+        driver->endScene();
+    }
+
+    // Red pixels in a render target.
+    int redIn(video::ITexture* target)
+    {
+        const auto* texels = static_cast<const u32*>(target->lock(video::ETLM_READ_ONLY));
+        if (!texels) return -1;
+        int red = 0;
+        const u32 count = target->getSize().Width * target->getSize().Height;
+        for (u32 i = 0; i < count; ++i) {
+            const video::SColor c(texels[i]);
+            if (c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60) ++red;
+        }
+        target->unlock();
+        return red;
+    }
+
+    IShader* shader = nullptr;
+    scene::ISceneNode* sky = nullptr;
+    scene::IMeshSceneNode* bed = nullptr;
+    ProbeNode* probe = nullptr;
+    scene::ISceneNode* boat = nullptr;
+    scene::IMeshSceneNode* tower = nullptr;
+    scene::ICameraSceneNode* camera = nullptr;
+};
+
+TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
+{
+    const struct {
+        int quality;
+        bool mirror;
+    } cases[] = {{kelvane::kWaterNoReflect, false}, {kelvane::kWaterReflectSome, true}, {kelvane::kWaterReflectAll, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        WaterModule water(*shader, c.quality);
+        smgr->clear();
+        water.beforeLoad();
+        buildCourse();
+        water.afterLoad();
+        ASSERT_TRUE(water.usesShader());
+        EXPECT_EQ(water.reflectionCamera() != nullptr, c.mirror);
+        EXPECT_EQ(shader->reflectionCamera(), water.reflectionCamera());
+        ASSERT_NE(water.refractionTarget(), nullptr);
+        EXPECT_EQ(water.refractionTarget()->getName().getPath(), "waterReflect");
+        EXPECT_EQ(water.refractionTarget()->getSize(), core::dimension2du(512, 512));
+        EXPECT_EQ(water.reflectionTarget() != nullptr, c.mirror);
+        if (water.reflectionTarget()) {
+            EXPECT_EQ(water.reflectionTarget()->getName().getPath(), "waterRefract");
+            EXPECT_EQ(water.reflectionTarget()->getSize(), core::dimension2du(512, 512));
+        }
+        EXPECT_EQ(water.reflectedNodes(), (kelvane::NodeList{sky, bed, probe, boat}));
+
+        scene::ISceneNode* surface = water.meshNode();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->getPosition(), core::vector3df(0, 0, 0));
+        const video::SMaterial& m = surface->getMaterial(0);
+        EXPECT_EQ(m.MaterialType, shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL));
+        EXPECT_EQ(m.getTexture(0), water.normalTexture());
+        EXPECT_EQ(m.getTexture(0)->getName().getPath(), "water_perlin");
+        EXPECT_EQ(m.getTexture(1), water.reflectionTarget());
+        EXPECT_EQ(m.getTexture(2), water.refractionTarget());
+        EXPECT_EQ(m.TextureLayer[1].TextureWrapU, video::ETC_CLAMP_TO_EDGE);
+        EXPECT_EQ(m.TextureLayer[2].TextureWrapV, video::ETC_CLAMP_TO_EDGE);
+        EXPECT_FALSE(m.Lighting);
+        EXPECT_TRUE(m.FogEnable);
+
+        // Held timer and the clip plane during each pass; all let go afterwards.
+        device->getTimer()->setTime(5000);
+        frame();
+        const size_t passes = c.mirror ? 2 : 1;
+        ASSERT_EQ(probe->calls.size(), passes + 1);
+        EXPECT_TRUE(probe->calls[0].held);
+        EXPECT_TRUE(probe->calls[0].clipped);
+        EXPECT_EQ(probe->calls[0].plane.Normal, core::vector3df(0, -1, 0));
+        EXPECT_EQ(probe->calls[0].camera, camera);
+        if (c.mirror) {
+            EXPECT_TRUE(probe->calls[1].held);
+            EXPECT_EQ(probe->calls[1].plane.Normal, core::vector3df(0, 1, 0));
+            EXPECT_EQ(probe->calls[1].camera, water.reflectionCamera());
+            EXPECT_EQ(water.reflectionCamera()->getAbsolutePosition(), core::vector3df(0, -20, -100));
+        }
+        const ProbeNode::Call& main = probe->calls.back();
+        EXPECT_FALSE(main.held);
+        EXPECT_FALSE(main.clipped);
+        EXPECT_EQ(main.camera, camera);
+        EXPECT_TRUE(surface->isVisible());
+
+        // Only the whole-scene mirror shows the tower, which is on no list.
+        if (c.mirror) {
+            const int red = redIn(water.reflectionTarget());
+            ASSERT_GE(red, 0) << "render target cannot be read";
+            if (c.quality == kelvane::kWaterReflectAll)
+                EXPECT_GT(red, 50);
+            else
+                EXPECT_EQ(red, 0);
+        }
+
+        // The next course starts without this course's images.
+        const u32 textures = driver->getTextureCount();
+        water.beforeLoad();
+        EXPECT_EQ(driver->findTexture("waterReflect"), nullptr);
+        EXPECT_EQ(driver->findTexture("waterRefract"), nullptr);
+        EXPECT_EQ(driver->getTextureCount(), textures - passes);
+        EXPECT_EQ(shader->reflectionCamera(), nullptr);
+        water.endOfRun();
+    }
+}
+
+TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
+{
+    WaterModule water(*shader, kelvane::kWaterNoReflect);
+    water.beforeLoad();
+    buildCourse();
+    water.afterLoad();
+    ASSERT_NE(water.normalTexture(), nullptr);
+    EXPECT_EQ(water.normalTexture()->getSize(), core::dimension2du(128, 128));
+    const int next = water.normalBlend().next;
+    water.update({0, 2.5f});
+    EXPECT_FLOAT_EQ(water.normalBlend().blend, 0.5f);
+    EXPECT_EQ(water.normalBlend().frame, next);
+    // The texture now holds a blend of the strip, not its blank start.
+    const auto* texels = static_cast<const u32*>(water.normalTexture()->lock(video::ETLM_READ_ONLY));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_NE(texels[0], 0u);
+    water.normalTexture()->unlock();
+    water.endOfRun();
+}
+
+TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
+{
+    IShader* off = new IShader(false);
+    WaterModule water(*off, kelvane::kWaterReflectAll);
+    water.beforeLoad();
+    buildCourse();
+    water.afterLoad();
+    EXPECT_FALSE(water.usesShader());
+    EXPECT_EQ(water.reflectionCamera(), nullptr);
+    EXPECT_EQ(water.refractionTarget(), nullptr);
+    EXPECT_EQ(driver->findTexture("waterReflect"), nullptr);
+    // The simple water: its scrolling surface over the terrain.
+    kelvane::NodeList meshes;
+    kelvane::findNodesByType(scene::ESNT_MESH, meshes);
+    bool simple = false;
+    for (scene::ISceneNode* n : meshes)
+        simple |= n->getMaterial(0).MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL && !n->getAnimators().empty();
+    EXPECT_TRUE(simple);
+    water.endOfRun();
+    off->drop();
+}
+
+} // namespace
