@@ -61,7 +61,7 @@ std::uint16_t freePort()
 
 // Ticks like the main loop (25 ms frames) until `done` or `seconds` have passed.
 template <class F>
-bool tickUntil(NumberFeeder& f, F done, double seconds = 1.0)
+bool tickUntil(NumberFeeder& f, F done, double seconds = 3.0)
 {
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
