@@ -10,7 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "shell/StartupTiming.h"
-#include "core/XmlCheck.h"
+#include "engine/CheckedXml.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,14 +53,9 @@ bool loadSceneFile(const std::string& path)
         logPrint("Could not open scene file %s.\n", path.c_str());
         return false;
     }
-    const long size = file->getSize();
-    std::string text;
-    if (size > 0 && size <= kMaxXmlFileBytes) {
-        text.resize(static_cast<std::size_t>(size));
-        if (file->read(&text[0], static_cast<irr::u32>(size)) != size) text.clear();
-    }
+    std::string text = readCheckedXml(file);
     file->drop();
-    if (text.empty() || !isWellFormedXml(text.data(), text.size())) {
+    if (text.empty()) {
         logPrint("Scene file %s is empty or corrupt.\n", path.c_str());
         return false;
     }
