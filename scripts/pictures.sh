@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the real programs under a virtual X server:
-# the game's logo and a race (against the host simulator), and each tab of
+# the game's logo, a race and its results (against the host simulator), and each tab of
 # the configurator. Writes docs/pictures/*.png.
 #   scripts/pictures.sh [build dir]      (default: build; built first)
 set -euo pipefail
@@ -16,7 +16,7 @@ cp -r "$build/game" "$work/game"
 rm -f "$work/game/log.txt"
 printf 'render_system = opengl\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n' > "$work/game/game.cfg"
 # Logo for 4 s after the game's ready, then a round well above threshold.
-printf 'colour green\nthresholds 16 20 20 16\nwaitready\nwait 4\nstart\nfeed 14\nend\nwait 2\nquit\n' \
+printf 'colour green\nthresholds 16 20 20 16\nwaitready\nwait 4\nstart\nfeed 14\nend\nwait 6\nquit\n' \
   > "$work/pictures.script"
 
 cat > "$work/inner.sh" <<'INNER'
@@ -39,6 +39,7 @@ game=$!
 wait_for sim.out "recv 130 1" 300
 sleep 2; shot '^Kelvane$' logo
 sleep 10; shot '^Kelvane$' race
+sleep 8; shot '^Kelvane$' results
 wait $game
 
 QT_QPA_PLATFORM=xcb "$G/kelvane-configurator" 2>/dev/null &
