@@ -4,9 +4,9 @@
 // deadline with nothing new, as the I/O thread wakes, so a header whose body
 // stopped coming is judged garbage. At the end the stream is over.
 //
-// Input: byte 0 = mode (bit 0) and the number of piece specs - 1 (bits 1-2);
-// then per spec two bytes: piece size - 1, pause before it in 4 ms steps;
-// specs are used in turn. The rest is the stream (raw mode) or records of
+// Input: byte 0 = mode (bit 0) and the number of piece shapes - 1 (bits 1-2);
+// then for each shape two bytes: piece size - 1, pause before it in 4 ms
+// steps; the shapes are used in turn. The rest is the stream (raw mode) or records of
 // frames (frames mode, LinkStreams.h). Every message read must be a frame of
 // the stream, in order, of the generation it came as; in frames mode with no
 // pause that reaches the deadline, exactly the messages sent, each stamped
@@ -47,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1) return 0;
     const bool framesMode = data[0] & 1;
-    const std::size_t specs = 1 + ((data[0] >> 1) & 3);
-    if (size < 1 + 2 * specs) return 0;
-    struct Spec { std::size_t bytes; std::chrono::milliseconds pause; };
-    std::vector<Spec> spec;
-    for (std::size_t i = 0; i < specs; ++i)
-        spec.push_back({1u + data[1 + 2 * i], std::chrono::milliseconds(4 * data[2 + 2 * i])});
-    kelvane::fuzz::Input rest{data + 1 + 2 * specs, data + size};
+    const std::size_t shapeCount = 1 + ((data[0] >> 1) & 3);
+    if (size < 1 + 2 * shapeCount) return 0;
+    struct PieceShape { std::size_t bytes; std::chrono::milliseconds pause; };
+    std::vector<PieceShape> shapes;
+    for (std::size_t i = 0; i < shapeCount; ++i)
+        shapes.push_back({1u + data[1 + 2 * i], std::chrono::milliseconds(4 * data[2 + 2 * i])});
+    kelvane::fuzz::Input rest{data + 1 + 2 * shapeCount, data + size};
     std::vector<Message> expected;
     const Bytes stream = framesMode ? kelvane::fuzz::framesFrom(rest, expected) : Bytes(rest.at, rest.end);
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto deadline = std::chrono::milliseconds(link::kPartialFrameStallMs);
     bool stalled = false;
     for (std::size_t at = 0, p = 0; at < stream.size(); ++p) {
-        const Spec& s = spec[p % spec.size()];
+        const PieceShape& s = shapes[p % shapes.size()];
         Clock::time_point due;
         if (s.pause >= deadline && reader.partialDeadline(due)) {
             if (due != now + deadline) __builtin_trap();
