@@ -83,7 +83,9 @@ GlCanvas::~GlCanvas()
     for (auto& [texture, copy] : copies_) glDeleteTextures(1, &copy.name);
 }
 
-void GlCanvas::begin(unsigned w, unsigned h)
+void GlCanvas::begin(unsigned w, unsigned h) { beginPixelDrawing(w, h); }
+
+void beginPixelDrawing(unsigned w, unsigned h)
 {
     glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     glMatrixMode(GL_PROJECTION);

@@ -25,6 +25,10 @@ private:
     GLint texture_ = 0;
 };
 
+// Pixel coordinates over the whole window (origin top left), textured
+// drawing blended by alpha, nothing of the 3D state in the way.
+void beginPixelDrawing(unsigned screenWidth, unsigned screenHeight);
+
 class GlCanvas : public Canvas2D {
 public:
     // Main thread, while it still owns the driver: copies each texture
