@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +23,8 @@ class NitroTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        logFile_ = ::testing::TempDir() + "nitro_log.txt";
+        // ctest runs each test as its own process, side by side.
+        logFile_ = ::testing::TempDir() + "nitro_log_" + std::to_string(getpid()) + ".txt";
         kelvane::resetLogForTests(logFile_.c_str());
         count.play = [this](const char* s) { sounds.push_back(s); };
     }

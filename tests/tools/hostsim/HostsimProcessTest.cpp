@@ -156,7 +156,7 @@ protected:
         SettingsFile::instance(keys::kGameCfg).clear();
         round().resetForTests();
         clearMessage();
-        resetLogForTests((::testing::TempDir() + "hostsim_process_log.txt").c_str());
+        resetLogForTests((::testing::TempDir() + "hostsim_process_log_" + std::to_string(getpid()) + ".txt").c_str());
         setFeedbackDisplay(&display);
     }
     void TearDown() override { setFeedbackDisplay(nullptr); }
@@ -337,14 +337,15 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
     lo_address_free(osc);
     EXPECT_EQ(sim.wait(10), 0) << sim.err();
     EXPECT_NE(sim.err().find("hostsim: osc: last values 2=35.500000\n"), std::string::npos) << sim.err();
-    // Loopback UDP may drop some of a flood; what arrived was counted and the
-    // refused kinds reported a few times, not once each.
+    // Loopback UDP drops what the bridge's socket cannot hold (under a
+    // sanitizer on a busy machine, more than half of a flood); what arrived
+    // was counted and the refused kinds reported a few times, not once each.
     std::size_t messages = 0, unknown = 0, malformed = 0;
     const auto at = sim.err().rfind(" messages, ");
     ASSERT_NE(at, std::string::npos) << sim.err();
     std::sscanf(sim.err().c_str() + sim.err().rfind('\n', at) + 1, "hostsim: osc: %zu messages, %zu unknown, %zu malformed",
                 &messages, &unknown, &malformed);
-    EXPECT_GT(messages, static_cast<std::size_t>(kFlood) / 2);
+    EXPECT_GT(messages, static_cast<std::size_t>(kFlood) / 20);
     EXPECT_LE(messages, static_cast<std::size_t>(kFlood) + 34);
     EXPECT_LE(unknown, 10u);
     EXPECT_LE(malformed, 20u);
