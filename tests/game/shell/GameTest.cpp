@@ -369,3 +369,60 @@ TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
 }
 
 } // namespace
+
+namespace {
+
+// A course whose ground is a mesh file of its own with a texture of its own.
+std::string meshCourseScene(int i)
+{
+    const std::string n = std::to_string(i);
+    return "<?xml version=\"1.0\"?>\n<irr_scene>\n<node type=\"mesh\">\n<attributes>\n"
+           "<string name=\"Name\" value=\"terrain\" />\n<string name=\"Mesh\" value=\"terrain/ground" + n +
+           ".obj\" />\n</attributes>\n<materials>\n<attributes>\n<texture name=\"Texture1\" value=\"terrain/ground" +
+           n + ".png\" />\n</attributes>\n</materials>\n</node>\n</irr_scene>\n";
+}
+
+} // namespace
+
+TEST_F(GameFixture, CourseChangesLeaveOnlyTheCurrentCourseInTheEngineCaches)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    irr::video::IVideoDriver* driver = device_->getVideoDriver();
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile("levels/course" + n + ".cfg", "terrain = course" + n + ".irr\n");
+        writeFile("terrain/course" + n + ".irr", meshCourseScene(i));
+        writeFile("terrain/ground" + n + ".obj", "v 0 0 0\nv " + n + " 0 1\nv 1 0 0\nf 1 2 3\n");
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(8, 8));
+        image->fill(irr::video::SColor(255, 40 * i, 0, 0));
+        driver->writeImageToFile(image, ("terrain/ground" + n + ".png").c_str());
+        image->drop();
+    }
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(false);
+    ASSERT_TRUE(runUntil(RoundState::Racing));
+    irr::scene::IMeshCache* meshes = device_->getSceneManager()->getMeshCache();
+    struct Held {
+        irr::u32 meshes, textures;
+    };
+    std::vector<Held> afterChange;
+    for (int change = 1; change <= 10; ++change) {
+        const int course = change % 3;
+        requestCourse(course);
+        game->frame();
+        ASSERT_TRUE(runUntil(RoundState::Racing)) << change;
+        const std::string ground = "terrain/ground" + std::to_string(course);
+        EXPECT_TRUE(meshes->getMeshByName((ground + ".obj").c_str())) << change;
+        EXPECT_TRUE(driver->findTexture((dir_ + "/" + ground + ".png").c_str())) << change;
+        for (int other = 0; other < 3; ++other) {
+            if (other == course) continue;
+            const std::string old = "terrain/ground" + std::to_string(other);
+            EXPECT_FALSE(meshes->getMeshByName((old + ".obj").c_str())) << change << " still holds " << old;
+            EXPECT_FALSE(driver->findTexture((dir_ + "/" + old + ".png").c_str())) << change << " still holds " << old;
+        }
+        afterChange.push_back({meshes->getMeshCount(), driver->getTextureCount()});
+    }
+    EXPECT_EQ(afterChange[9].meshes, afterChange[1].meshes);
+    EXPECT_EQ(afterChange[9].textures, afterChange[1].textures);
+}
