@@ -195,10 +195,19 @@ class Bench:
             time.sleep(self.args.window if not jump else min(self.args.window, 4.0))
             c1 = thread_cpu(pid)
             t1 = time.monotonic_ns()
+            rss = 0
+            with open("/proc/%d/status" % pid) as f:
+                m = re.search(r"VmRSS:\s+(\d+) kB", f.read())
+                rss = int(m.group(1)) // 1024 if m else 0
+            if self.args.shots:
+                os.makedirs(self.args.shots, exist_ok=True)
+                name = re.sub(r"[^A-Za-z0-9_.=-]+", "_", extra["label"])
+                subprocess.run(["import", "-display", self.display, "-window", "root",
+                                os.path.join(self.args.shots, "%s-%d.png" % (name, self.run_no))])
             if perf:
                 perf.send_signal(signal.SIGINT)
                 perf.wait()
-            result = (t0, t1, {k: c1[k] - c0[k] for k in c0})
+            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss)
         finally:
             if game_proc.poll() is None:
                 game_proc.send_signal(signal.SIGTERM)
@@ -210,7 +219,7 @@ class Bench:
             if sim.poll() is None:
                 sim.kill()
             sim.wait()
-        t0, t1, cpu = result
+        t0, t1, cpu, rss = result
         with open(swaps) as f:
             stamps = [int(line) for line in f if line.strip()]
         inside = [s for s in stamps if t0 <= s <= t1]
@@ -232,11 +241,11 @@ class Bench:
             timing["load"] = int(m[-1])
         return {"fps": frames / span, "p50": percentile(deltas, 50), "p99": percentile(deltas, 99),
                 "cpu": sum(per_frame.values()), "main": per_frame["main"], "raster": per_frame["raster"],
-                "other": per_frame["other"], **timing}
+                "other": per_frame["other"], "rss": rss, **timing}
 
 
 def row(label, r):
-    extra = ""
+    extra = "  RSS %3d MB" % r["rss"] if "rss" in r else ""
     if "first" in r:
         extra += "  first frame %4d ms" % r["first"]
     if "load" in r:
@@ -257,6 +266,7 @@ def main():
     ap.add_argument("--cores", default="0,1", help="cores the game is pinned to (0,1)")
     ap.add_argument("--raster-threads", type=int, default=2, help="LP_NUM_THREADS (2)")
     ap.add_argument("--perf", help="also record perf samples of each window to PERF.<run>")
+    ap.add_argument("--shots", help="a screenshot of the screen at the end of each window, into SHOTS/")
     ap.add_argument("--perf-cores", default="2-14", help="cores perf runs on (2-14)")
     args = ap.parse_args()
     if not os.path.exists(args.preload):

@@ -181,6 +181,7 @@ void Game::loadCourse(int courseIndex)
         }
         logPrint("Load level #%d.\n", entry);
         const bool loaded = courses_.loadCourse(entry);
+        markStaticMeshes(engine().sceneManager()->getRootSceneNode());
         courseCaches_.endLoad(engine().sceneManager()->getMeshCache(), engine().driver());
         if (loaded || quitRequested()) break;
         std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
