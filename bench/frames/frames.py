@@ -236,6 +236,9 @@ class Bench:
         m = re.search(r"Timing: first frame drawn (\d+) ms", text)
         if m:
             timing["first"] = int(m.group(1))
+        m = re.findall(r"Load level #(\d+)\.", text)
+        if m:
+            timing["course"] = int(m[-1])
         m = re.findall(r"Timing: course \d+ loaded in (\d+) ms", text)
         if m:
             timing["load"] = int(m[-1])
@@ -250,6 +253,8 @@ def row(label, r):
         extra += "  first frame %4d ms" % r["first"]
     if "load" in r:
         extra += "  load %4d ms" % r["load"]
+    if "course" in r:
+        extra += "  course %d" % r["course"]
     return ("%-36s %6.1f fps  p50 %6.1f ms  p99 %6.1f ms  CPU/frame %6.1f ms (main %5.1f, raster %5.1f, "
             "other %4.1f)%s" % (label, r["fps"], r["p50"], r["p99"], r["cpu"], r["main"], r["raster"],
                                  r["other"], extra))
