@@ -14,6 +14,7 @@ lines give each setting's median and its ratio to the first setting.
 A setting is a comma-separated list of game.cfg lines (key=value), plus:
   game=DIR    another game folder (for example the previous build)
   size=WxH    the window size (windowed; 1024x768 takes the whole screen)
+  course=NAME the course raced (levels/NAME.cfg; --course gives the default)
   jump=1      measure a jump: the host holds the target high until the
               tank fills and the window opens when the ramp rises
   label=TEXT  the name printed for the setting
@@ -43,7 +44,7 @@ SCREEN = (1024, 768)
 
 def parse_setting(text):
     cfg = {"render_system": "opengl", "sound": "on"}
-    extra = {"game": None, "size": "%dx%d" % SCREEN, "jump": "0", "label": text}
+    extra = {"game": None, "size": "%dx%d" % SCREEN, "jump": "0", "label": text, "course": None}
     for part in filter(None, text.split(",")):
         key, _, value = part.partition("=")
         key, value = key.strip(), value.strip()
@@ -133,17 +134,28 @@ class Bench:
             proc.kill()
         sys.exit("frames: no Xvfb display could be started")
 
-    def game_copy(self, folder):
+    def game_copy(self, folder, course):
+        # A copy per folder and course; the copy keeps only that course, so
+        # every run of a setting races the same one.
         folder = os.path.abspath(folder or self.args.game)
-        if folder not in self.copies:
+        course = course or self.args.course
+        key = (folder, course)
+        if key not in self.copies:
             dest = os.path.join(self.work, "game%d" % len(self.copies))
             shutil.copytree(folder, dest, symlinks=True)
-            self.copies[folder] = dest
-        return self.copies[folder]
+            if course:
+                levels = os.path.join(dest, "levels")
+                if not os.path.exists(os.path.join(levels, course + ".cfg")):
+                    sys.exit("frames: no course %s in %s" % (course, folder))
+                for name in os.listdir(levels):
+                    if name.endswith(".cfg") and name != course + ".cfg":
+                        os.remove(os.path.join(levels, name))
+            self.copies[key] = dest
+        return self.copies[key]
 
     def run(self, setting):
         cfg, extra = parse_setting(setting)
-        game = self.game_copy(extra["game"])
+        game = self.game_copy(extra["game"], extra["course"])
         self.run_no += 1
         with open(os.path.join(game, "game.cfg"), "w") as f:
             f.writelines("%s = %s\n" % kv for kv in cfg.items())
@@ -265,6 +277,8 @@ def main():
     ap.add_argument("settings", nargs="+", help="settings to compare (see above)")
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "game"), help="game folder (build/game)")
     ap.add_argument("--preload", default=os.path.join(ROOT, "build", "bench", "frames", "swapclock.so"))
+    ap.add_argument("--course", default="meadow_lake", help="course raced unless a setting says (meadow_lake; "
+                    "'' keeps the game's random pick)")
     ap.add_argument("--rounds", type=int, default=3, help="runs of each setting (3)")
     ap.add_argument("--warmup", type=float, default=6.0, help="seconds discarded after the round starts (6)")
     ap.add_argument("--window", type=float, default=10.0, help="seconds measured (10)")
