@@ -18,6 +18,8 @@ A setting is a comma-separated list of game.cfg lines (key=value), plus:
   jump=1      measure a jump: the host holds the target high until the
               tank fills and the window opens when the ramp rises
   label=TEXT  the name printed for the setting
+  NAME=VALUE  (a name in capitals) an environment variable of the game, for
+              example LP_PERF=no_blend to see what llvmpipe's blending costs
 Examples:
   bench/frames/frames.py quality=low quality=medium quality=high
   bench/frames/frames.py game=/tmp/old/game game=build/game
@@ -50,6 +52,8 @@ def parse_setting(text):
         key, value = key.strip(), value.strip()
         if key in extra:
             extra[key] = value
+        elif re.fullmatch(r"[A-Z][A-Z0-9_]*", key):
+            extra.setdefault("env", {})[key] = value
         else:
             cfg[key] = value
     w, h = (int(v) for v in extra["size"].lower().split("x"))
@@ -185,6 +189,7 @@ class Bench:
                    SDL_AUDIODRIVER="dummy", KELVANE_SWAP_LOG=swaps, KELVANE_TIMING="1",
                    LD_PRELOAD=self.args.preload)
         env.pop("XAUTHORITY", None)
+        env.update(extra.get("env", {}))
         game_proc = subprocess.Popen(["taskset", "-c", self.args.cores, "./kelvane", "ENET=127.0.0.1",
                                       "PORT=" + port], cwd=game, env=env, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)

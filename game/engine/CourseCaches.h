@@ -1,9 +1,11 @@
 #pragma once
-// What one course load adds to the engine's mesh and texture caches, taken
-// out again once that course's scene is gone, so that memory stays the same
-// however many courses are played. Whatever was cached before the load (the
-// common assets of start-up, the water's normal map) or is added later
-// during the race stays.
+// Keeps the engine's mesh and texture caches to what the current course
+// needs, so that memory stays the same however many courses are played.
+// What a course load adds is noted; once the next course has loaded, every
+// such mesh or texture that no node of the new scene uses is taken out of
+// the caches, while those the courses share (trees, boats, buoys) stay
+// loaded. Whatever was cached before a load (start-up's common assets) or
+// is added during a race is left alone.
 #include <irrlicht.h>
 
 #include <vector>
@@ -17,24 +19,26 @@ public:
     CourseCaches& operator=(const CourseCaches&) = delete;
     ~CourseCaches() { release(); }
 
-    // Main thread, the scene just cleared: removes the previous course's
-    // meshes and textures, then notes what the caches hold now.
+    // Main thread, before the loader starts: notes what the caches hold.
     void startLoad(irr::scene::IMeshCache* meshes, irr::video::IVideoDriver* driver);
-    // Main thread, the loader joined: notes what the load added.
-    void endLoad(irr::scene::IMeshCache* meshes, irr::video::IVideoDriver* driver);
-    // Lets go of the noted course's meshes and textures without removing
-    // them (before the engine goes).
+    // Main thread, the loader joined: removes the earlier courses' meshes and
+    // textures that the scene under `root` does not use, and notes what this
+    // load added.
+    void endLoad(irr::scene::ISceneNode* root, irr::scene::IMeshCache* meshes, irr::video::IVideoDriver* driver);
+    // Lets go of the noted meshes and textures without removing them
+    // (before the engine goes).
     void release();
 
-    std::size_t meshesHeld() const { return addedMeshes_.size(); }
-    std::size_t texturesHeld() const { return addedTextures_.size(); }
+    std::size_t meshesNoted() const { return meshes_.size(); }
+    std::size_t texturesNoted() const { return textures_.size(); }
 
 private:
     std::vector<const void*> meshesBefore_;
     std::vector<const void*> texturesBefore_;
-    // One reference held on each, so that an address is not reused while noted.
-    std::vector<irr::scene::IAnimatedMesh*> addedMeshes_;
-    std::vector<irr::video::ITexture*> addedTextures_;
+    // Course meshes and textures, one reference held on each so that an
+    // address is not reused while it is noted.
+    std::vector<irr::scene::IAnimatedMesh*> meshes_;
+    std::vector<irr::video::ITexture*> textures_;
 };
 
 } // namespace kelvane

@@ -182,7 +182,8 @@ void Game::loadCourse(int courseIndex)
         logPrint("Load level #%d.\n", entry);
         const bool loaded = courses_.loadCourse(entry);
         markStaticMeshes(engine().sceneManager()->getRootSceneNode());
-        courseCaches_.endLoad(engine().sceneManager()->getMeshCache(), engine().driver());
+        courseCaches_.endLoad(engine().sceneManager()->getRootSceneNode(), engine().sceneManager()->getMeshCache(),
+                              engine().driver());
         if (loaded || quitRequested()) break;
         std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
         name.resize(name.size() - 4);  // ".cfg"
