@@ -100,7 +100,7 @@ void ResultsScreen::drawGraph(Canvas2D& canvas, float frameSeconds)
             canvas.drawImage(blip, {0, 0, results::Graph::kBlipSize, results::Graph::kBlipSize}, {p.x, p.y}, kWhite);
     }
     graph_.animate(step, [] {
-        if (!isSoundPlaying("results.wav")) playSound("results.wav", 0, 0.f);
+        if (!isSoundPlaying("results.wav")) playUnmutedSound("results.wav", 0, 0.f);
     });
 
     if (axisFont_)

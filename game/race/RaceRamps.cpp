@@ -50,6 +50,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
                                core::vector3df(a.X, kSunkY, a.Z), core::vector3df(0, rampYaw(d.X, d.Z), 0), kRampScale);
     if (!ramp) return;
     ramp->setMaterialTexture(0, smgr->getVideoDriver()->getTexture("materials/rampflat.png"));
+    if (look_) look_(ramp);
     scene::ITriangleSelector* selector =
         smgr->createOctreeTriangleSelector(ramp->getMesh(), ramp, kPolysPerOctreeNode);
     ramp->setTriangleSelector(selector);

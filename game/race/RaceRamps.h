@@ -6,14 +6,20 @@
 
 #include "race/RaceBoat.h"
 
+#include <functional>
+
 namespace kelvane {
 
 class RaceHud;
 
+// Gives a new ramp node its materials (the shaded look where shaders run).
+using RampLook = std::function<void(irr::scene::IMeshSceneNode* ramp)>;
+
 class RaceRamps : public RampSite {
 public:
-    // `hud` holds the nitro tank (may be null: never full, nothing empties).
-    explicit RaceRamps(RaceHud* hud) : hud_(hud) {}
+    // `hud` holds the nitro tank (may be null: never full, nothing empties);
+    // `look` (may be empty) is given every ramp once it has its texture.
+    explicit RaceRamps(RaceHud* hud, RampLook look = {}) : hud_(hud), look_(std::move(look)) {}
     void forgetHud() { hud_ = nullptr; }
 
     bool nitroFull() const override;
@@ -24,6 +30,7 @@ public:
 
 private:
     RaceHud* hud_;
+    RampLook look_;
 };
 
 // The ramp's yaw in degrees for a path running along `d` (x, z).

@@ -65,7 +65,8 @@ void createGameServices(GameServices& s, HostLink* link)
     particles.wakes = quality.wakes;
     particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
-                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)));
+                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
+                                          courseRampLook(s.shader, water));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
     if (shaderMaterials)

@@ -543,6 +543,24 @@ TEST_F(SoundFixture, WhileMutedNothingStartsButStopsStillWork)
     EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1) << "the setting off also mutes";
 }
 
+TEST_F(SoundFixture, TheUnmutedCallPlaysThroughTheRoundsMuteButNotWithTheSettingOff)
+{
+    openWithCapture();
+    addWav("results.wav");
+    round().effectsMuted = true;
+    EXPECT_EQ(playSound("results.wav", 0, 0.f), -1);
+    const int channel = playUnmutedSound("results.wav", 0, 0.f);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(isSoundPlaying("results.wav"));
+    EXPECT_EQ(soundUseCount("results.wav"), 1u);
+    EXPECT_NE(logText().find("Playing sound: results.wav\n"), std::string::npos);
+
+    stopSound("results.wav", 0.f);
+    setSoundSetting(false);
+    EXPECT_EQ(playUnmutedSound("results.wav", 0, 0.f), -1);
+    EXPECT_FALSE(isSoundPlaying("results.wav"));
+}
+
 // ---- Volumes ----
 
 TEST_F(SoundFixture, VolumesTruncateAndClampTo0To128)
