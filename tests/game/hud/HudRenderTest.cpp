@@ -225,6 +225,9 @@ TEST_F(NitroPictures, WithoutAnyOfItsFivePicturesTheTankCountsButIsNeverDrawn)
         EXPECT_TRUE(tank.isFull()) << "the tank counts all the same";
         tank.update(0.025f);
         EXPECT_EQ(painter->drawn.size(), whole ? 3u : 0u);
+        if (video::ITexture* liquid = device_->getVideoDriver()->findTexture("nitro_rendered")) {
+            EXPECT_FALSE(liquid->hasMipMaps()) << "written every frame and drawn 1:1: no mip levels to rebuild";
+        }
     }
 }
 

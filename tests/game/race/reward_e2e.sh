@@ -4,7 +4,7 @@
 # fill the tank, a full tank plays the banner and raises a ramp, the boat
 # jumps it and splashes down, and the round's end shows the results, which
 # stay up while the next course loads. Screenshots of the tank, the banner,
-# the boat in the air (the third shot before the splash) and the results
+# the boat in the air (the last but one shot before the splash) and the results
 # stay in OUT_DIR.
 # usage: reward_e2e.sh GAME_DIR OUT_DIR
 set -u
@@ -36,7 +36,7 @@ for _ in $(seq 150); do
     shot "jump$((n % 4))"; n=$((n + 1)); sleep 0.1
 done
 wait_for "Playing sound from cache: splash01.wav" 10 || ok=0
-[ "$n" -ge 3 ] && cp "$out/reward_jump$(((n - 3) % 4)).png" "$out/reward_air.png"
+[ "$n" -ge 2 ] && cp "$out/reward_jump$(((n - 2) % 4)).png" "$out/reward_air.png"
 rm -f "$out"/reward_jump?.png
 wait_for "^Race: " 200 && { sleep 2.5; shot results; } || ok=0
 wait_for "Load level #" 100 || ok=0
