@@ -116,9 +116,10 @@ bool NitroTank::compose()
 
 void NitroTank::update(float seconds)
 {
-    if (!ready_) return;
+    // Without its pictures the tank still counts, drains and empties: held
+    // full it would raise a ramp after every jump for the rest of the run.
     count_.step(seconds);
-    if (!compose() || !painter_) return;
+    if (!ready_ || !compose() || !painter_) return;
     const core::dimension2du m = mask_->getDimension();
     const int w = static_cast<int>(m.Width), h = static_cast<int>(m.Height);
     const core::position2di at = area_.UpperLeftCorner;

@@ -225,6 +225,15 @@ TEST_F(NitroPictures, WithoutAnyOfItsFivePicturesTheTankCountsButIsNeverDrawn)
         EXPECT_TRUE(tank.isFull()) << "the tank counts all the same";
         tank.update(0.025f);
         EXPECT_EQ(painter->drawn.size(), whole ? 3u : 0u);
+        // A ramp's boost uses it up in five seconds, seen or not; then the
+        // time limit drops what is not a full tank.
+        tank.beginEmptying();
+        for (int i = 0; i < 210; ++i) tank.update(0.025f);
+        EXPECT_FALSE(tank.isFull());
+        EXPECT_EQ(tank.count().ticks, 0u);
+        tank.addTicks(10);
+        for (int i = 0; i < 110; ++i) tank.update(0.025f);
+        EXPECT_EQ(tank.count().ticks, 0u) << "dropped after 2.5 s without a reward";
         if (video::ITexture* liquid = device_->getVideoDriver()->findTexture("nitro_rendered")) {
             EXPECT_FALSE(liquid->hasMipMaps()) << "written every frame and drawn 1:1: no mip levels to rebuild";
         }
