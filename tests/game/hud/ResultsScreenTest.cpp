@@ -8,6 +8,7 @@
 #include "engine/EngineContext.h"
 #include "hud/ResultsScreen.h"
 #include "sound/Sound.h"
+#include "sound/SoundQueries.h"
 
 #include <irrlicht.h>
 
@@ -106,9 +107,21 @@ TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
     EXPECT_EQ(screen.graph().points[0].mode, kelvane::results::GraphPoint::Full);
     EXPECT_TRUE(kelvane::isSoundPlaying("results.wav"));
 
+    // Once for the round: the blip's long animation comes round again and
+    // again while the results wait for the next start, the sound does not.
+    kelvane::stopSound("results.wav", 0.f);
+    for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 1u);
+
+    endRoundWith(2, 20);
+    screen.draw(canvas, 0.02f);
+    for (int i = 0; i < 300 && !kelvane::isSoundPlaying("results.wav"); ++i) screen.draw(canvas, 0.02f);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 2u) << "the next round's results";
+
     kelvane::setSoundSetting(false);
     kelvane::stopSound("results.wav", 0.f);
-    screen.draw(canvas, 0.02f);
+    endRoundWith(3, 20);
+    for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
     EXPECT_FALSE(kelvane::isSoundPlaying("results.wav")) << "the sound setting off keeps it silent";
 }
 
