@@ -23,7 +23,8 @@ public:
     void forgetHud() { hud_ = nullptr; }
 
     bool nitroFull() const override;
-    // Empties the tank; then, when "models/ramp.3ds" loads, a ramp node (ID
+    // Empties the tank; then, when "models/ramp.3ds" loads (it is looked
+    // for until it fails once), a ramp node (ID
     // RAMP) rising at the path point of `raceMs`, turned along the path, and
     // a jump for `boat` (a race Boat) over it.
     void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) override;
@@ -31,6 +32,7 @@ public:
 private:
     RaceHud* hud_;
     RampLook look_;
+    bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
 };
 
 // The ramp's yaw in degrees for a path running along `d` (x, z).

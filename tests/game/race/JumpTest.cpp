@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <memory>
@@ -276,6 +277,20 @@ TEST_F(JumpTest, PlacingARampRaisesItOnThePathWithItsLookAndSendsTheBoatOverIt)
         if (!c.mesh) {
             EXPECT_EQ(node, nullptr);
             EXPECT_TRUE(looked.empty());
+            // Asked again every frame while the tank is full or every ramp is
+            // on: the missing model is looked for once, not once a frame.
+            struct MeshLog : IEventReceiver {
+                bool OnEvent(const SEvent& e) override
+                {
+                    if (e.EventType == EET_LOG_TEXT_EVENT && std::strstr(e.LogEvent.Text, "ramp.3ds")) ++lines;
+                    return true;
+                }
+                int lines = 0;
+            } meshLog;
+            device_->setEventReceiver(&meshLog);
+            for (int i = 0; i < 5; ++i) ramps.placeRamp(*path, boat_, 2000 + 25 * i);
+            device_->setEventReceiver(nullptr);
+            EXPECT_EQ(meshLog.lines, 0);
             continue;
         }
         ASSERT_NE(node, nullptr);

@@ -46,4 +46,7 @@ for sound in nitro_tick.wav nitro_boost.wav ramp_up.wav splash01.wav results.wav
     grep -q "from cache: $sound" log.txt && { echo "$sound played without its file"; exit 1; }
 done
 grep -q "Nitro: Empty done." log.txt || { echo "the tank never finished emptying"; exit 1; }
+# Looked for at the start and once more when the tank is full, not at every
+# frame of its emptying.
+[ "$(grep -c "models/ramp.3ds" log.txt)" -le 2 ] || { echo "the missing ramp was looked for every frame"; exit 1; }
 exit 0
