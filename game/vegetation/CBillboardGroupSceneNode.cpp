@@ -1,5 +1,7 @@
 #include "vegetation/CBillboardGroupSceneNode.h"
 
+#include "effects/IShader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +77,12 @@ void CBillboardGroupSceneNode::OnRegisterSceneNode()
             tint(d);
         }
     }
+    // A built-in look becomes the vertex-colour shader, which falls back to
+    // that very look when it cannot run.
+    const bool opengl = driver && driver->getDriverType() == video::EDT_OPENGL;
+    if (opengl && shader_ && material_.MaterialType <= video::EMT_ONETEXTURE_BLEND)
+        material_.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+            shader_->getMaterialType(kShaderVertexColour, material_.MaterialType));
     // Every driver draws the leaves in the automatic pass.
     SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();

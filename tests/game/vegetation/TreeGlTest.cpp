@@ -1,0 +1,191 @@
+// The courses' trees on the OpenGL driver (Mesa under a virtual X server):
+// the leaves draw through the vertex-colour shader, and a tree looks as
+// bright as its billboard where it turns into one, under each course's sun
+// (see the note at that test).
+#include "effects/IShader.h"
+#include "engine/EngineContext.h"
+#include "vegetation/CBillboardGroupSceneNode.h"
+#include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "vegetation/CTreeSceneNode.h"
+
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvane {
+namespace {
+
+using namespace irr;
+
+class TreeGl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = core::dimension2du(256, 256);
+        device = createDeviceEx(params);
+        ASSERT_NE(device, nullptr);
+        engine().set(device);
+        driver = device->getVideoDriver();
+        smgr = device->getSceneManager();
+        for (const char* course : {"alpine_narrows", "island_loop", "meadow_lake"})
+            device->getFileSystem()->addFileArchive((std::string("resources/") + course + ".kva").c_str(), false,
+                                                   false, io::EFAT_ZIP);
+    }
+    void TearDown() override
+    {
+        engine().set(nullptr);
+        if (device) device->drop();
+        if (shader) shader->drop();
+    }
+    void useFactory(IShader* leafShader)
+    {
+        auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
+        smgr->registerSceneNodeFactory(factory);
+        factory->drop();
+    }
+    void draw()
+    {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        smgr->drawAll();
+        driver->endScene();
+    }
+
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    scene::ISceneManager* smgr = nullptr;
+    IShader* shader = nullptr;
+};
+
+TEST_F(TreeGl, LeavesDrawThroughTheVertexColourShaderOrKeepTheirOwnLook)
+{
+    const struct {
+        const char* what;
+        bool manager;
+        bool support;
+        bool compiled;
+    } cases[] = {{"shaders", true, true, true}, {"no shader support", true, false, false}, {"no manager", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        smgr->clear();
+        if (shader) shader->drop();
+        shader = c.manager ? new IShader(c.support) : nullptr;
+        useFactory(shader);
+        auto* tree = static_cast<CTreeSceneNodeEx*>(smgr->addSceneNode("tovrinTreeSceneNode_Oak"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->leafNode(), nullptr);
+        smgr->addLightSceneNode(nullptr, core::vector3df(0, 5000, 0));
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 60, -150), core::vector3df(0, 60, 0));
+        draw();
+        const s32 type = tree->leafNode()->getMaterial(0).MaterialType;
+        if (c.compiled) {
+            EXPECT_GT(type, video::EMT_ONETEXTURE_BLEND);
+            EXPECT_EQ(type, shader->getMaterialType(kShaderVertexColour, video::EMT_SOLID));
+        } else {
+            EXPECT_EQ(type, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+        }
+        EXPECT_EQ(tree->getMaterial(2).MaterialType, type);
+    }
+}
+
+// The light the picture of `tree` sends back: the sum of every pixel's
+// brightness over black, seen from `from`.
+double brightness(scene::ISceneManager* smgr, video::ITexture* target, const core::vector3df& from,
+                  const core::vector3df& at)
+{
+    video::IVideoDriver* driver = smgr->getVideoDriver();
+    scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, from, at);
+    camera->setFOV(0.35f);
+    camera->setAspectRatio(1.f);
+    camera->setFarValue(5000.f);
+    for (int pass = 0; pass < 2; ++pass) {  // the first frame takes the light's place
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->setRenderTarget(target, true, true, video::SColor(255, 0, 0, 0));
+        smgr->drawAll();
+        driver->setRenderTarget(nullptr, false, false);
+        driver->endScene();
+    }
+    camera->remove();
+    const auto* texels = static_cast<const u32*>(target->lock(video::ETLM_READ_ONLY));
+    if (!texels) return -1;
+    double sum = 0;
+    const core::dimension2du size = target->getSize();
+    for (u32 i = 0; i < size.Width * size.Height; ++i) {
+        const video::SColor c(texels[i]);
+        sum += 0.3 * c.getRed() + 0.59 * c.getGreen() + 0.11 * c.getBlue();
+    }
+    target->unlock();
+    if (const char* dir = std::getenv("TREE_SHOTS")) {  // pictures to look at
+        static int n = 0;
+        video::IImage* image = driver->createImage(target, core::position2di(0, 0), size);
+        if (image) {
+            driver->writeImageToFile(image, (std::string(dir) + "/tree_" + std::to_string(n++) + ".png").c_str());
+            image->drop();
+        }
+    }
+    return sum;
+}
+
+// Not yet true: the billboards send back 1.5 to 4.7 times the light of the
+// grown trees where they switch, on every course. The leaf pictures lose
+// coverage in their smaller mip levels (their mean alpha is 0.3 to 0.5, under
+// the alpha test's 0.5), so distant grown leaves thin out, while the painted
+// billboards keep their full crowns. Run it with TREE_SHOTS=<folder> for the
+// pictures and the figures.
+TEST_F(TreeGl, DISABLED_ATreeLooksAsBrightAsItsBillboardUnderEachCoursesSun)
+{
+    shader = new IShader(true);
+    useFactory(shader);
+    video::ITexture* target = driver->addRenderTargetTexture(core::dimension2du(256, 256), "treeshot");
+    ASSERT_NE(target, nullptr);
+    for (const char* course : {"meadow_lake", "alpine_narrows", "island_loop"}) {
+        SCOPED_TRACE(course);
+        smgr->clear();
+        ASSERT_TRUE(smgr->loadScene((std::string("terrain/") + course + ".irr").c_str()));
+        // A few trees of each kind, alone with the sun.
+        std::vector<CTreeSceneNodeEx*> trees;
+        int perDesign[4] = {};
+        for (scene::ISceneNode* node : smgr->getRootSceneNode()->getChildren()) {
+            node->setVisible(node->getType() == scene::ESNT_LIGHT);
+            for (int d = 0; d < 4; ++d)
+                if (static_cast<u32>(node->getType()) == treeNodeType(d) && perDesign[d]++ < 2)
+                    trees.push_back(static_cast<CTreeSceneNodeEx*>(node));
+        }
+        ASSERT_FALSE(trees.empty());
+        // Fog far beyond the trees, as the game's fog is for what it shows.
+        driver->setFog(video::SColor(255, 128, 128, 128), video::EFT_FOG_LINEAR, 20000, 30000);
+        for (CTreeSceneNodeEx* tree : trees) {
+            tree->setVisible(true);
+            tree->updateAbsolutePosition();
+            const core::vector3df centre = tree->getBoundingBox().getCenter() + tree->getAbsolutePosition();
+            const float change = tree->BillboardDistance + tree->radius();
+            for (float heading : {0.f, 90.f, 180.f, 270.f}) {
+                SCOPED_TRACE(std::to_string(tree->designIndex()) + " seen from " + std::to_string(heading));
+                core::vector3df way(std::sin(heading * core::DEGTORAD), 0.15f, std::cos(heading * core::DEGTORAD));
+                way.normalize();
+                const double grown = brightness(smgr, target, centre + way * (tree->BillboardDistance - 10), centre);
+                const double pictured = brightness(smgr, target, centre + way * (change + 10), centre);
+                ASSERT_GT(grown, 0);
+                ASSERT_GT(pictured, 0);
+                // Seen from a little farther the tree is a little smaller.
+                const double scale = std::pow((change + 10) / (tree->BillboardDistance - 10), 2.0);
+                EXPECT_NEAR(pictured * scale / grown, 1.0, 0.3);
+                if (std::getenv("TREE_SHOTS"))
+                    std::printf("RATIO %s %d %.0f %.2f\n", course, tree->designIndex(), heading, pictured * scale / grown);
+            }
+            tree->setVisible(false);
+        }
+    }
+}
+
+} // namespace
+} // namespace kelvane
