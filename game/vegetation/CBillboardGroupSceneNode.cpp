@@ -69,7 +69,11 @@ void CBillboardGroupSceneNode::OnRegisterSceneNode()
     if (!IsVisible) return;
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     if (driver && driver->getDynamicLightCount() > 0) {
-        core::vector3df d = driver->getDynamicLight(0).Position - getAbsolutePosition();
+        // The way towards the light. The engine keeps no position for a
+        // directional light (the sun), only the way it shines.
+        const video::SLight& light = driver->getDynamicLight(0);
+        core::vector3df d = light.Type == video::ELT_DIRECTIONAL ? -light.Direction
+                                                                 : light.Position - getAbsolutePosition();
         if (!d.equals(lastLightOffset_, 0.000001f)) {
             lastLightOffset_ = d;
             d = -d;

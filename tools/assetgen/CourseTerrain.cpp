@@ -188,11 +188,13 @@ MeshData terrainMesh(const HeightField& field) {
     return mesh;
 }
 
-Vec3 sunDirection(const CourseDesign& design) {
-    if (design.sky == "dusk") return normalised({-0.75f, 0.28f, -0.6f});
-    if (design.sky == "overcast") return normalised({0.3f, 0.8f, -0.4f});
+Vec3 skySun(const std::string& sky) {
+    if (sky == "dusk") return normalised({-0.75f, 0.28f, -0.6f});
+    if (sky == "overcast") return normalised({0.3f, 0.8f, -0.4f});
     return normalised({0.45f, 0.75f, -0.5f});
 }
+
+Vec3 sunDirection(const CourseDesign& design) { return skySun(design.sky); }
 
 Raster paintGround(const CourseDesign& design, const HeightField& field, int size) {
     Raster out(size, size);

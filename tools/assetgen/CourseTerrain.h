@@ -51,5 +51,7 @@ Raster detailTexture(unsigned seed, int size);
 
 // Sun direction for a sky (towards the sun).
 Vec3 sunDirection(const CourseDesign& design);
+// The way towards the sun under a sky ("day", "dusk" or "overcast").
+Vec3 skySun(const std::string& sky);
 
 } // namespace kelvane::assetgen
