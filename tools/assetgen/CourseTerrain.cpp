@@ -105,6 +105,17 @@ float HeightField::heightAt(float x, float z) const {
     return lerp(lerp(at(i, j), at(i + 1, j), tx), lerp(at(i, j + 1), at(i + 1, j + 1), tx), tz);
 }
 
+float HeightField::surfaceAt(float x, float z) const {
+    const float fx = std::clamp((x - minX_) / spacing(), 0.0f, samples_ - 1.001f);
+    const float fz = std::clamp((z - minZ_) / spacing(), 0.0f, samples_ - 1.001f);
+    const int i = static_cast<int>(fx), j = static_cast<int>(fz);
+    const float tx = fx - i, tz = fz - j;
+    // Each cell is cut along its diagonal from (i + 1, j) to (i, j + 1), as terrainMesh cuts it.
+    const float a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+    if (tx + tz <= 1.0f) return a + (b - a) * tx + (c - a) * tz;
+    return d + (c - d) * (1.0f - tx) + (b - d) * (1.0f - tz);
+}
+
 Vec3 HeightField::normalAt(float x, float z) const {
     const float e = spacing();
     const float dx = heightAt(x + e, z) - heightAt(x - e, z);

@@ -54,9 +54,9 @@ std::vector<PlacedTree> placeTrees(const CourseDesign& d, const HeightField& fie
             float ground = std::numeric_limits<float>::max();
             for (int k = 0; k < 8; ++k) {
                 const float a = 6.2831853f * k / 8;
-                ground = std::min(ground, field.heightAt(x + 6.0f * std::cos(a), z + 6.0f * std::sin(a)));
+                ground = std::min(ground, field.surfaceAt(x + 6.0f * std::cos(a), z + 6.0f * std::sin(a)));
             }
-            ground = std::min(ground, field.heightAt(x, z));
+            ground = std::min(ground, field.surfaceAt(x, z));
             if (ground < 4.0f || field.normalAt(x, z).y < 0.8f) continue;
             PlacedTree t;
             t.design = designFor(d, ground, latticeValue(i, j, 3, seed));

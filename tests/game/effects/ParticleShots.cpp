@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     scene::IAnimatedMesh* mesh = smgr->getMesh("models/boat.obj");
     if (!mesh) return 1;
     scene::ISceneNode* boat = smgr->addEmptySceneNode();
-    boat->setPosition(core::vector3df(0, 3, 1500));
+    boat->setPosition(core::vector3df(0, 0, 1500));  // the model's origin is on its waterline
     scene::IMeshSceneNode* hull = smgr->addMeshSceneNode(mesh->getMesh(0), boat);
     kelvane::BoatParticleLook look;
     look.wakes = std::strcmp(argv[3], "nowakes") != 0;
