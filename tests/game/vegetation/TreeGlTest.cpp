@@ -6,7 +6,10 @@
 #include "engine/EngineContext.h"
 #include "vegetation/CBillboardGroupSceneNode.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "vegetation/CTreeSceneNode.h"
+#include "vegetation/TerrainPopulation.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -190,6 +193,71 @@ TEST_F(TreeGl, ATreeLooksAsBrightAsItsBillboardUnderEachCoursesSun)
             tree->setVisible(false);
         }
     }
+}
+
+// A shore seen from the beach with each foliage setting: the grass of "all"
+// covers the ground near the camera, which "trees" and "simple" leave bare.
+// With TREE_SHOTS=<folder> the three pictures are kept.
+TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
+{
+    const GraphicsQuality saved = graphicsQuality();
+    video::ITexture* target = driver->addRenderTargetTexture(core::dimension2du(512, 512), "shoreshot");
+    ASSERT_NE(target, nullptr);
+    video::IImage* shots[3] = {};
+    for (int foliage = 0; foliage < 3; ++foliage) {
+        SCOPED_TRACE(foliage);
+        graphicsQuality().foliage = foliage;
+        smgr->clear();
+        if (shader) shader->drop();
+        shader = new IShader(true);
+        useFactory(shader);
+        ASSERT_TRUE(smgr->loadScene("terrain/meadow_lake.irr"));
+        smgr->getRootSceneNode()->OnAnimate(0);
+        TerrainPopulation ground(smgr, SettingsFile::instance("levels/meadow_lake.cfg"));
+        driver->setFog(video::SColor(255, 160, 180, 200), video::EFT_FOG_LINEAR, 3000, 6000);
+        // A stone's throw from the first oak, towards the middle of the lake.
+        scene::ISceneNode* tree = nullptr;
+        for (scene::ISceneNode* node : smgr->getRootSceneNode()->getChildren())
+            if (!tree && static_cast<u32>(node->getType()) == treeNodeType(1)) tree = node;
+        ASSERT_NE(tree, nullptr);
+        const core::vector3df foot = tree->getAbsolutePosition();
+        core::vector3df away(-foot.X, 0, -foot.Z);
+        away.normalize();
+        core::vector3df eye = foot + away * 160.f;
+        eye.Y = ground.getTerrainHeight(eye.X, eye.Z) + 14.f;
+        scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, eye, foot + core::vector3df(0, 25, 0));
+        camera->setFarValue(6000.f);
+        for (int frame = 0; frame < 3; ++frame) {
+            driver->beginScene(true, true, video::SColor(255, 160, 180, 200));
+            driver->setRenderTarget(target, true, true, video::SColor(255, 160, 180, 200));
+            smgr->drawAll();
+            driver->setRenderTarget(nullptr, false, false);
+            driver->endScene();
+        }
+        shots[foliage] = driver->createImage(target, core::position2di(0, 0), target->getSize());
+        ASSERT_NE(shots[foliage], nullptr);
+        if (const char* dir = std::getenv("TREE_SHOTS"))
+            driver->writeImageToFile(shots[foliage], (std::string(dir) + "/shore_" + std::to_string(foliage) + ".png").c_str());
+        camera->remove();
+    }
+    graphicsQuality() = saved;
+    // The share of the lower third of the picture, the near ground, that changed.
+    auto changed = [](video::IImage* a, video::IImage* b) {
+        const core::dimension2du size = a->getDimension();
+        u32 n = 0, all = 0;
+        for (u32 y = size.Height * 2 / 3; y < size.Height; ++y)
+            for (u32 x = 0; x < size.Width; ++x, ++all) {
+                const video::SColor p = a->getPixel(x, y), q = b->getPixel(x, y);
+                const int d = std::abs(static_cast<int>(p.getRed()) - static_cast<int>(q.getRed())) +
+                              std::abs(static_cast<int>(p.getGreen()) - static_cast<int>(q.getGreen())) +
+                              std::abs(static_cast<int>(p.getBlue()) - static_cast<int>(q.getBlue()));
+                n += d > 60;
+            }
+        return static_cast<double>(n) / all;
+    };
+    EXPECT_GT(changed(shots[1], shots[2]), 0.05);
+    EXPECT_LT(changed(shots[0], shots[1]), 0.02);
+    for (video::IImage* shot : shots) shot->drop();
 }
 
 } // namespace
