@@ -112,7 +112,8 @@ protected:
     {
         // One log per test: ctest runs the tests as parallel processes.
         logPath_ = ::testing::TempDir() + "sound_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_log.txt";
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(getpid()) + "_log.txt";
         std::remove(logPath_.c_str());
         resetLogForTests(logPath_.c_str());
         device_ = irr::createDevice(irr::video::EDT_NULL);
