@@ -158,11 +158,13 @@ void CWakeParticleSystemSceneNode::render()
     const core::vector3df vertical = core::vector3df(m[1], m[5], m[9]) * (-0.5f * size_.Height);
     const core::vector3df normal(-m[2], -m[6], -m[10]);
 
-    const u32 count = static_cast<u32>(particles_.size());
-    growBuffer(count);
-    for (u32 i = 0; i < count; ++i) {
-        const scene::SParticle& p = particles_[i];
-        video::S3DVertex* v = &buffer_.Vertices[i * 4];
+    // A particle faded all the way to (0, 0, 0, 0) adds nothing to the
+    // picture, blended by its colour or its alpha: it gets no quad.
+    growBuffer(static_cast<u32>(particles_.size()));
+    u32 count = 0;
+    for (const scene::SParticle& p : particles_) {
+        if (p.color.color == 0) continue;
+        video::S3DVertex* v = &buffer_.Vertices[count++ * 4];
         v[0].Pos = p.pos + horizontal + vertical;
         v[1].Pos = p.pos + horizontal - vertical;
         v[2].Pos = p.pos - horizontal - vertical;
@@ -173,12 +175,14 @@ void CWakeParticleSystemSceneNode::render()
         }
     }
 
-    core::matrix4 world;
-    if (!global_) world.setTranslation(AbsoluteTransformation.getTranslation());
-    driver->setTransform(video::ETS_WORLD, world);
-    driver->setMaterial(buffer_.Material);
-    driver->drawVertexPrimitiveList(buffer_.getVertices(), count * 4, buffer_.getIndices(), count * 2,
-                                    video::EVT_STANDARD, scene::EPT_TRIANGLES, video::EIT_16BIT);
+    if (count > 0) {
+        core::matrix4 world;
+        if (!global_) world.setTranslation(AbsoluteTransformation.getTranslation());
+        driver->setTransform(video::ETS_WORLD, world);
+        driver->setMaterial(buffer_.Material);
+        driver->drawVertexPrimitiveList(buffer_.getVertices(), count * 4, buffer_.getIndices(), count * 2,
+                                        video::EVT_STANDARD, scene::EPT_TRIANGLES, video::EIT_16BIT);
+    }
 
     if (DebugDataVisible & scene::EDS_BBOX) {
         driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);

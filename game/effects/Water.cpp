@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "effects/CFogSkyBoxSceneNode.h"
+#include "effects/CWakeParticleSystemSceneNode.h"
 #include "effects/IShader.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
@@ -46,12 +47,22 @@ bool isSky(const scene::ISceneNode* node)
     return node->getType() == scene::ESNT_SKY_BOX || node->getType() == kFogSkyBoxType;
 }
 
+// Particles stay out of the images: the boats' wakes, spray and flames have
+// no depth test, so in a pass they would lie over whatever is in front of
+// them, and at the surface they add next to nothing the main pass's own
+// particles over the lake do not show; they were most of both passes' cost.
+bool isParticles(const scene::ISceneNode* node)
+{
+    return node->getType() == kWakeParticleType || node->getType() == scene::ESNT_PARTICLE_SYSTEM;
+}
+
 // A node's own render and then its children's, depth first. Hidden nodes
-// stay out of the images; cameras and lights are left alone (a camera's
-// render would put its own view back, the lights are set per pass).
+// and particles stay out of the images; cameras and lights are left alone
+// (a camera's render would put its own view back, the lights are set per
+// pass).
 void renderTree(scene::ISceneNode* node)
 {
-    if (!node->isVisible()) return;
+    if (!node->isVisible() || isParticles(node)) return;
     const scene::ESCENE_NODE_TYPE type = node->getType();
     if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) node->render();
     for (scene::ISceneNode* child : node->getChildren()) renderTree(child);
@@ -60,7 +71,7 @@ void renderTree(scene::ISceneNode* node)
 // Whether renderTree would draw anything see-through for the node.
 bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver)
 {
-    if (!node->isVisible()) return false;
+    if (!node->isVisible() || isParticles(node)) return false;
     for (u32 i = 0; i < node->getMaterialCount(); ++i) {
         const video::SMaterial& material = node->getMaterial(i);
         const video::IMaterialRenderer* renderer = driver->getMaterialRenderer(material.MaterialType);

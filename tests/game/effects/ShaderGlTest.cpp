@@ -4,6 +4,7 @@
 
 #include "core/FourCC.h"
 #include "effects/CFogSkyBoxSceneNode.h"
+#include "effects/CWakeParticleSystemSceneNode.h"
 #include "effects/IShader.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
@@ -165,10 +166,17 @@ TEST_F(ShaderGl, TheEngineAsksForConstantsWithTheSlotAndTheCurrentTransforms)
     shader->drop();
 }
 
-// Stands in for a buoy: notes the state of every render call.
+// Stands in for a buoy (or, with a type of its own, a boat's wake): notes
+// the state of every render call.
 class ProbeNode : public scene::ISceneNode {
 public:
-    ProbeNode(scene::ISceneManager* smgr) : scene::ISceneNode(smgr->getRootSceneNode(), smgr, -1) { setName("buoy"); }
+    explicit ProbeNode(scene::ISceneManager* smgr, scene::ISceneNode* parent = nullptr,
+                       scene::ESCENE_NODE_TYPE type = scene::ESNT_UNKNOWN)
+        : scene::ISceneNode(parent ? parent : smgr->getRootSceneNode(), smgr, -1), type_(type)
+    {
+        if (!parent) setName("buoy");
+    }
+    scene::ESCENE_NODE_TYPE getType() const override { return type_; }
     void OnRegisterSceneNode() override
     {
         if (IsVisible) SceneManager->registerNodeForRendering(this);
@@ -190,6 +198,7 @@ public:
 
 private:
     core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
+    scene::ESCENE_NODE_TYPE type_;
 };
 
 class WaterGl : public GlDevice {
@@ -221,6 +230,8 @@ protected:
         probe = new ProbeNode(smgr);
         probe->drop();
         boat = smgr->addEmptySceneNode(nullptr, kelvane::fourCC("BOAT"));
+        wake = new ProbeNode(smgr, boat, kelvane::kWakeParticleType);
+        wake->drop();
         tower = smgr->addCubeSceneNode(20.f, nullptr, -1, core::vector3df(0, 30, 150));
         tower->setMaterialFlag(video::EMF_LIGHTING, false);
         smgr->getMeshManipulator()->setVertexColors(tower->getMesh(), video::SColor(255, 255, 0, 0));
@@ -254,6 +265,7 @@ protected:
     scene::IMeshSceneNode* bed = nullptr;
     ProbeNode* probe = nullptr;
     scene::ISceneNode* boat = nullptr;
+    ProbeNode* wake = nullptr;
     scene::IMeshSceneNode* tower = nullptr;
     scene::ICameraSceneNode* camera = nullptr;
 };
@@ -313,6 +325,9 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
             EXPECT_EQ(probe->calls[1].camera, water.reflectionCamera());
             EXPECT_EQ(water.reflectionCamera()->getAbsolutePosition(), core::vector3df(0, -20, -100));
         }
+        // The boat's wake is drawn by the frame only, in neither image.
+        ASSERT_EQ(wake->calls.size(), 1u);
+        EXPECT_FALSE(wake->calls[0].held);
         const ProbeNode::Call& main = probe->calls.back();
         EXPECT_FALSE(main.held);
         EXPECT_FALSE(main.clipped);

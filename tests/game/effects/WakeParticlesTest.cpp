@@ -197,6 +197,42 @@ TEST_F(WakeNodeTest, BoxHoldsTheParticlesInTheNodesSpace)
     EXPECT_NEAR(box.MaxEdge.Y, 2.f, 1e-4f);
 }
 
+TEST_F(WakeNodeTest, ParticlesFadedToNothingGetNoQuad)
+{
+    smgr_->addCameraSceneNode(nullptr, core::vector3df(0, 0, -50), core::vector3df(0, 0, 0));
+    video::IVideoDriver* driver = smgr_->getVideoDriver();
+    const video::SColor lit(0, 30, 30, 30), clear(0, 0, 0, 0), darkButOpaque(255, 0, 0, 0), faint(0, 0, 0, 1);
+    const struct {
+        const char* name;
+        std::vector<video::SColor> colours;
+        u32 triangles;
+    } cases[] = {
+        {"none faded", {lit, lit, lit}, 6},
+        {"one faded between", {lit, clear, lit}, 4},
+        {"all faded", {clear, clear}, 0},
+        {"only all four channels at zero count", {darkButOpaque, faint, clear}, 4},
+    };
+    u32 now = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        node_->update(now);
+        node_->update(now += 10);
+        emitter_->line_up(static_cast<u32>(c.colours.size()), 1000);
+        for (std::size_t i = 0; i < c.colours.size(); ++i) {
+            emitter_->next[i].color = emitter_->next[i].startColor = c.colours[i];
+            emitter_->next[i].pos.set(static_cast<float>(i), 0, 0);
+        }
+        node_->update(now += 10);
+        ASSERT_EQ(node_->particles().size(), c.colours.size());
+
+        driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
+        node_->render();
+        driver->endScene();
+        EXPECT_EQ(driver->getPrimitiveCountDrawn(), c.triangles);
+        now += 2000;  // the next case starts with the old particles gone
+    }
+}
+
 // Gravity, case by case: one particle, the affector run at `now` after a run at 1000.
 struct GravityCase {
     const char* name;

@@ -1,5 +1,7 @@
 #include "effects/Water.h"
 
+#include "effects/CWakeParticleSystemSceneNode.h"
+
 #include <irrlicht.h>
 
 #include <gtest/gtest.h>
@@ -57,4 +59,14 @@ TEST_F(WaterPassOrder, TheSkyGoesInBeforeTheFirstNodeWithAnythingSeeThroughBenea
     scene::ISceneNode* hiddenSpray = seeThrough(solid());
     hiddenSpray->setVisible(false);
     EXPECT_EQ(kelvane::opaqueHead({hiddenSpray->getParent(), boat}, driver), 1u);
+
+    // Nor do particles, which the passes leave out: a boat with only its
+    // wake and an engine particle system under it is opaque there.
+    scene::ISceneNode* wakeBoat = solid();
+    auto* wake = new kelvane::CWakeParticleSystemSceneNode(wakeBoat, smgr_, -1, {}, {}, true);
+    wake->getMaterial(0).MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
+    wake->drop();
+    smgr_->addParticleSystemSceneNode(false, wakeBoat)->getMaterial(0).MaterialType =
+        video::EMT_TRANSPARENT_ADD_COLOR;
+    EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver), 2u);
 }
