@@ -47,47 +47,43 @@ bool isSky(const scene::ISceneNode* node)
     return node->getType() == scene::ESNT_SKY_BOX || node->getType() == kFogSkyBoxType;
 }
 
-// Particles stay out of the images: the boats' wakes, spray and flames have
-// no depth test, so in a pass they would lie over whatever is in front of
-// them, and at the surface they add next to nothing the main pass's own
-// particles over the lake do not show; they were most of both passes' cost.
 bool isParticles(const scene::ISceneNode* node)
 {
     return node->getType() == kWakeParticleType || node->getType() == scene::ESNT_PARTICLE_SYSTEM;
 }
 
 // A node's own render and then its children's, depth first. Hidden nodes
-// and particles stay out of the images; cameras and lights are left alone
-// (a camera's render would put its own view back, the lights are set per
-// pass).
-void renderTree(scene::ISceneNode* node)
+// stay out of the images, and particles unless asked for; cameras and
+// lights are left alone (a camera's render would put its own view back, the
+// lights are set per pass).
+void renderTree(scene::ISceneNode* node, bool particles)
 {
-    if (!node->isVisible() || isParticles(node)) return;
+    if (!node->isVisible() || (!particles && isParticles(node))) return;
     const scene::ESCENE_NODE_TYPE type = node->getType();
     if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) node->render();
-    for (scene::ISceneNode* child : node->getChildren()) renderTree(child);
+    for (scene::ISceneNode* child : node->getChildren()) renderTree(child, particles);
 }
 
 // Whether renderTree would draw anything see-through for the node.
-bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver)
+bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool particles)
 {
-    if (!node->isVisible() || isParticles(node)) return false;
+    if (!node->isVisible() || (!particles && isParticles(node))) return false;
     for (u32 i = 0; i < node->getMaterialCount(); ++i) {
         const video::SMaterial& material = node->getMaterial(i);
         const video::IMaterialRenderer* renderer = driver->getMaterialRenderer(material.MaterialType);
         if (material.isTransparent() || (renderer && renderer->isTransparent())) return true;
     }
     for (scene::ISceneNode* child : node->getChildren())
-        if (drawsTransparent(child, driver)) return true;
+        if (drawsTransparent(child, driver, particles)) return true;
     return false;
 }
 
 } // namespace
 
-std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVideoDriver* driver)
+std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVideoDriver* driver, bool particles)
 {
     std::size_t n = 0;
-    while (n < order.size() && !drawsTransparent(order[n], driver)) ++n;
+    while (n < order.size() && !drawsTransparent(order[n], driver, particles)) ++n;
     return n;
 }
 
@@ -298,15 +294,19 @@ void WaterModule::renderPasses(u32 timeMs)
             camera->updateAbsolutePosition();
             camera->render();
         }
-        // Keeps what lies at or below y = 1.
-        drawPass(false, core::plane3df(core::vector3df(0, 1, 0), core::vector3df(0, -1, 0)));
+        // Keeps what lies at or below y = 1. The boats' wakes, spray and
+        // flames stay out: seen from above through the surface they add next
+        // to nothing that the frame's own particles over the lake do not
+        // show, and they were a large share of the pass. (In the mirror they
+        // are the foam on the wake's water.)
+        drawPass(false, false, core::plane3df(core::vector3df(0, 1, 0), core::vector3df(0, -1, 0)));
         driver->setRenderTarget(nullptr, false, true, clear);
     }
     if (reflection_ && reflectionCamera_ && driver->setRenderTarget(reflection_, false, true, clear)) {
         smgr->setActiveCamera(reflectionCamera_);
         reflectionCamera_->render();
         // Keeps what stands at or above y = -1.
-        drawPass(quality_ == kWaterReflectAll, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
+        drawPass(quality_ == kWaterReflectAll, true, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
         driver->setRenderTarget(nullptr, false, true, clear);
         smgr->setActiveCamera(camera);
         if (camera) camera->render();
@@ -318,7 +318,7 @@ void WaterModule::renderPasses(u32 timeMs)
     meshNode_->setVisible(true);
 }
 
-void WaterModule::drawPass(bool wholeScene, const core::plane3df& keep)
+void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df& keep)
 {
     scene::ISceneManager* smgr = engine().sceneManager();
     video::IVideoDriver* driver = engine().driver();
@@ -356,14 +356,14 @@ void WaterModule::drawPass(bool wholeScene, const core::plane3df& keep)
     // pass and before the first one with anything see-through in it (the
     // boats' spray), so only the sky that shows is shaded and the picture is
     // the one the sky drawn first would give.
-    const std::size_t head = opaqueHead(order, driver);
+    const std::size_t head = opaqueHead(order, driver, particles);
     clip.set(0, keep, true);
-    for (std::size_t i = 0; i < head; ++i) renderTree(order[i]);
+    for (std::size_t i = 0; i < head; ++i) renderTree(order[i], particles);
     clip.enable(0, false);
     for (scene::ISceneNode* sky : skies)
         if (sky->isVisible()) sky->render();
     clip.set(0, keep, true);
-    for (std::size_t i = head; i < order.size(); ++i) renderTree(order[i]);
+    for (std::size_t i = head; i < order.size(); ++i) renderTree(order[i], particles);
 }
 
 } // namespace kelvane

@@ -18,8 +18,10 @@ class IShader;
 class WaterSceneNode;
 
 // How many nodes at the head of a water pass's order draw nothing
-// see-through in their visible subtrees; the pass's sky goes in after them.
-std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver);
+// see-through in their visible subtrees (particle nodes left out unless
+// `particles`); the pass's sky goes in after them.
+std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver,
+                       bool particles);
 
 // The water quality words' indices.
 enum WaterQuality : int { kWaterSimple = 0, kWaterNoReflect = 1, kWaterReflectSome = 2, kWaterReflectAll = 3 };
@@ -58,7 +60,7 @@ private:
     void loadNormalStrip();
     void createWater(const char* terrainName);
     void mirrorCamera();
-    void drawPass(bool wholeScene, const irr::core::plane3df& keep);
+    void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
     IShader& shader_;
     const int quality_;

@@ -325,9 +325,12 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
             EXPECT_EQ(probe->calls[1].camera, water.reflectionCamera());
             EXPECT_EQ(water.reflectionCamera()->getAbsolutePosition(), core::vector3df(0, -20, -100));
         }
-        // The boat's wake is drawn by the frame only, in neither image.
-        ASSERT_EQ(wake->calls.size(), 1u);
-        EXPECT_FALSE(wake->calls[0].held);
+        // The boat's wake is in the mirror image and the frame, not under the surface.
+        ASSERT_EQ(wake->calls.size(), passes);
+        if (c.mirror) {
+            EXPECT_EQ(wake->calls[0].camera, water.reflectionCamera());
+        }
+        EXPECT_FALSE(wake->calls.back().held);
         const ProbeNode::Call& main = probe->calls.back();
         EXPECT_FALSE(main.held);
         EXPECT_FALSE(main.clipped);

@@ -50,17 +50,17 @@ TEST_F(WaterPassOrder, TheSkyGoesInBeforeTheFirstNodeWithAnythingSeeThroughBenea
     scene::ISceneNode* boat = solid();
     seeThrough(solid(boat));  // the spray, two levels down
     scene::ISceneNode* ramp = solid();
-    EXPECT_EQ(kelvane::opaqueHead({terrain, buoy, boat, ramp}, driver), 2u);
-    EXPECT_EQ(kelvane::opaqueHead({terrain, buoy, ramp}, driver), 3u);
-    EXPECT_EQ(kelvane::opaqueHead({seeThrough(), terrain}, driver), 0u);
-    EXPECT_EQ(kelvane::opaqueHead({}, driver), 0u);
+    EXPECT_EQ(kelvane::opaqueHead({terrain, buoy, boat, ramp}, driver, true), 2u);
+    EXPECT_EQ(kelvane::opaqueHead({terrain, buoy, ramp}, driver, true), 3u);
+    EXPECT_EQ(kelvane::opaqueHead({seeThrough(), terrain}, driver, true), 0u);
+    EXPECT_EQ(kelvane::opaqueHead({}, driver, true), 0u);
 
     // A hidden subtree is not drawn, so it does not count.
     scene::ISceneNode* hiddenSpray = seeThrough(solid());
     hiddenSpray->setVisible(false);
-    EXPECT_EQ(kelvane::opaqueHead({hiddenSpray->getParent(), boat}, driver), 1u);
+    EXPECT_EQ(kelvane::opaqueHead({hiddenSpray->getParent(), boat}, driver, true), 1u);
 
-    // Nor do particles, which the passes leave out: a boat with only its
+    // Nor do particles in a pass that leaves them out: a boat with only its
     // wake and an engine particle system under it is opaque there.
     scene::ISceneNode* wakeBoat = solid();
     auto* wake = new kelvane::CWakeParticleSystemSceneNode(wakeBoat, smgr_, -1, {}, {}, true);
@@ -68,5 +68,6 @@ TEST_F(WaterPassOrder, TheSkyGoesInBeforeTheFirstNodeWithAnythingSeeThroughBenea
     wake->drop();
     smgr_->addParticleSystemSceneNode(false, wakeBoat)->getMaterial(0).MaterialType =
         video::EMT_TRANSPARENT_ADD_COLOR;
-    EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver), 2u);
+    EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver, false), 2u);
+    EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver, true), 1u);
 }
