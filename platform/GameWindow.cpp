@@ -1,6 +1,7 @@
 #include "platform/GameWindow.h"
 
 #include "platform/Monitors.h"
+#include "platform/WindowIcon.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -92,12 +93,12 @@ GameWindow::~GameWindow()
 
 std::vector<Monitor> GameWindow::monitors() const { return listMonitors(display_); }
 
-bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
+bool GameWindow::create(const WindowPlacement& placement, bool openGl, int antiAlias)
 {
     Display* d = display_;
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
-    XVisualInfo* vi = engineVisual(d, screen, antiAlias);
+    XVisualInfo* vi = openGl ? engineVisual(d, screen, antiAlias) : nullptr;
     Visual* visual = vi ? vi->visual : DefaultVisual(d, screen);
     const int depth = vi ? vi->depth : DefaultDepth(d, screen);
     if (vi) XFree(vi);
@@ -144,6 +145,12 @@ bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
     Atom closeBox = atom(d, "WM_DELETE_WINDOW");
     XSetWMProtocols(d, window_, &closeBox, 1);
 
+    // Shown without taking the focus from the program that has it: a user
+    // time of 0 asks an EWMH window manager not to focus the new window.
+    const long neverUsed = 0;
+    XChangeProperty(d, window_, atom(d, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&neverUsed), 1);
+
     const Atom type = atom(d, "_NET_WM_WINDOW_TYPE_NORMAL");
     XChangeProperty(d, window_, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
@@ -173,20 +180,38 @@ bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
 void GameWindow::adopt(void* engineDisplay)
 {
     if (!window_) return;
-    if (Display* e = static_cast<Display*>(engineDisplay)) {
-        XSelectInput(e, window_,
-                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                         StructureNotifyMask | ExposureMask | FocusChangeMask);
-        XFlush(e);
-    }
+    constexpr long kInput = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     Display* d = display_;
+    if (Display* e = static_cast<Display*>(engineDisplay)) {
+        XSelectInput(e, window_, kInput | StructureNotifyMask | ExposureMask | FocusChangeMask);
+        XFlush(e);
+    } else {
+        XSelectInput(d, window_, kInput | StructureNotifyMask | FocusChangeMask);
+        passInput_ = true;
+    }
+    // The engine makes a window of its own inside an outside one (never
+    // shown); this connection made none there.
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, window_, &root, &parent, &children, &count) && count > 0) engineWindow_ = children[0];
+    if (children) XFree(children);
     const ScreenRect& r = placement_.rect;
     XMapWindow(d, window_);
-    XMoveResizeWindow(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
-    if (!placement_.captioned) XRaiseWindow(d, window_);
+    // A captioned window is left where the window manager put it by its
+    // hints: asked again, a manager applies the centre gravity once more
+    // and the frame is no longer centred.
+    if (!placement_.captioned) {
+        XMoveResizeWindow(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+        XRaiseWindow(d, window_);
+    }
     XSync(d, False);
     readPosition();
     moved_ = false;
+}
+
+void GameWindow::setIcon(const std::vector<std::uint32_t>& argb, unsigned width, unsigned height)
+{
+    setWindowIcon(display_, window_, argb, width, height);
 }
 
 void GameWindow::changeState(const char* state, bool on)
@@ -250,32 +275,74 @@ void GameWindow::readPosition()
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &left_, &top_, &child);
 }
 
-bool GameWindow::beingMoved()
+void GameWindow::passOn(XEvent& e)
 {
-    if (!window_) return false;
+    if (!engineWindow_) return;
+    e.xany.window = engineWindow_;
+    XSendEvent(display_, engineWindow_, False, NoEventMask, &e);
+}
+
+void GameWindow::serviceEvents()
+{
+    if (!window_) return;
     const auto now = std::chrono::steady_clock::now();
+    const Atom protocols = atom(display_, "WM_PROTOCOLS");
+    const Atom close = atom(display_, "WM_DELETE_WINDOW");
+    bool passed = false;
     while (XPending(display_)) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type != ConfigureNotify || e.xconfigure.window != window_) continue;
-        const int oldLeft = left_, oldTop = top_;
-        const bool sameSize = e.xconfigure.width == width_ && e.xconfigure.height == height_;
-        width_ = e.xconfigure.width;
-        height_ = e.xconfigure.height;
-        // A window manager's own notice gives root coordinates; the server's
-        // is relative to the parent, which may be the manager's frame.
-        if (e.xconfigure.send_event) {
-            left_ = e.xconfigure.x;
-            top_ = e.xconfigure.y;
-        } else
-            readPosition();
-        if (sameSize && (left_ != oldLeft || top_ != oldTop)) {
-            lastMove_ = now;
-            moved_ = true;
+        if (e.xany.window != window_) continue;
+        switch (e.type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+        case FocusIn:
+        case FocusOut:
+            if (passInput_) {
+                passOn(e);
+                passed = true;
+            }
+            break;
+        case ClientMessage:
+            // The window manager's close box: the engine closes its device
+            // as for a window of its own.
+            if (e.xclient.message_type == protocols && static_cast<Atom>(e.xclient.data.l[0]) == close) {
+                passOn(e);
+                passed = true;
+            }
+            break;
+        case ConfigureNotify: {
+            const int oldLeft = left_, oldTop = top_;
+            const bool sameSize = e.xconfigure.width == width_ && e.xconfigure.height == height_;
+            width_ = e.xconfigure.width;
+            height_ = e.xconfigure.height;
+            // A window manager's own notice gives root coordinates; the
+            // server's is relative to the parent, which may be the manager's
+            // frame.
+            if (e.xconfigure.send_event) {
+                left_ = e.xconfigure.x;
+                top_ = e.xconfigure.y;
+            } else
+                readPosition();
+            if (sameSize && (left_ != oldLeft || top_ != oldTop)) {
+                lastMove_ = now;
+                moved_ = true;
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
-    if (moved_ && now - lastMove_ >= kMoveSettle) moved_ = false;
-    return moved_;
+    if (passed) XFlush(display_);
+}
+
+bool GameWindow::beingMoved() const
+{
+    return moved_ && std::chrono::steady_clock::now() - lastMove_ < kMoveSettle;
 }
 
 } // namespace kelvane
