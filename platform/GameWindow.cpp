@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <thread>
 
 namespace kelvane {
 namespace {
@@ -73,6 +74,62 @@ bool hasStackingWindowManager(Display* d)
     return readWindow(wm, self) && self == wm;
 }
 
+bool wmSupports(Display* d, Atom feature)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), atom(d, "_NET_SUPPORTED"), 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count && !found; ++i) found = reinterpret_cast<Atom*>(data)[i] == feature;
+    if (data) XFree(data);
+    return found;
+}
+
+bool readFrameExtents(Display* d, Window w, FrameExtents& out)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(d, w, atom(d, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                                       &count, &after, &data) == Success &&
+                    type == XA_CARDINAL && format == 32 && count == 4;
+    if (ok) {
+        const long* v = reinterpret_cast<long*>(data);
+        out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                           static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+// The frame an EWMH window manager will put around the window, asked before
+// it is shown; false without such a manager or without its answer in time.
+bool askFrameExtents(Display* d, Window w, FrameExtents& out)
+{
+    // Generous: a loaded machine's window manager may be slow to answer.
+    constexpr auto kAnswerWait = std::chrono::seconds(3);
+    const Atom request = atom(d, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!hasStackingWindowManager(d) || !wmSupports(d, request)) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+    const auto giveUp = std::chrono::steady_clock::now() + kAnswerWait;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (readFrameExtents(d, w, out)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<GameWindow> GameWindow::connect()
@@ -117,17 +174,7 @@ bool GameWindow::create(const WindowPlacement& placement, bool openGl, int antiA
                             &attrs);
     if (!window_) return false;
 
-    // Fixed size at the asked position; a captioned window keeps its centre
-    // when the window manager adds the frame.
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-    size->x = r.left;
-    size->y = r.top;
-    size->width = size->min_width = size->max_width = r.width;
-    size->height = size->min_height = size->max_height = r.height;
-    size->win_gravity = placement.captioned ? CenterGravity : StaticGravity;
-    XSetWMNormalHints(d, window_, size);
-    XFree(size);
+    setNormalHints(r.left, r.top, placement.captioned ? CenterGravity : StaticGravity);
 
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
@@ -169,12 +216,41 @@ bool GameWindow::create(const WindowPlacement& placement, bool openGl, int antiA
         XChangeProperty(d, window_, atom(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     }
+    if (placement.captioned) centreFrame();
     XSync(d, False);
-    left_ = r.left;
-    top_ = r.top;
+    left_ = placement_.rect.left;
+    top_ = placement_.rect.top;
     width_ = r.width;
     height_ = r.height;
     return true;
+}
+
+void GameWindow::setNormalHints(int left, int top, int gravity)
+{
+    // Fixed size at the asked position.
+    const ScreenRect& r = placement_.rect;
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    size->x = left;
+    size->y = top;
+    size->width = size->min_width = size->max_width = r.width;
+    size->height = size->min_height = size->max_height = r.height;
+    size->win_gravity = gravity;
+    XSetWMNormalHints(display_, window_, size);
+    XFree(size);
+}
+
+void GameWindow::centreFrame()
+{
+    // A window manager that tells the frame it will add before the window is
+    // shown gets the frame's corner to put it at (north-west gravity); any
+    // other is trusted to keep the window's centre (centre gravity).
+    FrameExtents frame;
+    if (!askFrameExtents(display_, window_, frame)) return;
+    placement_.rect = frameCentred(placement_, frame);
+    const ScreenRect& r = placement_.rect;
+    setNormalHints(r.left - frame.left, r.top - frame.top, NorthWestGravity);
+    XMoveWindow(display_, window_, r.left - frame.left, r.top - frame.top);
 }
 
 void GameWindow::adopt(void* engineDisplay)
@@ -205,8 +281,6 @@ void GameWindow::adopt(void* engineDisplay)
         XRaiseWindow(d, window_);
     }
     XSync(d, False);
-    readPosition();
-    moved_ = false;
 }
 
 void GameWindow::setIcon(const std::vector<std::uint32_t>& argb, unsigned width, unsigned height)
@@ -289,6 +363,7 @@ void GameWindow::serviceEvents()
     const Atom protocols = atom(display_, "WM_PROTOCOLS");
     const Atom close = atom(display_, "WM_DELETE_WINDOW");
     bool passed = false;
+    const int oldWidth = width_, oldHeight = height_;
     while (XPending(display_)) {
         XEvent e;
         XNextEvent(display_, &e);
@@ -314,30 +389,29 @@ void GameWindow::serviceEvents()
                 passed = true;
             }
             break;
-        case ConfigureNotify: {
-            const int oldLeft = left_, oldTop = top_;
-            const bool sameSize = e.xconfigure.width == width_ && e.xconfigure.height == height_;
+        case ConfigureNotify:
             width_ = e.xconfigure.width;
             height_ = e.xconfigure.height;
-            // A window manager's own notice gives root coordinates; the
-            // server's is relative to the parent, which may be the manager's
-            // frame.
-            if (e.xconfigure.send_event) {
-                left_ = e.xconfigure.x;
-                top_ = e.xconfigure.y;
-            } else
-                readPosition();
-            if (sameSize && (left_ != oldLeft || top_ != oldTop)) {
-                lastMove_ = now;
-                moved_ = true;
-            }
             break;
-        }
+        case MapNotify:
+            // Where the window manager (reparenting it first) put it.
+            shown_ = true;
+            readPosition();
+            break;
         default:
             break;
         }
     }
     if (passed) XFlush(display_);
+    if (!shown_) return;
+    // Asked rather than told: a window manager moving its frame need not
+    // tell the window inside until the drop.
+    const int oldLeft = left_, oldTop = top_;
+    readPosition();
+    if (width_ == oldWidth && height_ == oldHeight && (left_ != oldLeft || top_ != oldTop)) {
+        lastMove_ = now;
+        moved_ = true;
+    }
 }
 
 bool GameWindow::beingMoved() const

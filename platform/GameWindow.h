@@ -60,6 +60,8 @@ public:
 private:
     GameWindow() = default;
     void changeState(const char* state, bool on);
+    void setNormalHints(int left, int top, int gravity);
+    void centreFrame();
     void readPosition();
     void passOn(_XEvent& e);
 
@@ -74,6 +76,7 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;  // last known, root coordinates
     std::chrono::steady_clock::time_point lastMove_{};
     bool moved_ = false;
+    bool shown_ = false;  // mapped: moves count from then on
 };
 
 } // namespace kelvane

@@ -74,6 +74,7 @@ protected:
     {
         WindowPlacement p;
         p.rect = {100, 80, 320, 240};
+        p.centredIn = {0, 0, 520, 400};
         p.captioned = c.captioned;
         p.coversMonitor = false;
         const bool openGl = c.driver == irr::video::EDT_OPENGL;
@@ -123,6 +124,8 @@ TEST_P(WindowInputTest, KeysAndMouseBecomeEngineEvents)
     makeDevice(c);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(runUntil([&] { return viewable(); })) << c.what;
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    runUntil([&] { return std::chrono::steady_clock::now() > settled; });
     // Wherever a window manager put it: the point (40, 30) of its client area.
     Window child = None;
     int x = 0, y = 0;

@@ -168,6 +168,23 @@ row() {
   if [ "$got" = "$expected" ]; then echo "ok   $name: $got"; else fail "$name: got '$got', want '$expected'"; fi
 }
 
+# start_hosted SESSION-LINES...: the host simulator with that session, and
+# the game connected to it.
+start_hosted() {
+  printf '%s\n' "$@" > "$work/session.txt"
+  rm -f "$work/hostsim.err"
+  "$g/kelvane-hostsim" --listen 127.0.0.1:0 --script "$work/session.txt" > "$work/hostsim.out" 2> "$work/hostsim.err" &
+  pids+=($!)
+  local port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^hostsim: listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/hostsim.err" 2>/dev/null)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "FAIL: the host simulator did not listen"; cat "$work/hostsim.err"; exit 1; }
+  start_game ENET=127.0.0.1 PORT="$port"
+}
+
 wait_log() { # wait_log PATTERN COUNT SECONDS
   for _ in $(seq $(($3 * 10))); do
     [ "$(grep -c "$1" "$g/log.txt" 2>/dev/null)" -ge "$2" ] && return 0
@@ -180,7 +197,7 @@ wait_log() { # wait_log PATTERN COUNT SECONDS
 start_server OUTER Xvfb -screen 0 2100x1200x24 -noreset -nolisten tcp
 export DISPLAY=$OUTER
 # A client that stays, so that the server keeps its state between the rows.
-xev -root >/dev/null 2>&1 &
+xev -root -event property >/dev/null 2>&1 &
 pids+=($!)
 start_wm
 start_host_window
@@ -200,20 +217,14 @@ row "windowed 320x200 takes the default size" "800x600 centred captioned none" \
 
 if [ -n "$wm" ]; then
   echo "the captioned window under $wm: dragged by its title, closed by its close box"
-  config "display = windowed"
-  start_game
+  printf 'render_system = %s\ndisplay = windowed\n' "$renderer" > "$g/game.cfg"
+  start_hosted "thresholds 16 20 20 16" waitready start "feed 120" quit
   read_window
-  # Without its host the game shows the connection message; a digit starts
-  # the demonstration round, on whose clock the race runs.
-  if wait_log "FPS Limit" 1 90; then
-    xdotool windowfocus "$window_id"
-    sleep 0.5
-    xdotool key 0
-  fi
   if wait_log "Playing loop from cache: motor.ogg" 1 120; then
     sleep 1
     read -r wx wy < <(xwininfo -id "$window_id" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' ')
     moves_before=$(grep -c "^Window moved" "$g/log.txt")
+    [ "$moves_before" = 0 ] || fail "the game's time stopped for a move before the drag"
     # The title bar lies just above the client area.
     xdotool mousemove $((wx + 200)) $((wy - 8)) mousedown 1
     for step in $(seq 1 30); do xdotool mousemove $((wx + 200 + step * 4)) $((wy - 8 + step * 2)); sleep 0.05; done
@@ -232,7 +243,7 @@ if [ -n "$wm" ]; then
       fail "no pause of the game's time while the window was dragged"
     fi
   else
-    fail "no demonstration round to drag the window in"
+    fail "no round to drag the window in"
   fi
   wmctrl -c Kelvane
   for _ in $(seq 100); do kill -0 $game 2>/dev/null || break; sleep 0.1; done
@@ -243,7 +254,7 @@ fi
 echo "two monitors, 1024x768 each, side by side"
 start_server TWO Xephyr -screen 1024x768+0+0 -screen 1024x768+1024+0 +xinerama -noreset -nolisten tcp
 export DISPLAY=$TWO
-xev -root >/dev/null 2>&1 &
+xev -root -event property >/dev/null 2>&1 &
 pids+=($!)
 start_wm
 start_host_window
@@ -258,28 +269,8 @@ row "full-coords unreadable: the secondary" "1024x768+1024+0 borderless ABOVE FU
 row "windowed 800x600 centred on the primary" "800x600 centred captioned none" "display = windowed"
 
 echo "the host's to the back / on top, racing on the second monitor"
-cat > "$work/session.txt" <<'SCRIPT'
-thresholds 16 20 20 16
-waitready
-start
-feed 5
-raw 130 65
-feed 5
-raw 130 64
-feed 5
-quit
-SCRIPT
 printf 'render_system = %s\n' "$renderer" > "$g/game.cfg"
-"$g/kelvane-hostsim" --listen 127.0.0.1:0 --script "$work/session.txt" > "$work/hostsim.out" 2> "$work/hostsim.err" &
-sim=$!
-pids+=($sim)
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^hostsim: listening 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/hostsim.err")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-start_game ENET=127.0.0.1 PORT="$port"
+start_hosted "thresholds 16 20 20 16" waitready start "feed 5" "raw 130 65" "feed 5" "raw 130 64" "feed 5" quit
 read_window
 # Another client's window over part of the second monitor, shown after the
 # game's; it has the focus from then on.
