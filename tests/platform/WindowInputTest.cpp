@@ -145,7 +145,12 @@ TEST_P(WindowInputTest, KeysAndMouseBecomeEngineEvents)
     key(XK_Shift_L, false);
     key(XK_Escape, true);
     key(XK_Escape, false);
-    EXPECT_TRUE(runUntil([&] { return recorder_.key(irr::KEY_ESCAPE, false) != nullptr; })) << c.what << ": no keys";
+    // A window manager may hold the pointer's events for a moment (a click
+    // that focuses), while the keys go on: wait for all of them.
+    EXPECT_TRUE(runUntil([&] {
+        return recorder_.key(irr::KEY_ESCAPE, false) && recorder_.mouse(irr::EMIE_LMOUSE_LEFT_UP) &&
+               recorder_.mouse(irr::EMIE_MOUSE_WHEEL);
+    })) << c.what;
 
     const irr::SEvent* moved = recorder_.mouse(irr::EMIE_MOUSE_MOVED);
     ASSERT_NE(moved, nullptr);
