@@ -164,6 +164,13 @@ row() {
   start_game
   read_window
   if [ -n "$wm" ] && [ "$(focus_now)" != "$before" ]; then fail "$name: the game took the focus when shown"; fi
+  local icon=""
+  for _ in $(seq 50); do
+    icon=$(xprop -id "$window_id" _NET_WM_ICON 2>/dev/null | grep -o "Icon ([0-9]* x [0-9]*)" | head -1)
+    [ -n "$icon" ] && break
+    sleep 0.1
+  done
+  [ -n "$icon" ] || fail "$name: the window has no icon"
   quit_game $game
   if [ "$got" = "$expected" ]; then echo "ok   $name: $got"; else fail "$name: got '$got', want '$expected'"; fi
 }
