@@ -74,7 +74,19 @@ start_host_window() {
     sleep 0.1
   done
   [ -n "$host_window" ] || { echo "FAIL: no host window"; exit 1; }
+  focus_host
+}
+
+focus_host() {
   xdotool windowfocus "$host_window" 2>/dev/null
+  # The window manager names the active window in its own time.
+  [ -n "$wm" ] || return 0
+  for _ in $(seq 100); do
+    [ "$(focus_now)" = "$(printf '0x%x' "$host_window")" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the host window did not get the focus"
+  exit 1
 }
 
 # Who has the focus: the window manager's active window, else the server's
@@ -159,11 +171,14 @@ row() {
   local name=$1 expected=$2
   shift 2
   config "$@"
+  focus_host
   local before
   before=$(focus_now)
   start_game
   read_window
-  if [ -n "$wm" ] && [ "$(focus_now)" != "$before" ]; then fail "$name: the game took the focus when shown"; fi
+  if [ -n "$wm" ] && [ "$(focus_now)" != "$before" ]; then
+    fail "$name: the game took the focus when shown (from $before to $(focus_now))"
+  fi
   local icon=""
   for _ in $(seq 50); do
     icon=$(xprop -id "$window_id" _NET_WM_ICON 2>/dev/null | grep -o "Icon ([0-9]* x [0-9]*)" | head -1)
@@ -291,6 +306,10 @@ for _ in $(seq 100); do
 done
 [ -n "$other" ] || fail "no other window"
 xdotool windowfocus "$other" 2>/dev/null
+for _ in $(seq 100); do
+  [ -z "$wm" ] || [ "$(focus_now)" = "$(printf '0x%x' "$other")" ] && break
+  sleep 0.1
+done
 sleep 0.5
 focus=$(focus_now)
 hex() { printf '0x%x' "$1"; }
