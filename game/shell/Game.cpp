@@ -40,10 +40,10 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 Game::Game() = default;
 Game::~Game() = default;
 
-void Game::setSleep(FramePacer::Sleep sleep)
+void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 {
     const std::uint32_t fps = keys::fpsLimit.readRaw(SettingsFile::instance(keys::kGameCfg));
-    pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalMs(fps), std::move(sleep));
+    pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
 }
 
 void Game::initialise()
@@ -93,7 +93,7 @@ void Game::run()
     irr::IrrlichtDevice* device = engine().device();
     startEngineTimer();
     engine().timer()->setSpeed(1.0f);
-    if (!pacer_) setSleep([device](std::uint32_t ms) { device->sleep(ms, false); });
+    if (!pacer_) setPacing(steadyMicroseconds, sleepMicroseconds);
     logPrint("FPS Limit: %d\n",
              static_cast<int>(keys::fpsLimit.read(SettingsFile::instance(keys::kGameCfg))));
     while (device->run() && frame()) {

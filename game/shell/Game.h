@@ -48,7 +48,8 @@ public:
     CourseModules& modules() { return services_.modules; }
     GameServices& services() { return services_; }
     FramePacer& pacer() { return *pacer_; }
-    void setSleep(FramePacer::Sleep sleep);
+    // The pacer's clock and sleep (by default the steady clock and a real sleep).
+    void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
     // What the status lines say for a moment after a course failed to load.

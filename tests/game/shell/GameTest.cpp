@@ -58,10 +58,13 @@ protected:
         game = std::make_unique<Game>();
         game->setHostLink(&link);
         game->initialise();
-        game->setSleep([this](std::uint32_t ms) {
-            slept += ms;
-            timer()->setTime(timer()->getTime() + ms);
-        });
+        // Frames take no time of the test's clock: each sleeps a whole interval.
+        game->setPacing([this] { return clockUs; },
+                        [this](std::uint64_t us) {
+                            clockUs += us;
+                            slept += static_cast<std::uint32_t>(us / 1000);
+                            timer()->setTime(timer()->getTime() + static_cast<irr::u32>(us / 1000));
+                        });
         startEngineTimer();
     }
 
@@ -78,6 +81,7 @@ protected:
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
+    std::uint64_t clockUs = 0;
 };
 
 TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
