@@ -14,6 +14,7 @@
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
+#include "shell/SoftwareGl.h"
 #include "shell/StartupTiming.h"
 #include "sound/Sound.h"
 
@@ -73,6 +74,7 @@ void Game::initialise()
 
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     shaderSupport() = driverHasShaders(driver);
+    finishSceneBeforeHud_ = rendersInSoftware(driver);
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
@@ -194,6 +196,10 @@ void Game::courseFrame()
     if (quitRequested()) return;
     services_.modules.update(time_);
     engine().sceneManager()->drawAll();
+    // The values the HUD shows and feeds to the boats are taken as late as
+    // they can be: after the scene, just before the HUD.
+    if (finishSceneBeforeHud_) finishGlWork();
+    if (link_ && feeding_) link_->takeNewestValues();
     services_.modules.draw(DrawLayer::UnderFade, r);
     r.runFade(pacer_->lastDeltaMs());
     drawFadeOverlay();

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;
+    bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
     FrameTime time_;
     std::string notice_;
     std::chrono::steady_clock::time_point noticeEnds_;
