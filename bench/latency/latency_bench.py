@@ -258,7 +258,7 @@ def session(folder, display, poller_path, poll_us, samples, rng, dump=None):
             f.writelines("step %d %d\n" % s for s in steps)
             f.writelines("bar %d %d\n" % b for b in poller.bars)
             f.writelines("frame %d\n" % t for t in frames)
-    return moves(steps, poller.bars), periods(frames), steps
+    return beyond(moves(steps, poller.bars), steps, frames), periods(frames), steps
 
 
 def moves(steps, bars):
@@ -279,6 +279,22 @@ def moves(steps, bars):
     return out
 
 
+def beyond(latencies, steps, frames):
+    """Each step's latency and how far it reaches beyond the frame period that
+    showed it (the time from the frame before to the frame the bar moved in):
+    a value taken right before the HUD is at most that frame's period plus
+    what lies between the taking and the screen."""
+    out = []
+    for latency, (sent, _) in zip(latencies, steps):
+        if latency is None:
+            out.append(None)
+            continue
+        shown = sent + latency
+        before = [f for f in frames if f < shown - 2000000]
+        out.append((latency, latency - (shown - before[-1]) if before else None))
+    return out
+
+
 def periods(frames):
     return [b - a for a, b in zip(frames, frames[1:])]
 
@@ -294,13 +310,19 @@ def percentile(values, p):
 
 
 def summary(name, latencies, frame_periods):
-    got = [l / 1e6 for l in latencies if l is not None]
+    got = [l[0] / 1e6 for l in latencies if l is not None]
+    extra = [l[1] / 1e6 for l in latencies if l is not None and l[1] is not None]
     missed = sum(1 for l in latencies if l is None)
     period = percentile([p / 1e6 for p in frame_periods], 50)
     p50, p99 = percentile(got, 50), percentile(got, 99)
     print("%-9s %4d steps (%d missed)  frame period %.1f ms (%.1f fps)  p50 %.1f ms (%.2f P)  p99 %.1f ms (%.2f P)"
           "  max %.1f ms" % (name, len(got), missed, period, 1000 / period, p50, p50 / period, p99, p99 / period,
                              max(got) if got else float("nan")))
+    print("%-9s frame periods p50 %.1f p90 %.1f p99 %.1f ms; beyond the period of the frame that showed it:"
+          " p50 %.1f p99 %.1f max %.1f ms" % ("", period, percentile([p / 1e6 for p in frame_periods], 90),
+                                             percentile([p / 1e6 for p in frame_periods], 99),
+                                             percentile(extra, 50), percentile(extra, 99),
+                                             max(extra) if extra else float("nan")))
     return p50, p99, period
 
 

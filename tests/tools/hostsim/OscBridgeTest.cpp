@@ -126,6 +126,25 @@ TEST(HostFrameQueue, KeepsTheNewestOfEachChannelAndTheOrderOfCommands)
     EXPECT_EQ(describe(q.take()), "");
 }
 
+// A game that connects is first told the colour and each channel's newest
+// threshold, also those already passed on; what waits, being newer, follows.
+TEST(HostFrameQueue, AConnectingGameHearsTheColourAndThresholdsFirst)
+{
+    HostFrameQueue q;
+    q.gameConnected();
+    EXPECT_TRUE(q.empty());  // nothing set yet: nothing to tell
+    q.push(translateOsc("/kelvane/thresholds", {f(16), f(20), f(20), f(16)}).frames[0]);
+    q.push(translateOsc("/kelvane/threshold/3", {f(18)}).frames[0]);
+    q.push(HostFrame{130, 9, {}});
+    q.push(valueFrame(160, 12));
+    q.take();  // to a game that goes away
+    q.push(HostFrame{130, 10, {}});
+    q.push(valueFrame(169, 25));
+    q.gameConnected();
+    EXPECT_EQ(describe(q.take()), "130/10 168/1[16] 169/1[25] 170/1[20] 171/1[18] 130/10 169/1[25] ");
+    EXPECT_TRUE(q.empty());
+}
+
 // Bounded whatever arrives: rewards are let out a few at a time, and the
 // oldest commands go when too many wait.
 TEST(HostFrameQueue, StaysBoundedUnderAFlood)
