@@ -44,8 +44,10 @@ Wait waitConnected(int fd, int cancelFd, int timeoutMs)
         r = poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
     } while (r < 0 && errno == EINTR);
     if (r <= 0) return Wait::TimedOut;
-    if (cancelFd >= 0 && (p[1].revents & POLLIN)) return Wait::Cancelled;
-    return Wait::Ready;
+    // A connection that is already made (or refused) is the answer even when
+    // a wake came with it: the host may have accepted it already.
+    if (p[0].revents) return Wait::Ready;
+    return Wait::Cancelled;
 }
 
 speed_t speedFor(unsigned baud)

@@ -174,6 +174,9 @@ void LinkSession::queueFrameLocked(const std::vector<std::uint8_t>& bytes)
 void LinkSession::run()
 {
     for (;;) {
+        // Every wake asks the loop to look at the flags below again; a wake
+        // left unread would cut short the next connect's wait.
+        drainWake();
         bool stop, retry;
         {
             std::lock_guard<std::mutex> lock(mutex_);

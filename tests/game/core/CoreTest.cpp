@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -150,7 +152,7 @@ TEST(RoundControl, FadeStopsAtItsEnds)
 
 TEST(Log, EachRunStartsANewLogWithItsHeader)
 {
-    const std::string path = ::testing::TempDir() + "kelvane-log-test.txt";
+    const std::string path = ::testing::TempDir() + "kelvane-log-test-" + std::to_string(getpid()) + ".txt";
     resetLogForTests(path.c_str());
     logPrint("first %d\n", 1);
     resetLogForTests(path.c_str());

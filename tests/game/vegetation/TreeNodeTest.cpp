@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace kelvane {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(TreeNodeTest, FactoryOffersOneTypePerDesign)
 
 TEST_F(TreeNodeTest, AMissingOrCorruptDesignIsNotOffered)
 {
-    const std::string dir = ::testing::TempDir() + "kelvane_trees";
+    const std::string dir = ::testing::TempDir() + "kelvane_trees_" + std::to_string(getpid());
     device->getFileSystem()->changeWorkingDirectoryTo(::testing::TempDir().c_str());
     std::remove((dir + "/trees/Oak.xml").c_str());
     (void)std::system(("mkdir -p " + dir + "/trees").c_str());

@@ -1,3 +1,4 @@
+#include "platform/link/Channel.h"
 #include "platform/link/CommLink.h"
 #include "platform/link/FrameCodec.h"
 #include "platform/link/FrameReader.h"
@@ -241,6 +242,32 @@ TEST(CommLink, ConnectFailsCleanlyWhenNobodyListens)
     EXPECT_NE(CommConnect(link, "ethernet", "no-such-host.invalid", 5510, kCommFramed), 0);
     EXPECT_NE(CommConnect(link, "carrier pigeon", "x", 1, kCommFramed), 0);
     CommObjectFree(link);
+}
+
+// A wake that comes while a connection is being made (a second "try now",
+// say) must not throw away a connection the host has already accepted: the
+// host would read an end on it and wait for the next one in vain.
+TEST(CommLink, AConnectionMadeWhileAWakeIsPendingIsKept)
+{
+    CommListener* l = CommListen("127.0.0.1", 0);
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    ASSERT_EQ(write(wake[1], "w", 1), 1);
+    std::string error;
+    link::Channel* channel = link::Channel::connectTcp("127.0.0.1", CommListenerPort(l), 1000, true, error, wake[0]);
+    EXPECT_NE(channel, nullptr) << error;
+    CommLink* host = CommObject();
+    ASSERT_EQ(CommAccept(l, host, 1000), 0);
+    const Bytes hello = {1, 2, 3};
+    if (channel) {
+        EXPECT_EQ(channel->writeSome(hello.data(), hello.size()), 3);
+    }
+    EXPECT_TRUE(CommLinkUp(host));
+    delete channel;
+    CommObjectFree(host);
+    CommListenerFree(l);
+    ::close(wake[0]);
+    ::close(wake[1]);
 }
 
 TEST(CommLink, AThousandConnectsAndDisconnectsLeakNothing)

@@ -226,14 +226,14 @@ TEST_F(HostsimProcess, LegacySessionOverAPseudoTerminalPair)
 
 TEST_F(HostsimProcess, RecordWritesAPlaybackFileAndBadScriptsAreRefused)
 {
-    const std::string file = ::testing::TempDir() + "recorded.bin";
+    const std::string file = ::testing::TempDir() + "recorded_" + std::to_string(getpid()) + ".bin";
     Child rec({KELVANE_HOSTSIM, "--record", file, "--rounds", "1", "--round-seconds", "60", "--pause-seconds", "4"});
     EXPECT_EQ(rec.wait(10), 0) << rec.err();
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_NEAR(static_cast<double>(st.st_size) / 2 / 40, 1 + 60 + 4, 0.5);
 
-    const std::string script = ::testing::TempDir() + "bad.script";
+    const std::string script = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".script";
     std::FILE* f = std::fopen(script.c_str(), "w");
     std::fputs("start\nwobble\n", f);
     std::fclose(f);
