@@ -289,9 +289,14 @@ def beyond(latencies, steps, frames):
         if latency is None:
             out.append(None)
             continue
+        # The swap reaches the screen in strips from the top, so the scene
+        # patch (above the bar's moving end) changes a little before the bar.
         shown = sent + latency
-        before = [f for f in frames if f < shown - 2000000]
-        out.append((latency, latency - (shown - before[-1]) if before else None))
+        at = min(range(len(frames)), key=lambda i: abs(frames[i] - shown), default=None)
+        if at is None or at == 0 or abs(frames[at] - shown) > 8000000:
+            out.append((latency, None))
+            continue
+        out.append((latency, latency - (frames[at] - frames[at - 1])))
     return out
 
 

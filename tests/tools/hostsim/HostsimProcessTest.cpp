@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace kelvane;
@@ -370,9 +372,13 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
     ASSERT_FALSE(address.empty() || oscPort.empty()) << sim.err();
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str()};
-    lo_address osc = lo_address_new("127.0.0.1", oscPort.c_str());
-    auto tickUntil = [&](NumberFeeder& feeder, auto done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
+    std::unique_ptr<std::remove_pointer_t<lo_address>, void (*)(lo_address)> osc(
+        lo_address_new("127.0.0.1", oscPort.c_str()), lo_address_free);
+    // Ticks like the main loop; `say` again now and then, as loopback UDP
+    // may lose a datagram while other tests flood it.
+    auto tickUntil = [&](NumberFeeder& feeder, auto done, auto say) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            if (i % 50 == 0) say();
             feeder.tick(0.025f);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -382,25 +388,30 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
 
     auto first = createNumberFeeder(words, 2);
     ASSERT_TRUE(connectedSoon(*first));
-    lo_send(osc, "/kelvane/thresholds", "ffff", 16.f, 20.f, 20.f, 16.f);
-    lo_send(osc, "/kelvane/colour", "s", "blue");
-    ASSERT_TRUE(tickUntil(*first, [&] { return display.leftThreshold == threshold && colourMode() == 1; }));
+    sim.waitFor("hostsim: game connected", 10);
+    ASSERT_NE(sim.err().find("hostsim: game connected"), std::string::npos) << sim.err();
+    ASSERT_TRUE(tickUntil(*first, [&] { return display.leftThreshold == threshold && colourMode() == 1; },
+                          [&] {
+                              lo_send(osc.get(), "/kelvane/thresholds", "ffff", 16.f, 20.f, 20.f, 16.f);
+                              lo_send(osc.get(), "/kelvane/colour", "s", "blue");
+                          }))
+        << sim.err();
     first.reset();
-    sim.waitFor("hostsim: game disconnected, waiting", 5);
+    sim.waitFor("hostsim: game disconnected, waiting", 10);
 
     setColourMode(0);
     display.leftThreshold = -1.f;
     auto second = createNumberFeeder(words, 2);
     ASSERT_TRUE(connectedSoon(*second));
-    lo_send(osc, "/kelvane/value/0", "f", 12.f);
-    ASSERT_TRUE(tickUntil(*second, [&] { return display.left == value; })) << sim.err();
-    EXPECT_TRUE(tickUntil(*second, [&] { return display.leftThreshold == threshold; })) << display.leftThreshold;
+    ASSERT_TRUE(tickUntil(*second, [&] { return display.left == value; },
+                          [&] { lo_send(osc.get(), "/kelvane/value/0", "f", 12.f); }))
+        << sim.err();
+    EXPECT_TRUE(tickUntil(*second, [&] { return display.leftThreshold == threshold; }, [] {}))
+        << display.leftThreshold;
     EXPECT_EQ(colourMode(), 1);
 
-    lo_send(osc, "/kelvane/quit", "");
-    tickUntil(*second, [] { return quitRequested(); });
+    tickUntil(*second, [] { return quitRequested(); }, [&] { lo_send(osc.get(), "/kelvane/quit", ""); });
     second.reset();
-    lo_address_free(osc);
     EXPECT_EQ(sim.wait(10), 0) << sim.err();
     setColourMode(0);
 }
