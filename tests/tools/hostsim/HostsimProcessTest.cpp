@@ -395,7 +395,7 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
                               lo_send(osc.get(), "/kelvane/thresholds", "ffff", 16.f, 20.f, 20.f, 16.f);
                               lo_send(osc.get(), "/kelvane/colour", "s", "blue");
                           }))
-        << sim.err();
+        << (sim.collect(), sim.err());
     first.reset();
     sim.waitFor("hostsim: game disconnected, waiting", 10);
 
