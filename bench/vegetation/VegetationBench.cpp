@@ -4,6 +4,7 @@
 // (run under xvfb-run, pinned with taskset -c 0,1 and LP_NUM_THREADS=2 for
 // two cores of Mesa's software GL).
 
+#include "effects/IShader.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
@@ -70,7 +71,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
     graphicsQuality().foliage = static_cast<int>(state.range(0));
     state.SetLabel(kFoliage[state.range(0)]);
     registerSplineSceneNodeFactory(device->getSceneManager(), device);
-    registerTreeSceneNodeFactory(device->getSceneManager(), device);
+    registerTreeSceneNodeFactory(device->getSceneManager(), device, nullptr);
     {
         VegetationModule vegetation(device->getSceneManager());
         CourseModules modules;
@@ -105,7 +106,9 @@ struct GlRace {
         if (!device) return;
         engine().set(device);
         registerSplineSceneNodeFactory(device->getSceneManager(), device);
-        registerTreeSceneNodeFactory(device->getSceneManager(), device);
+        // The leaves through the game's vertex-colour shader.
+        shader = new IShader(true);
+        registerTreeSceneNodeFactory(device->getSceneManager(), device, shader);
         SettingsFile::setReader(SettingsFile::diskReader());
         hud = std::make_unique<HUDOverlay>();
     }
@@ -116,6 +119,7 @@ struct GlRace {
         hud.reset();
         engine().set(nullptr);
         if (device) device->drop();
+        if (shader) shader->drop();
     }
     // The course laid anew for one foliage setting, as a load would.
     bool load(int foliage)
@@ -135,6 +139,7 @@ struct GlRace {
         return true;
     }
     IrrlichtDevice* device = nullptr;
+    IShader* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<TerrainPopulation> population;
     u32 now = 0;

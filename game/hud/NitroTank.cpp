@@ -68,7 +68,11 @@ bool NitroTank::prepare()
         // scales other sizes down, and the liquid is written at the mask's size.
         const core::dimension2du size(nextPowerOfTwo(mask_->getDimension().Width),
                                       nextPowerOfTwo(mask_->getDimension().Height));
+        // Drawn 1:1 only: no mipmaps to rebuild at every frame's upload.
+        const bool mipMaps = driver_->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+        driver_->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
         rendered_ = driver_->addTexture(size, "nitro_rendered", video::ECF_A8R8G8B8);
+        driver_->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
         if (rendered_) {
             if (void* pixels = rendered_->lock()) {
                 std::fill_n(static_cast<u8*>(pixels), rendered_->getPitch() * rendered_->getSize().Height, u8{0});
@@ -95,7 +99,7 @@ bool NitroTank::prepare()
 
 bool NitroTank::compose()
 {
-    auto* out = static_cast<std::uint32_t*>(rendered_->lock());
+    auto* out = static_cast<std::uint32_t*>(rendered_->lock(video::ETLM_WRITE_ONLY));
     if (!out) return false;
     const core::dimension2du m = mask_->getDimension();
     video::IImage* source = count_.showsFullContents() ? contentsFull_ : contents_;
@@ -112,9 +116,10 @@ bool NitroTank::compose()
 
 void NitroTank::update(float seconds)
 {
-    if (!ready_) return;
+    // Without its pictures the tank still counts, drains and empties: held
+    // full it would raise a ramp after every jump for the rest of the run.
     count_.step(seconds);
-    if (!compose() || !painter_) return;
+    if (!ready_ || !compose() || !painter_) return;
     const core::dimension2du m = mask_->getDimension();
     const int w = static_cast<int>(m.Width), h = static_cast<int>(m.Height);
     const core::position2di at = area_.UpperLeftCorner;

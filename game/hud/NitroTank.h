@@ -21,7 +21,7 @@ class NitroTank : public INitroTank {
 public:
     // Hangs at the top of the screen just left of `sideBar` (the right one).
     // Loads the pictures through `driver`; without all of them (or with
-    // sizes that do not fit) it counts but never draws.
+    // sizes that do not fit) it counts, drains and empties but never draws.
     NitroTank(irr::video::IVideoDriver* driver, const HUDBar& sideBar, std::shared_ptr<HUDPainter> painter);
     ~NitroTank() override;
     NitroTank(const NitroTank&) = delete;

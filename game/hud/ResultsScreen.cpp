@@ -99,8 +99,11 @@ void ResultsScreen::drawGraph(Canvas2D& canvas, float frameSeconds)
         if (video::ITexture* blip = blips_[static_cast<std::size_t>(p.frame)])
             canvas.drawImage(blip, {0, 0, results::Graph::kBlipSize, results::Graph::kBlipSize}, {p.x, p.y}, kWhite);
     }
-    graph_.animate(step, [] {
-        if (!isSoundPlaying("results.wav")) playSound("results.wav", 0, 0.f);
+    // The newest blip's long animation comes round again and again while the
+    // results wait for the next start; its sound is heard once per round.
+    graph_.animate(step, [this] {
+        if (soundRound_ == graph_.recorded || isSoundPlaying("results.wav")) return;
+        if (playUnmutedSound("results.wav", 0, 0.f) >= 0) soundRound_ = graph_.recorded;
     });
 
     if (axisFont_)

@@ -11,6 +11,7 @@
 #include "hud/ResultsLayout.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,7 @@ private:
     results::Columns columns_;
     results::Graph graph_;
     std::wstring title_;
+    std::uint16_t soundRound_ = 0;  // the round count whose results have sounded
     std::array<irr::video::ITexture*, results::kBlipPictures.size()> blips_{};
 };
 

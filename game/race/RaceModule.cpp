@@ -9,8 +9,8 @@
 
 namespace kelvane {
 
-RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects)
-    : hud_(hud), effects_(std::move(effects)), ramps_(hud)
+RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook)
+    : hud_(hud), effects_(std::move(effects)), ramps_(hud, std::move(rampLook))
 {
 }
 

@@ -16,8 +16,9 @@ struct RaceNodes;
 class RaceModule : public CourseModule {
 public:
     // `hud` receives the boats and the colour (may be null); `effects` makes
-    // each boat's effects (may be empty).
-    RaceModule(RaceHud* hud, BoatEffectsFactory effects);
+    // each boat's effects and `rampLook` each ramp's materials (either may
+    // be empty).
+    RaceModule(RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook = {});
     // The race's scene may outlive the module: it lets go of the HUD and
     // of the ramps.
     ~RaceModule() override;

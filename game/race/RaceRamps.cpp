@@ -42,14 +42,21 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
     core::vector3df d = path.pathPointAt(static_cast<std::int64_t>(raceMs) + 250) - a;
     d.normalize();
 
+    if (modelMissing_) return;
     scene::ISceneManager* smgr = boatNode->getSceneManager();
     scene::IAnimatedMesh* mesh = smgr->getMesh("models/ramp.3ds");
-    if (!mesh) return;
+    if (!mesh) {
+        // Asked again every frame while the tank empties or every ramp is on:
+        // the engine would look for the file, and log it, each time.
+        modelMissing_ = true;
+        return;
+    }
     scene::IMeshSceneNode* ramp =
         smgr->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), smgr->getRootSceneNode(), fourCC("RAMP"),
                                core::vector3df(a.X, kSunkY, a.Z), core::vector3df(0, rampYaw(d.X, d.Z), 0), kRampScale);
     if (!ramp) return;
     ramp->setMaterialTexture(0, smgr->getVideoDriver()->getTexture("materials/rampflat.png"));
+    if (look_) look_(ramp);
     scene::ITriangleSelector* selector =
         smgr->createOctreeTriangleSelector(ramp->getMesh(), ramp, kPolysPerOctreeNode);
     ramp->setTriangleSelector(selector);

@@ -6,24 +6,33 @@
 
 #include "race/RaceBoat.h"
 
+#include <functional>
+
 namespace kelvane {
 
 class RaceHud;
 
+// Gives a new ramp node its materials (the shaded look where shaders run).
+using RampLook = std::function<void(irr::scene::IMeshSceneNode* ramp)>;
+
 class RaceRamps : public RampSite {
 public:
-    // `hud` holds the nitro tank (may be null: never full, nothing empties).
-    explicit RaceRamps(RaceHud* hud) : hud_(hud) {}
+    // `hud` holds the nitro tank (may be null: never full, nothing empties);
+    // `look` (may be empty) is given every ramp once it has its texture.
+    explicit RaceRamps(RaceHud* hud, RampLook look = {}) : hud_(hud), look_(std::move(look)) {}
     void forgetHud() { hud_ = nullptr; }
 
     bool nitroFull() const override;
-    // Empties the tank; then, when "models/ramp.3ds" loads, a ramp node (ID
+    // Empties the tank; then, when "models/ramp.3ds" loads (it is looked
+    // for until it fails once), a ramp node (ID
     // RAMP) rising at the path point of `raceMs`, turned along the path, and
     // a jump for `boat` (a race Boat) over it.
     void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) override;
 
 private:
     RaceHud* hud_;
+    RampLook look_;
+    bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
 };
 
 // The ramp's yaw in degrees for a path running along `d` (x, z).

@@ -49,12 +49,17 @@ void prepareGround(irr::scene::ISceneNode* ground, IShader* shader, bool shaderM
     }
 }
 
+bool useShaderMaterials(const IShader* shader, int waterQuality)
+{
+    return shader && shader->shaderSupport() && waterQuality != 0;
+}
+
 } // namespace
 
 void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader, int waterQuality)
 {
     if (!smgr) return;
-    const bool shaderMaterials = shader && shader->shaderSupport() && waterQuality != 0;
+    const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
     irr::video::IVideoDriver* driver = smgr->getVideoDriver();
     const bool openGl = driver && driver->getDriverType() == irr::video::EDT_OPENGL;
     NodeList grounds;
@@ -75,6 +80,19 @@ void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader, in
     if (const int solid = fallBackToDrawableMaterials(smgr->getVideoDriver(), smgr->getRootSceneNode()))
         logPrint("Materials: %d drawn solid, as this driver cannot draw them.\n", solid);
     if (shader) shader->setLinearFog(false);
+}
+
+RampLook courseRampLook(IShader* shader, int waterQuality)
+{
+    const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
+    return [shader, shaderMaterials](irr::scene::IMeshSceneNode* ramp) {
+        irr::s32 type = irr::video::EMT_SOLID;
+        if (shaderMaterials) type = shader->getMaterialType(kShaderLit, irr::video::EMT_SOLID);
+        setAllMaterials(ramp, [&](irr::video::SMaterial& m) {
+            if (shaderMaterials) m.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(type);
+            m.FogEnable = true;
+        });
+    };
 }
 
 void CourseMaterialsModule::build(const CourseBuild&)

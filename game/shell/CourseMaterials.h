@@ -7,6 +7,7 @@
 // is built.
 
 #include "core/CourseModule.h"
+#include "race/RaceRamps.h"
 
 #include <irrlicht.h>
 
@@ -17,6 +18,11 @@ class IShader;
 // `shader` may be null (no shader materials). Shader materials are used
 // when the shaders run and the water is not "simple".
 void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader = nullptr, int waterQuality = 0);
+
+// The materials of a ramp that rises during a race, as the course's other
+// models got theirs at its load: the lit shader material under the same
+// rule as the buoys', and fog.
+RampLook courseRampLook(IShader* shader, int waterQuality);
 
 class CourseMaterialsModule : public CourseModule {
 public:

@@ -14,6 +14,7 @@
 #include "race/CSplineSceneNodeFactory.h"
 #include "race/RaceModule.h"
 #include "settings/SettingsKeys.h"
+#include "shell/DeviceChoice.h"
 #include "shell/HostLink.h"
 #include "sound/Sound.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
@@ -47,9 +48,9 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
-    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device());
-    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
     s.shader = new IShader(shaderSupport());
+    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
+    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
     const int water = graphicsQuality().water;
     const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
 
@@ -62,10 +63,13 @@ void createGameServices(GameServices& s, HostLink* link)
     setFeedbackDisplay(s.hud.get());
     const GraphicsQuality& quality = graphicsQuality();
     BoatParticleLook particles;
-    particles.wakes = quality.wakes;
+    // The software renderer adds the particle pictures at full strength,
+    // whatever their colours: its wakes would be a white sheet over the lake.
+    particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
-                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)));
+                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
+                                          courseRampLook(s.shader, water));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
     if (shaderMaterials)

@@ -179,9 +179,10 @@ void preloadSound(const std::string& name)
     slots[i].chunk = chunk;
 }
 
-int playSound(const std::string& name, int loops, float fadeSeconds)
+namespace {
+
+int playCached(const std::string& name, int loops, float fadeSeconds)
 {
-    if (!soundAllowed() || !audioOn) return -1;
     int i = slots.find(name);
     if (i >= 0) {
         logPrint("Playing %s from cache: %s\n", kindOf(loops), name.c_str());
@@ -196,6 +197,20 @@ int playSound(const std::string& name, int loops, float fadeSeconds)
         slots[i].uses = 1;
     }
     return playOnChannel(i, loops, fadeSeconds);
+}
+
+} // namespace
+
+int playSound(const std::string& name, int loops, float fadeSeconds)
+{
+    if (!soundAllowed() || !audioOn) return -1;
+    return playCached(name, loops, fadeSeconds);
+}
+
+int playUnmutedSound(const std::string& name, int loops, float fadeSeconds)
+{
+    if (!soundSetting() || !audioOn) return -1;
+    return playCached(name, loops, fadeSeconds);
 }
 
 void stopSound(const std::string& name, float fadeSeconds)

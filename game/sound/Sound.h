@@ -21,6 +21,10 @@ void preloadSound(const std::string& name);
 // Plays the sound on its own channel, `loops` repeats (-1: until stopped),
 // fading in over `fadeSeconds` (0: at once). Returns the channel or -1.
 int playSound(const std::string& name, int loops, float fadeSeconds);
+// As playSound, for the results between rounds: the round mutes its effects
+// from its end to the next start, just while the results show, so this one
+// plays through that mute. The `sound` setting off still silences it.
+int playUnmutedSound(const std::string& name, int loops, float fadeSeconds);
 // Fades the sound out over `fadeSeconds`, or halts it at once for 0.
 void stopSound(const std::string& name, float fadeSeconds);
 bool isSoundPlaying(const std::string& name);

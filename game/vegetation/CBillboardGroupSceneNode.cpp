@@ -1,5 +1,7 @@
 #include "vegetation/CBillboardGroupSceneNode.h"
 
+#include "effects/IShader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +69,11 @@ void CBillboardGroupSceneNode::OnRegisterSceneNode()
     if (!IsVisible) return;
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     if (driver && driver->getDynamicLightCount() > 0) {
-        core::vector3df d = driver->getDynamicLight(0).Position - getAbsolutePosition();
+        // The way towards the light. The engine keeps no position for a
+        // directional light (the sun), only the way it shines.
+        const video::SLight& light = driver->getDynamicLight(0);
+        core::vector3df d = light.Type == video::ELT_DIRECTIONAL ? -light.Direction
+                                                                 : light.Position - getAbsolutePosition();
         if (!d.equals(lastLightOffset_, 0.000001f)) {
             lastLightOffset_ = d;
             d = -d;
@@ -75,6 +81,12 @@ void CBillboardGroupSceneNode::OnRegisterSceneNode()
             tint(d);
         }
     }
+    // A built-in look becomes the vertex-colour shader, which falls back to
+    // that very look when it cannot run.
+    const bool opengl = driver && driver->getDriverType() == video::EDT_OPENGL;
+    if (opengl && shader_ && material_.MaterialType <= video::EMT_ONETEXTURE_BLEND)
+        material_.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
+            shader_->getMaterialType(kShaderVertexColour, material_.MaterialType));
     // Every driver draws the leaves in the automatic pass.
     SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();

@@ -8,6 +8,8 @@
 
 namespace kelvane {
 
+class IShader;
+
 struct SBillboard {
     irr::core::vector3df position;  // node space
     irr::core::dimension2df size;
@@ -23,6 +25,11 @@ public:
                              const irr::core::vector3df& position = irr::core::vector3df(0, 0, 0),
                              const irr::core::vector3df& rotation = irr::core::vector3df(0, 0, 0),
                              const irr::core::vector3df& scale = irr::core::vector3df(1, 1, 1));
+
+    // Under OpenGL the leaves draw with the vertex-colour shader of `shader`
+    // (not owned; the fixed-function look of the material without one, or
+    // when the driver cannot run it).
+    void setShader(IShader* shader) { shader_ = shader; }
 
     void addLeaf(const irr::core::vector3df& position, const irr::core::dimension2df& size, float roll,
                  irr::video::SColor colour);
@@ -56,6 +63,7 @@ private:
     irr::scene::SMeshBuffer buffer_;
     irr::core::vector3df lastCameraOffset_{0, 0, 0};
     irr::core::vector3df lastLightOffset_{0, 0, 0};
+    IShader* shader_ = nullptr;
 };
 
 } // namespace kelvane

@@ -11,8 +11,9 @@ using namespace irr;
 
 const char* const CTovrinTreeSceneNodeFactory::kDesignNames[kDesignCount] = {"Aspen", "Oak", "Pine", "Willow"};
 
-CTovrinTreeSceneNodeFactory::CTovrinTreeSceneNodeFactory(IrrlichtDevice* device, scene::ISceneManager* smgr)
-    : device_(device), smgr_(smgr)
+CTovrinTreeSceneNodeFactory::CTovrinTreeSceneNodeFactory(IrrlichtDevice* device, scene::ISceneManager* smgr,
+                                                         IShader* leafShader)
+    : device_(device), smgr_(smgr), leafShader_(leafShader)
 {
     io::IFileSystem* fs = device_->getFileSystem();
     for (int i = 0; i < kDesignCount; ++i) {
@@ -52,6 +53,7 @@ scene::ISceneNode* CTovrinTreeSceneNodeFactory::addSceneNode(scene::ESCENE_NODE_
     for (const Type& t : types_)
         if (t.id == static_cast<u32>(type)) designIndex = t.designIndex;
     auto* tree = new CTreeSceneNodeEx(parent, smgr_, gen, static_cast<std::uint8_t>(designIndex), -1);
+    tree->setLeafShader(leafShader_);
     tree->growFromGenerator(gen, 0, nullptr);
     if (CBillboardGroupSceneNode* leaves = tree->leafNode()) {
         video::SMaterial& m = leaves->getMaterial(0);
@@ -90,9 +92,9 @@ const c8* CTovrinTreeSceneNodeFactory::getCreateableSceneNodeTypeName(scene::ESC
     return nullptr;
 }
 
-void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device)
+void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, IShader* leafShader)
 {
-    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr);
+    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
     smgr->registerSceneNodeFactory(factory);
     factory->drop();
 }

@@ -47,6 +47,7 @@ void CTreeSceneNode::setMeshes(STreeMesh* nearMesh, STreeMesh* farMesh, video::I
         nearBuffer_->grab();
         if (!nearMesh->leaves.empty()) {
             leafNode_ = new CBillboardGroupSceneNode(this, SceneManager, -1);
+            leafNode_->setShader(leafShader_);
             for (const STreeLeaf& leaf : nearMesh->leaves) {
                 if (leaf.hasAxis)
                     leafNode_->addAxisLeaf(leaf.position, leaf.size, leaf.axis, leaf.roll, leaf.colour);
@@ -220,6 +221,7 @@ scene::ISceneNode* CTreeSceneNodeEx::clone(scene::ISceneNode* newParent, scene::
     if (!newParent) newParent = Parent;
     if (!newManager) newManager = SceneManager;
     auto* copy = new CTreeSceneNodeEx(newParent, newManager, generator_, designIndex_, ID);
+    copy->setLeafShader(leafShader_);
     copy->growFromGenerator(generator_, seed_, billboardMaterial_.getTexture(0));
     copy->treeMaterial_ = treeMaterial_;
     copy->billboardMaterial_ = billboardMaterial_;

@@ -11,6 +11,7 @@ namespace kelvane {
 
 class CBillboardGroupSceneNode;
 class CTreeGenerator;
+class IShader;
 struct STreeMesh;
 
 class CTreeSceneNode : public ICompatSceneNode {
@@ -20,6 +21,10 @@ public:
                    const irr::core::vector3df& rotation = irr::core::vector3df(0, 0, 0),
                    const irr::core::vector3df& scale = irr::core::vector3df(1, 1, 1));
     ~CTreeSceneNode() override;
+
+    // The shader manager the leaf groups draw through (not owned; none:
+    // the fixed-function look). Takes effect at the next setMeshes.
+    void setLeafShader(IShader* shader) { leafShader_ = shader; }
 
     // Either mesh may be null; a billboard-only tree keeps neither.
     void setMeshes(STreeMesh* nearMesh, STreeMesh* farMesh, irr::video::ITexture* billboardTexture);
@@ -54,6 +59,7 @@ protected:
     irr::core::aabbox3df defaultBox_{-75, -1, -75, 50, 320, 65};
     float radius_ = 0;
     CBillboardGroupSceneNode* leafNode_ = nullptr;  // a child: the tree holds it as its parent
+    IShader* leafShader_ = nullptr;
     irr::scene::IMeshBuffer* nearBuffer_ = nullptr;  // held
     irr::scene::IMeshBuffer* farBuffer_ = nullptr;   // held
     irr::scene::SMeshBuffer billboard_;

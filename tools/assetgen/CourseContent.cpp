@@ -135,7 +135,7 @@ std::string courseScene(SceneText& scene, const CourseDesign& d, const HeightFie
         buoy.materials.push_back(buoyLook);
         nodes.push_back(buoy);
     }
-    for (SceneNodeText& tree : treeNodes(scene, placeTrees(d, field, dense))) nodes.push_back(std::move(tree));
+    for (SceneNodeText& tree : treeNodes(scene, placeTrees(d, field, dense), d.sky)) nodes.push_back(std::move(tree));
     for (int i = 0; i < d.ramps; ++i) {
         const Point p = pointAlong(dense, (i + 0.6f) / d.ramps);
         nodes.push_back(placed(scene.engineNode("empty"), "ramp", p.x, 0, p.y));

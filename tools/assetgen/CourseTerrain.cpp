@@ -105,6 +105,17 @@ float HeightField::heightAt(float x, float z) const {
     return lerp(lerp(at(i, j), at(i + 1, j), tx), lerp(at(i, j + 1), at(i + 1, j + 1), tx), tz);
 }
 
+float HeightField::surfaceAt(float x, float z) const {
+    const float fx = std::clamp((x - minX_) / spacing(), 0.0f, samples_ - 1.001f);
+    const float fz = std::clamp((z - minZ_) / spacing(), 0.0f, samples_ - 1.001f);
+    const int i = static_cast<int>(fx), j = static_cast<int>(fz);
+    const float tx = fx - i, tz = fz - j;
+    // Each cell is cut along its diagonal from (i + 1, j) to (i, j + 1), as terrainMesh cuts it.
+    const float a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+    if (tx + tz <= 1.0f) return a + (b - a) * tx + (c - a) * tz;
+    return d + (c - d) * (1.0f - tx) + (b - d) * (1.0f - tz);
+}
+
 Vec3 HeightField::normalAt(float x, float z) const {
     const float e = spacing();
     const float dx = heightAt(x + e, z) - heightAt(x - e, z);
@@ -188,11 +199,13 @@ MeshData terrainMesh(const HeightField& field) {
     return mesh;
 }
 
-Vec3 sunDirection(const CourseDesign& design) {
-    if (design.sky == "dusk") return normalised({-0.75f, 0.28f, -0.6f});
-    if (design.sky == "overcast") return normalised({0.3f, 0.8f, -0.4f});
+Vec3 skySun(const std::string& sky) {
+    if (sky == "dusk") return normalised({-0.75f, 0.28f, -0.6f});
+    if (sky == "overcast") return normalised({0.3f, 0.8f, -0.4f});
     return normalised({0.45f, 0.75f, -0.5f});
 }
+
+Vec3 sunDirection(const CourseDesign& design) { return skySun(design.sky); }
 
 Raster paintGround(const CourseDesign& design, const HeightField& field, int size) {
     Raster out(size, size);

@@ -32,6 +32,9 @@ public:
     float& at(int i, int j) { return h_[static_cast<std::size_t>(j) * samples_ + i]; }
     float at(int i, int j) const { return h_[static_cast<std::size_t>(j) * samples_ + i]; }
     float heightAt(float x, float z) const; // bilinear, clamped to the field
+    // The height of the grid mesh's own triangles there (clamped to the
+    // field), which is the ground the game finds.
+    float surfaceAt(float x, float z) const;
     Vec3 normalAt(float x, float z) const;
 
 private:
@@ -51,5 +54,7 @@ Raster detailTexture(unsigned seed, int size);
 
 // Sun direction for a sky (towards the sun).
 Vec3 sunDirection(const CourseDesign& design);
+// The way towards the sun under a sky ("day", "dusk" or "overcast").
+Vec3 skySun(const std::string& sky);
 
 } // namespace kelvane::assetgen

@@ -54,9 +54,9 @@ std::vector<PlacedTree> placeTrees(const CourseDesign& d, const HeightField& fie
             float ground = std::numeric_limits<float>::max();
             for (int k = 0; k < 8; ++k) {
                 const float a = 6.2831853f * k / 8;
-                ground = std::min(ground, field.heightAt(x + 6.0f * std::cos(a), z + 6.0f * std::sin(a)));
+                ground = std::min(ground, field.surfaceAt(x + 6.0f * std::cos(a), z + 6.0f * std::sin(a)));
             }
-            ground = std::min(ground, field.heightAt(x, z));
+            ground = std::min(ground, field.surfaceAt(x, z));
             if (ground < 4.0f || field.normalAt(x, z).y < 0.8f) continue;
             PlacedTree t;
             t.design = designFor(d, ground, latticeValue(i, j, 3, seed));
@@ -85,7 +85,7 @@ std::vector<PlacedTree> placeTrees(const CourseDesign& d, const HeightField& fie
     return kept;
 }
 
-std::vector<SceneNodeText> treeNodes(SceneText& scene, const std::vector<PlacedTree>& trees) {
+std::vector<SceneNodeText> treeNodes(SceneText& scene, const std::vector<PlacedTree>& trees, const std::string& sky) {
     std::vector<SceneNodeText> nodes;
     for (const PlacedTree& t : trees) {
         SceneNodeText node = scene.customNode(std::string("tovrinTreeSceneNode_") + treeDesignName(t.design));
@@ -111,7 +111,7 @@ std::vector<SceneNodeText> treeNodes(SceneText& scene, const std::vector<PlacedT
         leafLook.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
         leafLook.setFlag(video::EMF_BILINEAR_FILTER, false);
         node.materials.push_back(scene.material(barkLook, {treeBarkPicture(t.design)}));
-        node.materials.push_back(scene.material(billboardLook, {treeBillboardPicture(t.design, t.seed)}));
+        node.materials.push_back(scene.material(billboardLook, {treeBillboardPicture(t.design, t.seed, sky)}));
         node.materials.push_back(scene.material(leafLook, {treeLeafPicture(t.design)}));
         nodes.push_back(node);
     }

@@ -19,6 +19,6 @@ struct PlacedTree {
 
 // The same course always gets the same trees.
 std::vector<PlacedTree> placeTrees(const CourseDesign& design, const HeightField& field, const std::vector<Point>& dense);
-std::vector<SceneNodeText> treeNodes(SceneText& scene, const std::vector<PlacedTree>& trees);
+std::vector<SceneNodeText> treeNodes(SceneText& scene, const std::vector<PlacedTree>& trees, const std::string& sky);
 
 } // namespace kelvane::assetgen

@@ -1,5 +1,6 @@
 #include "assetgen/TreeContent.h"
 
+#include "assetgen/CourseTerrain.h"
 #include "assetgen/Noise.h"
 #include "assetgen/Shapes.h"
 #include "assetgen/TreeDesigns.h"
@@ -190,9 +191,14 @@ void fillTriangle(Canvas& c, const Corner& a, const Corner& b, const Corner& d, 
         }
 }
 
-// The sun the billboards are painted under: high, a little to the front.
-core::vector3df paintedSun() {
-    core::vector3df s(0.35f, 0.8f, 0.5f);
+const char* const kSkies[] = {"day", "dusk", "overcast"};
+
+// The sun a billboard is painted under: the course's sun at its height, but
+// from the picture's side. Painted from +z, the leaves in view are then half
+// in the sun and half turned away, as a tree seen from any side is on the
+// average (the leaves' tint does not depend on the view).
+core::vector3df paintedSun(core::vector3df toSun) {
+    core::vector3df s(std::sqrt(toSun.X * toSun.X + toSun.Z * toSun.Z), toSun.Y, 0);
     return s.normalize();
 }
 
@@ -205,8 +211,8 @@ std::int32_t treeSeed(int design, int which) {
 const char* treeDesignName(int design) { return kNames[design]; }
 std::string treeBarkPicture(int design) { return "materials/trees/" + lower(kNames[design]) + "_bark.png"; }
 std::string treeLeafPicture(int design) { return "materials/trees/" + lower(kNames[design]) + "_leaves.png"; }
-std::string treeBillboardPicture(int design, std::int32_t seed) {
-    return "materials/trees/" + lower(kNames[design]) + "_billboard_" + std::to_string(seed) + ".png";
+std::string treeBillboardPicture(int design, std::int32_t seed, const std::string& sky) {
+    return "materials/trees/" + lower(kNames[design]) + "_billboard_" + std::to_string(seed) + "_" + sky + ".png";
 }
 
 Raster barkPicture(int design) {
@@ -227,7 +233,7 @@ Raster leafPicture(int design) {
     }
 }
 
-Raster treeBillboard(int design, std::int32_t seed, int size) {
+Raster treeBillboard(int design, std::int32_t seed, int size, core::vector3df toSun) {
     auto* generator = new CTreeGenerator();
     const char* xml = treeDesignXml(design);
     if (!generator->loadDesign(xml, std::strlen(xml))) {
@@ -248,7 +254,7 @@ Raster treeBillboard(int design, std::int32_t seed, int size) {
     auto project = [&](const core::vector3df& p, float u, float v) {
         return Corner{(p.X + width / 2) / width * n, (e.Y - p.Y) / e.Y * n, p.Z, u, v};
     };
-    const core::vector3df sun = paintedSun();
+    const core::vector3df sun = paintedSun(toSun);
 
     const scene::SMeshBuffer& b = *tree->buffer;
     for (u32 i = 0; i + 2 < b.Indices.size(); i += 3) {
@@ -325,8 +331,12 @@ void writeTrees(OutputFolder& out) {
         out.writeFile(std::string("trees/") + kNames[d] + ".xml", treeDesignXml(d));
         out.writePng(treeBarkPicture(d), barkPicture(d));
         out.writePng(treeLeafPicture(d), leafPicture(d));
-        for (int s = 0; s < kTreeSeedCount; ++s)
-            out.writePng(treeBillboardPicture(d, treeSeed(d, s)), treeBillboard(d, treeSeed(d, s), 256));
+        for (const char* sky : kSkies) {
+            const Vec3 s = skySun(sky);
+            for (int k = 0; k < kTreeSeedCount; ++k)
+                out.writePng(treeBillboardPicture(d, treeSeed(d, k), sky),
+                             treeBillboard(d, treeSeed(d, k), 256, core::vector3df(s.x, s.y, s.z)));
+        }
     }
 }
 

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         if (!tree) continue;
         tree->setPosition(core::vector3df(-240.0f + 160.0f * d, 0, 0));
         tree->getMaterial(0).setTexture(0, driver->getTexture(treeBarkPicture(d).c_str()));
-        tree->getMaterial(1).setTexture(0, driver->getTexture(treeBillboardPicture(d, treeSeed(d, which)).c_str()));
+        tree->getMaterial(1).setTexture(0, driver->getTexture(treeBillboardPicture(d, treeSeed(d, which), "day").c_str()));
         tree->getMaterial(1).BackfaceCulling = false;
         tree->getMaterial(2).setTexture(0, driver->getTexture(treeLeafPicture(d).c_str()));
         tree->getMaterial(2).BackfaceCulling = false;

@@ -1,7 +1,7 @@
 // Pictures of one boat's particles under OpenGL, for looking at: the boat
 // runs straight ahead at full speed over the simple water, the camera behind
 // it, and the last frame is written as a PNG.
-//   effects_shots GAME_DIR OUT.png wakes|nowakes|flames
+//   effects_shots GAME_DIR OUT.png wakes|nowakes|flames [close]
 #include "effects/BoatParticles.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
@@ -16,11 +16,13 @@ using namespace irr;
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "usage: effects_shots GAME_DIR OUT.png wakes|nowakes|flames\n");
+    if (argc < 4 || argc > 5 || chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "usage: effects_shots GAME_DIR OUT.png wakes|nowakes|flames [close]\n");
         return 2;
     }
     const bool flames = std::strcmp(argv[3], "flames") == 0;
+    // Close: low behind the stern, where the idle flames show against the transom.
+    const bool close = argc == 5 && std::strcmp(argv[4], "close") == 0;
     SIrrlichtCreationParameters p;
     p.DriverType = video::EDT_OPENGL;
     p.WindowSize = core::dimension2du(1024, 768);
@@ -43,7 +45,7 @@ int main(int argc, char** argv)
     scene::IAnimatedMesh* mesh = smgr->getMesh("models/boat.obj");
     if (!mesh) return 1;
     scene::ISceneNode* boat = smgr->addEmptySceneNode();
-    boat->setPosition(core::vector3df(0, 3, 1500));
+    boat->setPosition(core::vector3df(0, 0, 1500));  // the model's origin is on its waterline
     scene::IMeshSceneNode* hull = smgr->addMeshSceneNode(mesh->getMesh(0), boat);
     kelvane::BoatParticleLook look;
     look.wakes = std::strcmp(argv[3], "nowakes") != 0;
@@ -59,8 +61,8 @@ int main(int argc, char** argv)
         device->getTimer()->setTime(now);
         boat->setPosition(boat->getPosition() + core::vector3df(0, 0, -perFrame));
         const core::vector3df at = boat->getPosition();
-        camera->setPosition(at + core::vector3df(0, 22, 55));
-        camera->setTarget(at + core::vector3df(0, 0, -30));
+        camera->setPosition(at + (close ? core::vector3df(6, 5, 28) : core::vector3df(0, 22, 55)));
+        camera->setTarget(at + (close ? core::vector3df(0, 1, 0) : core::vector3df(0, 0, -30)));
         if (flames && frame == 120) effects->startFlames();
         smgr->getRootSceneNode()->OnAnimate(now);
         if (effects) effects->update(0.025f);

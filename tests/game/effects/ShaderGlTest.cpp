@@ -8,6 +8,7 @@
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
+#include "shell/CourseMaterials.h"
 
 #include "RecordingServices.h"
 
@@ -105,6 +106,29 @@ TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
     shader->drop();
     device->getFileSystem()->changeWorkingDirectoryTo(KELVANE_TEST_GAME_DIR);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(ShaderGl, ARisingRampIsLitLikeTheBuoysUnlessTheWaterIsSimpleAndFoggedAlways)
+{
+    IShader* shader = new IShader(true);
+    const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
+    ASSERT_GT(lit, video::EMT_ONETEXTURE_BLEND);
+    scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
+    struct Case {
+        int water;
+        IShader* shader;
+        s32 type;
+    };
+    for (const Case& c : {Case{2, shader, lit}, Case{1, shader, lit}, Case{0, shader, video::EMT_SOLID},
+                          Case{2, nullptr, video::EMT_SOLID}}) {
+        scene::IMeshSceneNode* ramp = smgr->addMeshSceneNode(cube);
+        kelvane::courseRampLook(c.shader, c.water)(ramp);
+        EXPECT_EQ(ramp->getMaterial(0).MaterialType, c.type) << "water " << c.water;
+        EXPECT_TRUE(ramp->getMaterial(0).FogEnable) << "water " << c.water;
+        ramp->remove();
+    }
+    cube->drop();
+    shader->drop();
 }
 
 // Records the slot of every constants call the engine makes.

@@ -4,7 +4,8 @@
 # compiler error in the log), the log names the water in use and a
 # screenshot a few seconds into the round is kept for a look. Then the
 # fallbacks: a water shader that does not compile and an OpenGL without
-# shader programs both end in the simple water and still race. Run under xvfb-run (with -noreset: the programs come and go).
+# shader programs both end in the simple water and still race, and so does
+# the engine's software renderer on the best water setting. Run under xvfb-run (with -noreset: the programs come and go).
 # usage: e2e_water.sh GAME_DIR OUT_DIR
 set -u
 game_src=$1; out=$2
@@ -79,6 +80,15 @@ cp "$work/water_ps.glsl" shaders/water_ps.glsl
 if race no-programs 0 "render_system = opengl\nwater = reflectall\n" MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_program; then
     grep -q "^Shader support: off." log.txt || fail no-programs "shader support without vertex programs"
     grep -q "^Water: " log.txt && fail no-programs "shader water without shaders"
+fi
+
+# The software renderer has no shaders: the simple water, and still a race.
+if race software 1 "render_system = direct3d8\nwater = reflectall\n"; then
+    grep -q "irr: Using renderer: OpenGL" log.txt && fail software "not the software renderer"
+    grep -q "^Water: " log.txt && fail software "shader water on the software renderer"
+    # The water below the boats is water, not a white sheet of particles.
+    white=$(convert "$out/water_software.png" -crop 800x250+0+300 -colorspace gray -threshold 92% -format "%[fx:mean]" info:)
+    awk -v w="$white" 'BEGIN { exit !(w < 0.1) }' || fail software "the lake is white (share $white)"
 fi
 
 rm -f "$out"/water_{broken-shader,no-programs}.png

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -48,7 +51,8 @@ protected:
         hostEvents().masterVolume = [this](float v) { volumes.push_back({"master", v}); };
         hostEvents().soundVolume = [this](const std::string& s, float v) { volumes.push_back({s, v}); };
         logPath = ::testing::TempDir() + "feeder_log_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                  std::to_string(getpid()) + ".txt";
         std::remove(logPath.c_str());  // a log left by an earlier run is not this one's
         resetLogForTests(logPath.c_str());
         setFeedbackDisplay(&display);
@@ -67,9 +71,19 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // A folder of this process's own: ctest runs the cases side by side.
+    static const std::string& folder()
+    {
+        static const std::string path = [] {
+            const std::string p = ::testing::TempDir() + "feeder_" + std::to_string(getpid()) + "/";
+            mkdir(p.c_str(), 0700);
+            return p;
+        }();
+        return path;
+    }
     std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes)
     {
-        const std::string path = ::testing::TempDir() + name;
+        const std::string path = folder() + name;
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);

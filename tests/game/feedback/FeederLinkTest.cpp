@@ -555,7 +555,7 @@ TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
 // the host (not the recording), and the host that comes takes over.
 TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
 {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = folder();
     writeFile("hovex_data.bin", {145, 0, 160, 10, 160, 20});
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
     const std::uint16_t port = freePort();

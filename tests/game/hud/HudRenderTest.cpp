@@ -5,6 +5,8 @@
 
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
+#include "hud/NitroTank.h"
+#include "core/Log.h"
 #include "core/Round.h"
 
 #include <irrlicht.h>
@@ -12,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace kelvane;
 using namespace irr;
@@ -137,6 +143,126 @@ TEST_F(HudRenderTest, BarsShowTheirValuesAgainstTheThresholds)
     // The side bar's empty part shows the sky; its last 32 pixels are drawn.
     EXPECT_NE(low->getPixel((left.left + left.right) / 2, left.bottom - 20), lake);
     low->drop();
+}
+
+// The names of the pictures drawn, in order.
+class NamingPainter : public HUDPainter {
+public:
+    void drawPicture(video::ITexture* texture, int, int, int, int) override
+    {
+        drawn.push_back(texture->getName().getPath().c_str());
+    }
+    void drawGradient(const hud::PixelRect&, video::SColor, video::SColor) override {}
+    void drawText(gui::IGUIFont*, const wchar_t*, const hud::PixelRect&, video::SColor) override {}
+    std::vector<std::string> drawn;
+};
+
+// A copy of the game folder's nitro pictures in a folder of this process's
+// own, which the engine's file system then reads; a case takes pictures away.
+class NitroPictures : public HudRenderTest {
+protected:
+    void SetUp() override
+    {
+        HudRenderTest::SetUp();
+        if (IsSkipped()) return;
+        dir_ = std::filesystem::temp_directory_path() / ("kelvane-nitro-" + std::to_string(getpid()));
+        logFile_ = (dir_ / "log.txt").string();
+        std::filesystem::create_directories(dir_);
+        resetLogForTests(logFile_.c_str());
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty()) {
+            resetLogForTests(logFile_.c_str());
+            std::filesystem::remove_all(dir_);
+        }
+        HudRenderTest::TearDown();
+    }
+
+    void usePictures(const std::vector<std::string>& without)
+    {
+        namespace fs = std::filesystem;
+        fs::remove_all(dir_ / "hud");
+        fs::create_directories(dir_ / "hud");
+        for (const fs::directory_entry& e : fs::directory_iterator(fs::path(KELVANE_TEST_GAME_DIR) / "hud")) {
+            const std::string name = "hud/" + e.path().filename().string();
+            if (name.rfind("hud/nitro", 0) != 0) continue;
+            bool skip = false;
+            for (const std::string& w : without) skip = skip || w == name;
+            if (!skip) fs::copy_file(e.path(), dir_ / name);
+        }
+        device_->getVideoDriver()->removeAllTextures();
+        device_->getFileSystem()->changeWorkingDirectoryTo(dir_.c_str());
+    }
+
+    std::string log() const
+    {
+        std::ifstream in(logFile_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path dir_;
+    std::string logFile_;
+};
+
+TEST_F(NitroPictures, WithoutAnyOfItsFivePicturesTheTankCountsButIsNeverDrawn)
+{
+    HUDOverlay& hud = createHud();
+    const char* const pictures[] = {"", "hud/nitro-back.png", "hud/nitro-front.png", "hud/nitro-mask.png",
+                                    "hud/nitro-contents.png", "hud/nitro-contents-full.png"};
+    for (const char* missing : pictures) {
+        SCOPED_TRACE(*missing ? missing : "all there");
+        usePictures({missing});
+        const std::size_t logged = log().size();
+        auto painter = std::make_shared<NamingPainter>();
+        NitroTank tank(device_->getVideoDriver(), hud.rightBar(), painter);
+        const bool whole = !*missing;
+        EXPECT_EQ(tank.ready(), whole);
+        EXPECT_EQ(log().find("Error preparing nitro tank.\n", logged) != std::string::npos, !whole);
+        tank.addTicks(30);
+        EXPECT_TRUE(tank.isFull()) << "the tank counts all the same";
+        tank.update(0.025f);
+        EXPECT_EQ(painter->drawn.size(), whole ? 3u : 0u);
+        // A ramp's boost uses it up in five seconds, seen or not; then the
+        // time limit drops what is not a full tank.
+        tank.beginEmptying();
+        for (int i = 0; i < 210; ++i) tank.update(0.025f);
+        EXPECT_FALSE(tank.isFull());
+        EXPECT_EQ(tank.count().ticks, 0u);
+        tank.addTicks(10);
+        for (int i = 0; i < 110; ++i) tank.update(0.025f);
+        EXPECT_EQ(tank.count().ticks, 0u) << "dropped after 2.5 s without a reward";
+        if (video::ITexture* liquid = device_->getVideoDriver()->findTexture("nitro_rendered")) {
+            EXPECT_FALSE(liquid->hasMipMaps()) << "written every frame and drawn 1:1: no mip levels to rebuild";
+        }
+    }
+}
+
+TEST_F(NitroPictures, AMissingBannerFrameLeavesItAndTheLaterOnesUndrawnButTheBannerFlies)
+{
+    struct Case {
+        int missing;  // 1..15, 0 none
+        int loaded;
+    };
+    for (const Case c : {Case{0, 15}, Case{1, 0}, Case{5, 4}, Case{15, 14}}) {
+        SCOPED_TRACE(c.missing);
+        usePictures({c.missing ? "hud/nitro" + std::to_string(c.missing) + ".png" : ""});
+        auto painter = std::make_shared<NamingPainter>();
+        NitroBanner banner(device_->getVideoDriver(), painter);
+        EXPECT_EQ(banner.framesLoaded(), c.loaded);
+        banner.start();
+        int steps = 0;
+        for (; steps < 400 && (steps == 0 || banner.flight().active); ++steps) banner.update(0.01f);
+        EXPECT_FALSE(banner.flight().active) << "in, frames, out";
+        std::vector<std::string> frames;
+        for (const std::string& name : painter->drawn)
+            if (frames.empty() || frames.back() != name) frames.push_back(name);
+        EXPECT_EQ(static_cast<int>(frames.size()), std::min(c.loaded, 15));
+        for (const std::string& name : frames)
+            EXPECT_LT(std::stoi(name.substr(name.find("nitroBoost") + 10)), c.missing ? c.missing : 16) << name;
+    }
 }
 
 } // namespace

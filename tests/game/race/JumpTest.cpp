@@ -6,11 +6,17 @@
 #include "race/Boat.h"
 #include "race/JumpAnimator.h"
 #include "race/RaceRamps.h"
+#include "race/RaceHud.h"
 #include "race/RampAnimator.h"
+#include "race/CSplineSceneNode.h"
+#include "race/SplineAnimator.h"
 #include "race/ResultsScreenAnimator.h"
 #include "RaceFixture.h"
 
 #include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -217,6 +223,95 @@ TEST_F(JumpTest, TheRampRisesHoldsAndSinksThenLeavesTheScene)
     }
     EXPECT_EQ(ramp->getParent(), nullptr) << "deleted after the frame";
     ramp->drop();
+}
+
+// A HUD whose tank is full until a ramp empties it.
+struct TankHud : kelvane::RaceHud {
+    void setBarClients(kelvane::NumberFeederClient*, kelvane::NumberFeederClient*,
+                       kelvane::NumberFeederClient*) override
+    {
+    }
+    void forgetBarClient(const kelvane::NumberFeederClient*) override {}
+    void setBoatColour(int) override {}
+    bool nitroFull() const override { return !emptying; }
+    void startNitroBanner() override {}
+    void beginNitroEmptying() override { emptying = true; }
+    bool emptying = false;
+};
+
+TEST_F(JumpTest, PlacingARampRaisesItOnThePathWithItsLookAndSendsTheBoatOverIt)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool mesh, texture;
+    };
+    const Case cases[] = {{"the generated ramp", true, true},
+                          {"no ramp texture", true, false},
+                          {"no ramp model", false, true}};
+    writeFile("path.ase", circleAse(300, 32));
+    auto* spline = new kelvane::CSplineSceneNode(smgr_->getRootSceneNode(), smgr_, -1, device_);
+    spline->drop();
+    spline->setFileName("path.ase");
+    auto* path = new kelvane::SplineAnimator(0, 60, core::vector3df(0, 0, 0), smgr_);
+    fs::create_directories("materials");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        smgr_->getMeshCache()->clear();
+        smgr_->getVideoDriver()->removeAllTextures();
+        fs::remove("models/ramp.3ds");
+        fs::remove("materials/rampflat.png");
+        if (c.mesh) fs::copy_file(KELVANE_GAME_DIR "/models/ramp.3ds", "models/ramp.3ds");
+        if (c.texture) fs::copy_file(KELVANE_GAME_DIR "/materials/rampflat.png", "materials/rampflat.png");
+        TankHud hud;
+        std::vector<scene::IMeshSceneNode*> looked;
+        kelvane::RaceRamps ramps(&hud, [&](scene::IMeshSceneNode* ramp) { looked.push_back(ramp); });
+        ASSERT_TRUE(ramps.nitroFull());
+
+        ramps.placeRamp(*path, boat_, 2000);
+        EXPECT_TRUE(hud.emptying) << "the tank empties whatever becomes of the ramp";
+        EXPECT_FALSE(ramps.nitroFull());
+        scene::ISceneNode* node = smgr_->getSceneNodeFromId(kelvane::fourCC("RAMP"));
+        EXPECT_EQ(!boat_->getAnimators().empty(), c.mesh) << "the jump";
+        EXPECT_EQ(boat_->motion().boosting, c.mesh);
+        if (!c.mesh) {
+            EXPECT_EQ(node, nullptr);
+            EXPECT_TRUE(looked.empty());
+            // Asked again every frame while the tank is full or every ramp is
+            // on: the missing model is looked for once, not once a frame.
+            struct MeshLog : IEventReceiver {
+                bool OnEvent(const SEvent& e) override
+                {
+                    if (e.EventType == EET_LOG_TEXT_EVENT && std::strstr(e.LogEvent.Text, "ramp.3ds")) ++lines;
+                    return true;
+                }
+                int lines = 0;
+            } meshLog;
+            device_->setEventReceiver(&meshLog);
+            for (int i = 0; i < 5; ++i) ramps.placeRamp(*path, boat_, 2000 + 25 * i);
+            device_->setEventReceiver(nullptr);
+            EXPECT_EQ(meshLog.lines, 0);
+            continue;
+        }
+        ASSERT_NE(node, nullptr);
+        auto* ramp = static_cast<scene::IMeshSceneNode*>(node);
+        EXPECT_EQ(looked, (std::vector<scene::IMeshSceneNode*>{ramp}));
+        EXPECT_EQ(ramp->getParent(), smgr_->getRootSceneNode());
+        const core::vector3df a = path->pathPointAt(2000);
+        core::vector3df d = path->pathPointAt(2250) - a;
+        EXPECT_EQ(ramp->getPosition(), core::vector3df(a.X, -100, a.Z));
+        EXPECT_FLOAT_EQ(ramp->getRotation().Y, kelvane::rampYaw(d.X, d.Z));
+        EXPECT_EQ(ramp->getScale(), core::vector3df(1.2f, 0.5f, 0.4f));
+        EXPECT_NE(ramp->getTriangleSelector(), nullptr);
+        video::ITexture* texture = ramp->getMaterial(0).getTexture(0);
+        EXPECT_EQ(texture != nullptr, c.texture);
+        EXPECT_EQ(ramp->getAnimators().size(), 1u) << "it rises";
+
+        ramp->remove();
+        boat_->removeAnimators();
+        boat_->endBoost();
+    }
+    path->drop();
 }
 
 TEST(ResultsPan, EasesOutAndInHalfWayAtHalfTimeAndHoldsTheEnd)

@@ -3,8 +3,9 @@
 # target channel high, under the caller's X server (xvfb-run): the ticks
 # fill the tank, a full tank plays the banner and raises a ramp, the boat
 # jumps it and splashes down, and the round's end shows the results, which
-# stay up while the next course loads. Screenshots of the tank, the banner
-# and the results stay in OUT_DIR.
+# stay up while the next course loads. Screenshots of the tank, the banner,
+# the boat in the air (the last but one shot before the splash) and the results
+# stay in OUT_DIR.
 # usage: reward_e2e.sh GAME_DIR OUT_DIR
 set -u
 game=$1; out=$2
@@ -28,7 +29,15 @@ ok=1
 wait_for "add tick (12/30)" 200 && shot tank || ok=0
 wait_for "Nitro: Begin emptying." 300 && { sleep 0.3; shot banner; } || ok=0
 wait_for "Playing sound from cache: ramp_up.wav" 20 || ok=0
-wait_for "Playing sound from cache: splash01.wav" 150 || ok=0
+# Shots until the splash: the last ones before it show the boat in the air.
+n=0
+for _ in $(seq 150); do
+    grep -q "Playing sound from cache: splash01.wav" log.txt && break
+    shot "jump$((n % 4))"; n=$((n + 1)); sleep 0.1
+done
+wait_for "Playing sound from cache: splash01.wav" 10 || ok=0
+[ "$n" -ge 2 ] && cp "$out/reward_jump$(((n - 2) % 4)).png" "$out/reward_air.png"
+rm -f "$out"/reward_jump?.png
 wait_for "^Race: " 200 && { sleep 2.5; shot results; } || ok=0
 wait_for "Load level #" 100 || ok=0
 wait "$game_pid"; game_rc=$?

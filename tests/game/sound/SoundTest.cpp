@@ -112,7 +112,8 @@ protected:
     {
         // One log per test: ctest runs the tests as parallel processes.
         logPath_ = ::testing::TempDir() + "sound_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_log.txt";
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(getpid()) + "_log.txt";
         std::remove(logPath_.c_str());
         resetLogForTests(logPath_.c_str());
         device_ = irr::createDevice(irr::video::EDT_NULL);
@@ -541,6 +542,24 @@ TEST_F(SoundFixture, WhileMutedNothingStartsButStopsStillWork)
     setSoundSetting(false);
     round().effectsMuted = false;
     EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1) << "the setting off also mutes";
+}
+
+TEST_F(SoundFixture, TheUnmutedCallPlaysThroughTheRoundsMuteButNotWithTheSettingOff)
+{
+    openWithCapture();
+    addWav("results.wav");
+    round().effectsMuted = true;
+    EXPECT_EQ(playSound("results.wav", 0, 0.f), -1);
+    const int channel = playUnmutedSound("results.wav", 0, 0.f);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(isSoundPlaying("results.wav"));
+    EXPECT_EQ(soundUseCount("results.wav"), 1u);
+    EXPECT_NE(logText().find("Playing sound: results.wav\n"), std::string::npos);
+
+    stopSound("results.wav", 0.f);
+    setSoundSetting(false);
+    EXPECT_EQ(playUnmutedSound("results.wav", 0, 0.f), -1);
+    EXPECT_FALSE(isSoundPlaying("results.wav"));
 }
 
 // ---- Volumes ----

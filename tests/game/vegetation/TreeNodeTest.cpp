@@ -203,5 +203,41 @@ TEST_F(TreeNodeTest, LeafQuadsTurnOnlyWhenTheCameraMovedFarEnough)
     leaves->drop();
 }
 
+// A leaf facing the light gets three quarters of its colour, one facing
+// away none; a directional light (whose engine record has no position) lights
+// every tree from the same side, wherever it stands.
+TEST_F(TreeNodeTest, LeavesAreTintedByTheDirectionTowardsTheFirstLight)
+{
+    video::SLight point;
+    point.Type = video::ELT_POINT;
+    point.Position = core::vector3df(0, 1e9f, 0);
+    video::SLight sun;
+    sun.Type = video::ELT_DIRECTIONAL;
+    sun.Direction = core::vector3df(0, -1, 0);
+    const struct {
+        const char* what;
+        video::SLight light;
+    } cases[] = {{"point light high above", point}, {"sun overhead", sun}};
+    video::IVideoDriver* driver = smgr->getVideoDriver();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->deleteAllDynamicLights();
+        driver->addDynamicLight(c.light);
+        for (float x : {-500.f, 500.f}) {
+            auto* leaves = new CBillboardGroupSceneNode(smgr->getRootSceneNode(), smgr, -1, core::vector3df(x, 0, 0));
+            leaves->addLeaf(core::vector3df(0, 10, 0), core::dimension2df(4, 4), 0, video::SColor(255, 200, 100, 40));
+            leaves->addLeaf(core::vector3df(0, -10, 0), core::dimension2df(4, 4), 0, video::SColor(128, 200, 100, 40));
+            leaves->updateAbsolutePosition();
+            leaves->OnRegisterSceneNode();
+            const auto& v = leaves->buffer().Vertices;
+            EXPECT_EQ(v[0].Color, video::SColor(255, 150, 75, 30)) << "top leaf at x " << x;
+            EXPECT_EQ(v[3].Color, video::SColor(255, 150, 75, 30));
+            EXPECT_EQ(v[4].Color, video::SColor(128, 0, 0, 0)) << "bottom leaf at x " << x;
+            leaves->remove();
+            leaves->drop();
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvane

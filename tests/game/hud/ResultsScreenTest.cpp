@@ -1,0 +1,178 @@
+// The results screen on the null device from the game folder's fonts, blips
+// and sound: what it draws when pictures or fonts are missing, and the
+// newest round's sound while the round's end has muted the race's effects.
+// Sound runs on SDL's dummy audio driver.
+
+#include "core/Log.h"
+#include "core/Round.h"
+#include "engine/EngineContext.h"
+#include "hud/ResultsScreen.h"
+#include "sound/Sound.h"
+#include "sound/SoundQueries.h"
+
+#include <irrlicht.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace irr;
+
+namespace {
+
+struct Drawn {
+    std::string texture;  // empty for a line
+    core::position2di at;
+};
+
+class RecordingCanvas : public kelvane::Canvas2D {
+public:
+    void drawImage(video::ITexture* texture, const core::recti&, const core::position2di& at,
+                   video::SColor) override
+    {
+        drawn.push_back({texture->getName().getPath().c_str(), at});
+    }
+    void drawLine(const core::position2di& from, const core::position2di&, video::SColor) override
+    {
+        drawn.push_back({"", from});
+    }
+    int pictures(const std::string& part) const
+    {
+        int n = 0;
+        for (const Drawn& d : drawn) n += !d.texture.empty() && d.texture.find(part) != std::string::npos;
+        return n;
+    }
+    int lines() const
+    {
+        int n = 0;
+        for (const Drawn& d : drawn) n += d.texture.empty();
+        return n;
+    }
+    std::vector<Drawn> drawn;
+};
+
+class ResultsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
+        ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+        ASSERT_EQ(access("hud/graphblip00.png", R_OK), 0) << "build the game's data files first";
+        logFile_ = ::testing::TempDir() + "results_log_" + std::to_string(getpid()) + ".txt";
+        kelvane::resetLogForTests(logFile_.c_str());
+        device_ = createDevice(video::EDT_NULL, core::dimension2du(800, 600));
+        ASSERT_NE(device_, nullptr);
+        kelvane::engine().set(device_);
+        kelvane::round().resetForTests();
+        kelvane::setSoundSetting(true);
+    }
+
+    void TearDown() override
+    {
+        kelvane::closeAudio();
+        kelvane::engine().set(nullptr);
+        if (device_) device_->drop();
+        kelvane::resetLogForTests(logFile_.c_str());
+        std::remove(logFile_.c_str());
+        if (chdir(oldDir_.c_str()) != 0) return;
+    }
+
+    // The round's end as the frame loop sees it: results up, effects muted.
+    static void endRoundWith(unsigned rounds, std::uint32_t score)
+    {
+        kelvane::Round& r = kelvane::round();
+        r.state = kelvane::RoundState::Results;
+        r.effectsMuted = true;
+        r.roundsPlayed = static_cast<std::uint8_t>(rounds);
+        r.roundScore = score;
+    }
+
+    IrrlichtDevice* device_ = nullptr;
+    std::string oldDir_, logFile_;
+};
+
+TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(kelvane::openAudio());
+    kelvane::ResultsScreen screen;
+    endRoundWith(1, 12);
+    RecordingCanvas canvas;
+    screen.draw(canvas, 0.02f);
+    EXPECT_EQ(screen.graph().points[0].mode, kelvane::results::GraphPoint::Full);
+    EXPECT_TRUE(kelvane::isSoundPlaying("results.wav"));
+
+    // Once for the round: the blip's long animation comes round again and
+    // again while the results wait for the next start, the sound does not.
+    kelvane::stopSound("results.wav", 0.f);
+    for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 1u);
+
+    endRoundWith(2, 20);
+    screen.draw(canvas, 0.02f);
+    for (int i = 0; i < 300 && !kelvane::isSoundPlaying("results.wav"); ++i) screen.draw(canvas, 0.02f);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 2u) << "the next round's results";
+
+    kelvane::setSoundSetting(false);
+    kelvane::stopSound("results.wav", 0.f);
+    endRoundWith(3, 20);
+    for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
+    EXPECT_FALSE(kelvane::isSoundPlaying("results.wav")) << "the sound setting off keeps it silent";
+}
+
+TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
+{
+    struct Case {
+        const char* name;
+        std::set<std::string> missing;
+        bool text, axisLabels;
+        int blips;  // blips drawn for two points at frame 0 (picture 00)
+    };
+    const Case cases[] = {
+        {"everything there", {}, true, true, 2},
+        {"no results font", {"trebuchet24.xml"}, false, true, 2},
+        {"no axis font", {"trebuchet16.xml"}, true, false, 2},
+        {"no fonts at all", {"trebuchet24.xml", "trebuchet16.xml"}, false, false, 2},
+        {"blip 00 missing", {"hud/graphblip00.png"}, true, true, 0},
+        {"blip 01 missing", {"hud/graphblip01.png"}, true, true, 2},
+        {"every blip missing",
+         {"hud/graphblip00.png", "hud/graphblip01.png", "hud/graphblip02.png", "hud/graphblip03.png",
+          "hud/graphblip04.png", "hud/graphblip05.png", "hud/graphblip06.png", "hud/graphblip07.png"},
+         true, true, 0},
+    };
+    for (const Case& c : cases) {
+        kelvane::HUDResources resources = kelvane::HUDResources::fromEngine();
+        auto texture = resources.texture;
+        auto font = resources.font;
+        resources.texture = [&](const io::path& name) -> video::ITexture* {
+            return c.missing.count(name.c_str()) ? nullptr : texture(name);
+        };
+        resources.font = [&](const io::path& name) -> gui::IGUIFont* {
+            return c.missing.count(name.c_str()) ? nullptr : font(name);
+        };
+        kelvane::ResultsScreen screen(resources);
+        EXPECT_EQ(screen.hasFont(), c.text) << c.name;
+        kelvane::round().resetForTests();
+        endRoundWith(2, 30);
+        RecordingCanvas canvas;
+        screen.draw(canvas, 0.001f);
+
+        EXPECT_EQ(canvas.pictures("hud/graphblip"), c.blips) << c.name;
+        // Axes (3 x 2) and the five strands between the two points.
+        EXPECT_EQ(canvas.lines(), 11) << c.name;
+        int glyphs = 0, axisGlyphs = 0;
+        for (const Drawn& d : canvas.drawn) {
+            if (d.texture.find("trebuchet24") != std::string::npos) ++glyphs;
+            if (d.texture.find("trebuchet16") != std::string::npos) ++axisGlyphs;
+        }
+        EXPECT_EQ(glyphs > 0, c.text) << c.name;
+        EXPECT_EQ(axisGlyphs > 0, c.axisLabels) << c.name;
+    }
+}
+
+} // namespace
