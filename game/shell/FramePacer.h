@@ -29,7 +29,6 @@ public:
     // the frame's delta in seconds of engine timer time.
     float beginFrame();
     std::uint32_t lastDeltaMs() const { return lastDeltaMs_; }
-    std::uint32_t intervalUs() const { return interval_; }
 
 private:
     irr::ITimer* timer_;
