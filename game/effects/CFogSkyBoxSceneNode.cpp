@@ -62,8 +62,24 @@ void CFogSkyBoxSceneNode::buildVertices(f32 o)
 
 void CFogSkyBoxSceneNode::OnRegisterSceneNode()
 {
-    if (IsVisible) SceneManager->registerNodeForRendering(this, scene::ESNRP_SKY_BOX);
+    if (IsVisible) {
+        // Seen through a perspective camera the sky is drawn after the opaque
+        // scene (the scene manager's pass after the solid one; the game has no
+        // stencil shadows) and only where nothing was drawn, so each pixel is
+        // shaded once. The orthographic picture covers the screen and goes first.
+        const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+        const bool perspective = camera && !camera->isOrthogonal();
+        SceneManager->registerNodeForRendering(this, perspective ? scene::ESNRP_SHADOW : scene::ESNRP_SKY_BOX);
+    }
     ISceneNode::OnRegisterSceneNode();
+}
+
+core::matrix4 CFogSkyBoxSceneNode::farPlaneProjection(const core::matrix4& projection)
+{
+    // Clip z equal to clip w puts every vertex at depth 1, the cleared depth.
+    core::matrix4 far(projection);
+    for (int row = 0; row < 4; ++row) far[row * 4 + 2] = far[row * 4 + 3];
+    return far;
 }
 
 int CFogSkyBoxSceneNode::faceForOrthographicView(const core::vector3df& look)
@@ -84,10 +100,18 @@ void CFogSkyBoxSceneNode::render()
         core::matrix4 world(AbsoluteTransformation);
         world.setTranslation(camera->getAbsolutePosition());
         driver->setTransform(video::ETS_WORLD, world);
+        const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
+        driver->setTransform(video::ETS_PROJECTION, farPlaneProjection(projection));
         for (int f = 0; f < FaceCount; ++f) {
-            driver->setMaterial(materials_[f]);
+            // Drawn at the far plane and tested against what the scene left
+            // there, without writing depth.
+            video::SMaterial material(materials_[f]);
+            material.ZBuffer = video::ECFN_LESSEQUAL;
+            material.ZWriteEnable = false;
+            driver->setMaterial(material);
             driver->drawIndexedTriangleFan(&vertices_[f * 4], 4, indices_, 2);
         }
+        driver->setTransform(video::ETS_PROJECTION, projection);
         return;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A sky box whose six faces are tinted as one, so that the sky darkens with
-// the fog. Otherwise it draws like the engine's sky box: a small cube around
-// the camera before everything else, without depth test or depth writes.
+// the fog. Otherwise it looks like the engine's sky box, a small cube around
+// the camera without depth writes; it is drawn after the opaque scene at the
+// far plane, so only the sky that shows is shaded.
 
 #include "core/FourCC.h"
 #include "effects/ICompatSceneNode.h"
@@ -34,6 +35,8 @@ public:
     const irr::video::S3DVertex* faceVertices(int face) const { return &vertices_[face * 4]; }
     // The face an orthographic camera looking along `look` shows.
     static int faceForOrthographicView(const irr::core::vector3df& look);
+    // The projection that draws the cube at the far plane.
+    static irr::core::matrix4 farPlaneProjection(const irr::core::matrix4& projection);
 
 private:
     void buildVertices(irr::f32 texelOffset);

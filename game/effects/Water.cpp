@@ -57,7 +57,28 @@ void renderTree(scene::ISceneNode* node)
     for (scene::ISceneNode* child : node->getChildren()) renderTree(child);
 }
 
+// Whether renderTree would draw anything see-through for the node.
+bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver)
+{
+    if (!node->isVisible()) return false;
+    for (u32 i = 0; i < node->getMaterialCount(); ++i) {
+        const video::SMaterial& material = node->getMaterial(i);
+        const video::IMaterialRenderer* renderer = driver->getMaterialRenderer(material.MaterialType);
+        if (material.isTransparent() || (renderer && renderer->isTransparent())) return true;
+    }
+    for (scene::ISceneNode* child : node->getChildren())
+        if (drawsTransparent(child, driver)) return true;
+    return false;
+}
+
 } // namespace
+
+std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVideoDriver* driver)
+{
+    std::size_t n = 0;
+    while (n < order.size() && !drawsTransparent(order[n], driver)) ++n;
+    return n;
+}
 
 WaterModule::WaterModule(IShader& shader, int quality) : shader_(shader), quality_(quality) {}
 
@@ -300,9 +321,15 @@ void WaterModule::drawPass(bool wholeScene, const core::plane3df& keep)
     for (scene::ISceneNode* light : lights)
         if (light->isVisible()) light->render();
 
-    // The sky is the background of both images: drawn around the camera
-    // (below the surface for the mirror camera), so before the clip plane.
-    clip.enable(0, false);
+    // What the pass draws, in order.
+    NodeList order;
+    if (wholeScene) {
+        for (scene::ISceneNode* child : root->getChildren()) order.push_back(child);
+    } else {
+        for (scene::ISceneNode* node : reflected_)
+            if (!isSky(node)) order.push_back(node);
+        findNodesById(kRampId, order, root);
+    }
     NodeList skies;
     if (wholeScene) {
         findNodesByType(scene::ESNT_SKY_BOX, skies, root);
@@ -311,18 +338,21 @@ void WaterModule::drawPass(bool wholeScene, const core::plane3df& keep)
         for (scene::ISceneNode* node : reflected_)
             if (isSky(node)) skies.push_back(node);
     }
+
+    // The sky is the background of both images, drawn around the camera
+    // (below the surface for the mirror camera) without the clip plane. It
+    // goes in at the far plane after the opaque nodes at the head of the
+    // pass and before the first one with anything see-through in it (the
+    // boats' spray), so only the sky that shows is shaded and the picture is
+    // the one the sky drawn first would give.
+    const std::size_t head = opaqueHead(order, driver);
+    clip.set(0, keep, true);
+    for (std::size_t i = 0; i < head; ++i) renderTree(order[i]);
+    clip.enable(0, false);
     for (scene::ISceneNode* sky : skies)
         if (sky->isVisible()) sky->render();
-
     clip.set(0, keep, true);
-    if (wholeScene) {
-        for (scene::ISceneNode* child : root->getChildren()) renderTree(child);
-        return;
-    }
-    for (scene::ISceneNode* node : reflected_) renderTree(node);
-    NodeList ramps;
-    findNodesById(kRampId, ramps, root);
-    for (scene::ISceneNode* ramp : ramps) renderTree(ramp);
+    for (std::size_t i = head; i < order.size(); ++i) renderTree(order[i]);
 }
 
 } // namespace kelvane

@@ -17,6 +17,10 @@ namespace kelvane {
 class IShader;
 class WaterSceneNode;
 
+// How many nodes at the head of a water pass's order draw nothing
+// see-through in their visible subtrees; the pass's sky goes in after them.
+std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver);
+
 // The water quality words' indices.
 enum WaterQuality : int { kWaterSimple = 0, kWaterNoReflect = 1, kWaterReflectSome = 2, kWaterReflectAll = 3 };
 

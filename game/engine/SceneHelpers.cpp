@@ -92,4 +92,20 @@ void ClipPlaneTable::reset()
     for (int i = 0; i < kPlanes; ++i) enable(i, false);
 }
 
+int markStaticMeshes(irr::scene::ISceneNode* start)
+{
+    if (!start) return 0;
+    int marked = 0;
+    if (start->getType() == irr::scene::ESNT_MESH) {
+        irr::scene::IMesh* mesh = static_cast<irr::scene::IMeshSceneNode*>(start)->getMesh();
+        if (mesh && mesh->getMeshBufferCount() > 0 &&
+            mesh->getMeshBuffer(0)->getHardwareMappingHint_Vertex() != irr::scene::EHM_STATIC) {
+            mesh->setHardwareMappingHint(irr::scene::EHM_STATIC);
+            ++marked;
+        }
+    }
+    for (irr::scene::ISceneNode* child : start->getChildren()) marked += markStaticMeshes(child);
+    return marked;
+}
+
 } // namespace kelvane

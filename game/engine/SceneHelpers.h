@@ -17,6 +17,10 @@ void findNodesByType(irr::scene::ESCENE_NODE_TYPE type, NodeList& out,
                      irr::scene::ISceneNode* start = nullptr);
 // The first match, or nullptr.
 irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start = nullptr);
+// Marks the meshes of the mesh nodes under `start` (and `start` itself) as
+// static, so that the driver keeps them in buffer objects instead of
+// sending their vertices every frame; returns how many meshes it marked.
+int markStaticMeshes(irr::scene::ISceneNode* start);
 
 class ClipPlaneTable {
 public:

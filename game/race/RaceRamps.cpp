@@ -1,6 +1,7 @@
 #include "race/RaceRamps.h"
 
 #include "core/FourCC.h"
+#include "engine/SceneHelpers.h"
 #include "race/Boat.h"
 #include "race/JumpAnimator.h"
 #include "race/RaceHud.h"
@@ -55,6 +56,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
         smgr->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), smgr->getRootSceneNode(), fourCC("RAMP"),
                                core::vector3df(a.X, kSunkY, a.Z), core::vector3df(0, rampYaw(d.X, d.Z), 0), kRampScale);
     if (!ramp) return;
+    markStaticMeshes(ramp);
     ramp->setMaterialTexture(0, smgr->getVideoDriver()->getTexture("materials/rampflat.png"));
     if (look_) look_(ramp);
     scene::ITriangleSelector* selector =

@@ -102,6 +102,7 @@ void Game::run()
     }
     if (link_) link_->goodbye();
     destroyGameServices(services_);
+    courseCaches_.release();
     courses_.setModules(nullptr);
     courses_.setLoadingOverlay(nullptr);
     closeAudio();
@@ -174,13 +175,18 @@ void Game::loadCourse(int courseIndex)
     for (int index = courseIndex;; index = -1) {
         services_.modules.beforeLoad();
         engine().sceneManager()->clear();
+        courseCaches_.startLoad(engine().sceneManager()->getMeshCache(), engine().driver());
         const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
         if (entry < 0) {
             showMessage("Error: could not load track.");
             break;
         }
         logPrint("Load level #%d.\n", entry);
-        if (courses_.loadCourse(entry) || quitRequested()) break;
+        const bool loaded = courses_.loadCourse(entry);
+        markStaticMeshes(engine().sceneManager()->getRootSceneNode());
+        courseCaches_.endLoad(engine().sceneManager()->getRootSceneNode(), engine().sceneManager()->getMeshCache(),
+                              engine().driver());
+        if (loaded || quitRequested()) break;
         std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
         name.resize(name.size() - 4);  // ".cfg"
         notice_ = "Course " + name + " could not be loaded.";

@@ -3,6 +3,7 @@
 // step of core/Round.h, whose effects the loop carries out here.
 
 #include "core/Round.h"
+#include "engine/CourseCaches.h"
 #include "shell/CourseLoader.h"
 #include "shell/FramePacer.h"
 #include "shell/GameModules.h"
@@ -62,6 +63,7 @@ private:
     void drawFadeOverlay();
 
     CourseLoader courses_;
+    CourseCaches courseCaches_;  // the current course's meshes and textures
     GameServices services_;
     HostLink* link_ = nullptr;
     EventHandler* events_ = nullptr;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace irr;
 using kelvane::CFogSkyBoxSceneNode;
 
@@ -119,15 +122,102 @@ TEST_F(FogSkyBoxTest, VertexColourTintsTheWholeSkyAndKeepsTheTextures)
     front->drop();
 }
 
-TEST_F(FogSkyBoxTest, DrawnInTheSkyPassAroundThePerspectiveCamera)
+namespace {
+
+// Notes the order in which the scene manager draws its nodes.
+class OrderNode : public scene::ISceneNode {
+public:
+    OrderNode(scene::ISceneManager* smgr, std::vector<std::string>& order, const char* name,
+              scene::E_SCENE_NODE_RENDER_PASS pass)
+        : ISceneNode(smgr->getRootSceneNode(), smgr), order_(order), pass_(pass)
+    {
+        setName(name);
+        setAutomaticCulling(scene::EAC_OFF);
+    }
+    void OnRegisterSceneNode() override
+    {
+        SceneManager->registerNodeForRendering(this, pass_);
+        ISceneNode::OnRegisterSceneNode();
+    }
+    void render() override { order_.push_back(getName()); }
+    const core::aabbox3d<f32>& getBoundingBox() const override { return box_; }
+
+private:
+    std::vector<std::string>& order_;
+    scene::E_SCENE_NODE_RENDER_PASS pass_;
+    core::aabbox3d<f32> box_{0, 0, 0, 0, 0, 0};
+};
+
+class OrderedSky : public CFogSkyBoxSceneNode {
+public:
+    OrderedSky(scene::ISceneManager* smgr, std::vector<std::string>& order)
+        : CFogSkyBoxSceneNode(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, smgr->getRootSceneNode(), smgr,
+                              -1),
+          order_(order)
+    {
+    }
+    void render() override
+    {
+        order_.push_back("sky");
+        const core::matrix4 before = SceneManager->getVideoDriver()->getTransform(video::ETS_PROJECTION);
+        CFogSkyBoxSceneNode::render();
+        projectionKept = before == SceneManager->getVideoDriver()->getTransform(video::ETS_PROJECTION);
+    }
+    bool projectionKept = false;
+
+private:
+    std::vector<std::string>& order_;
+};
+
+} // namespace
+
+TEST_F(FogSkyBoxTest, DrawnAroundThePerspectiveCameraAfterTheOpaqueSceneAndBeforeTheTransparent)
 {
-    addSky();
+    std::vector<std::string> order;
+    auto* sky = new OrderedSky(smgr_, order);
+    sky->drop();
+    for (auto* n : {new OrderNode(smgr_, order, "solid", scene::ESNRP_SOLID),
+                    new OrderNode(smgr_, order, "transparent", scene::ESNRP_TRANSPARENT),
+                    new OrderNode(smgr_, order, "effect", scene::ESNRP_TRANSPARENT_EFFECT)})
+        n->drop();
     smgr_->addCameraSceneNode(nullptr, core::vector3df(100, 5, 0), core::vector3df(0, 0, 0));
     video::IVideoDriver* driver = device_->getVideoDriver();
     driver->beginScene(true, true);
     smgr_->drawAll();
     driver->endScene();
     EXPECT_EQ(driver->getPrimitiveCountDrawn(), 12u) << "six faces of two triangles";
+    EXPECT_EQ(order, (std::vector<std::string>{"solid", "sky", "transparent", "effect"}));
+    EXPECT_TRUE(sky->projectionKept);
+}
+
+TEST_F(FogSkyBoxTest, AnOrthographicCameraStillGetsTheSkyFirst)
+{
+    std::vector<std::string> order;
+    auto* sky = new OrderedSky(smgr_, order);
+    sky->drop();
+    (new OrderNode(smgr_, order, "solid", scene::ESNRP_SOLID))->drop();
+    scene::ICameraSceneNode* camera = smgr_->addCameraSceneNode(nullptr, core::vector3df(0, 50, 0));
+    core::matrix4 ortho;
+    ortho.buildProjectionMatrixOrthoLH(100, 100, 1, 100);
+    camera->setProjectionMatrix(ortho, true);
+    smgr_->drawAll();
+    EXPECT_EQ(order, (std::vector<std::string>{"sky", "solid"}));
+}
+
+TEST_F(FogSkyBoxTest, FarPlaneProjectionPutsEveryPointAtTheFarDepth)
+{
+    core::matrix4 projection;
+    projection.buildProjectionMatrixPerspectiveFovLH(1.2f, 4.f / 3.f, 1.f, 5000.f);
+    const core::matrix4 far = CFogSkyBoxSceneNode::farPlaneProjection(projection);
+    for (const core::vector3df& p : {core::vector3df(3, -2, 10), core::vector3df(-10, 10, 10), core::vector3df(0, 0, 0.5f)}) {
+        f32 clip[4] = {p.X, p.Y, p.Z, 1.f}, plain[4] = {p.X, p.Y, p.Z, 1.f};
+        far.multiplyWith1x4Matrix(clip);
+        projection.multiplyWith1x4Matrix(plain);
+        EXPECT_EQ(clip[2], clip[3]) << "depth z/w is exactly 1";
+        EXPECT_FLOAT_EQ(clip[0], plain[0]);
+        EXPECT_FLOAT_EQ(clip[1], plain[1]);
+        EXPECT_FLOAT_EQ(clip[3], plain[3]);
+    }
 }
 
 TEST_F(FogSkyBoxTest, CloneCopiesChildrenAnimatorsAndMaterialsIntoTheGivenManager)

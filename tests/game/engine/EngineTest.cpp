@@ -106,3 +106,21 @@ TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
 }
 
 } // namespace
+
+TEST_F(NullScene, MeshNodesAnywhereUnderTheRootGetStaticBuffersOnce)
+{
+    irr::scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
+    auto* group = smgr->addEmptySceneNode();
+    auto* inner = smgr->addMeshSceneNode(cube, group);
+    smgr->addMeshSceneNode(cube, inner);  // the same mesh counts once
+    irr::scene::IMesh* other = smgr->getGeometryCreator()->createCubeMesh(irr::core::vector3df(2, 2, 2));
+    smgr->addMeshSceneNode(other);
+    EXPECT_EQ(markStaticMeshes(smgr->getRootSceneNode()), 2);
+    EXPECT_EQ(cube->getMeshBuffer(0)->getHardwareMappingHint_Vertex(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(cube->getMeshBuffer(0)->getHardwareMappingHint_Index(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(other->getMeshBuffer(0)->getHardwareMappingHint_Vertex(), irr::scene::EHM_STATIC);
+    EXPECT_EQ(markStaticMeshes(smgr->getRootSceneNode()), 0);
+    EXPECT_EQ(markStaticMeshes(nullptr), 0);
+    cube->drop();
+    other->drop();
+}

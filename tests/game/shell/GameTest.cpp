@@ -432,3 +432,75 @@ TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
 }
 
 } // namespace
+
+namespace {
+
+// A course whose ground is a mesh file of its own with a texture of its own,
+// and a buoy that every course shares.
+std::string meshNode(const std::string& name, const std::string& file)
+{
+    return "<node type=\"mesh\">\n<attributes>\n<string name=\"Name\" value=\"" + name +
+           "\" />\n<string name=\"Mesh\" value=\"terrain/" + file + ".obj\" />\n</attributes>\n<materials>\n"
+           "<attributes>\n<texture name=\"Texture1\" value=\"terrain/" + file + ".png\" />\n</attributes>\n"
+           "</materials>\n</node>\n";
+}
+
+std::string meshCourseScene(int i)
+{
+    return "<?xml version=\"1.0\"?>\n<irr_scene>\n" + meshNode("terrain", "ground" + std::to_string(i)) +
+           meshNode("buoy", "shared") + "</irr_scene>\n";
+}
+
+} // namespace
+
+TEST_F(GameFixture, CourseChangesLeaveOnlyTheCurrentCourseInTheEngineCaches)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    irr::video::IVideoDriver* driver = device_->getVideoDriver();
+    auto writeMesh = [&](const std::string& file, int shade) {
+        writeFile("terrain/" + file + ".obj", "v 0 0 0\nv " + std::to_string(shade) + " 0 1\nv 1 0 0\nf 1 2 3\n");
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(8, 8));
+        image->fill(irr::video::SColor(255, 40 * shade, 0, 0));
+        driver->writeImageToFile(image, ("terrain/" + file + ".png").c_str());
+        image->drop();
+    };
+    writeMesh("shared", 5);
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile("levels/course" + n + ".cfg", "terrain = course" + n + ".irr\n");
+        writeFile("terrain/course" + n + ".irr", meshCourseScene(i));
+        writeMesh("ground" + n, i);
+    }
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(false);
+    ASSERT_TRUE(runUntil(RoundState::Racing));
+    irr::scene::IMeshCache* meshes = device_->getSceneManager()->getMeshCache();
+    irr::scene::IAnimatedMesh* const sharedMesh = meshes->getMeshByName("terrain/shared.obj");
+    irr::video::ITexture* const sharedTexture = driver->findTexture((dir_ + "/terrain/shared.png").c_str());
+    ASSERT_TRUE(sharedMesh && sharedTexture);
+    struct Held {
+        irr::u32 meshes, textures;
+    };
+    std::vector<Held> afterChange;
+    for (int change = 1; change <= 10; ++change) {
+        const int course = change % 3;
+        requestCourse(course);
+        game->frame();
+        ASSERT_TRUE(runUntil(RoundState::Racing)) << change;
+        const std::string ground = "terrain/ground" + std::to_string(course);
+        EXPECT_TRUE(meshes->getMeshByName((ground + ".obj").c_str())) << change;
+        EXPECT_TRUE(driver->findTexture((dir_ + "/" + ground + ".png").c_str())) << change;
+        for (int other = 0; other < 3; ++other) {
+            if (other == course) continue;
+            const std::string old = "terrain/ground" + std::to_string(other);
+            EXPECT_FALSE(meshes->getMeshByName((old + ".obj").c_str())) << change << " still holds " << old;
+            EXPECT_FALSE(driver->findTexture((dir_ + "/" + old + ".png").c_str())) << change << " still holds " << old;
+        }
+        EXPECT_EQ(meshes->getMeshByName("terrain/shared.obj"), sharedMesh) << change << ": loaded once";
+        EXPECT_EQ(driver->findTexture((dir_ + "/terrain/shared.png").c_str()), sharedTexture) << change;
+        afterChange.push_back({meshes->getMeshCount(), driver->getTextureCount()});
+    }
+    EXPECT_EQ(afterChange[9].meshes, afterChange[1].meshes);
+    EXPECT_EQ(afterChange[9].textures, afterChange[1].textures);
+}
