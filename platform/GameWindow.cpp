@@ -1,6 +1,8 @@
 #include "platform/GameWindow.h"
 
 #include "platform/Monitors.h"
+#include "platform/WindowIcon.h"
+#include "platform/WindowManager.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -50,28 +52,6 @@ XVisualInfo* engineVisual(Display* d, int screen, int antiAlias)
     return nullptr;
 }
 
-bool hasStackingWindowManager(Display* d)
-{
-    // An EWMH window manager names its check window on the root, and that
-    // window names itself.
-    const Atom check = atom(d, "_NET_SUPPORTING_WM_CHECK");
-    auto readWindow = [&](Window w, Window& out) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool ok = XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                           &data) == Success &&
-                        type == XA_WINDOW && count == 1;
-        if (ok) out = *reinterpret_cast<Window*>(data);
-        if (data) XFree(data);
-        return ok;
-    };
-    Window wm = None, self = None;
-    if (!readWindow(DefaultRootWindow(d), wm)) return false;
-    return readWindow(wm, self) && self == wm;
-}
-
 } // namespace
 
 std::unique_ptr<GameWindow> GameWindow::connect()
@@ -92,12 +72,12 @@ GameWindow::~GameWindow()
 
 std::vector<Monitor> GameWindow::monitors() const { return listMonitors(display_); }
 
-bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
+bool GameWindow::create(const WindowPlacement& placement, bool openGl, int antiAlias)
 {
     Display* d = display_;
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
-    XVisualInfo* vi = engineVisual(d, screen, antiAlias);
+    XVisualInfo* vi = openGl ? engineVisual(d, screen, antiAlias) : nullptr;
     Visual* visual = vi ? vi->visual : DefaultVisual(d, screen);
     const int depth = vi ? vi->depth : DefaultDepth(d, screen);
     if (vi) XFree(vi);
@@ -116,17 +96,7 @@ bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
                             &attrs);
     if (!window_) return false;
 
-    // Fixed size at the asked position; a captioned window keeps its centre
-    // when the window manager adds the frame.
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-    size->x = r.left;
-    size->y = r.top;
-    size->width = size->min_width = size->max_width = r.width;
-    size->height = size->min_height = size->max_height = r.height;
-    size->win_gravity = placement.captioned ? CenterGravity : StaticGravity;
-    XSetWMNormalHints(d, window_, size);
-    XFree(size);
+    setNormalHints(r.left, r.top, placement.captioned ? CenterGravity : StaticGravity);
 
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
@@ -143,6 +113,12 @@ bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
 
     Atom closeBox = atom(d, "WM_DELETE_WINDOW");
     XSetWMProtocols(d, window_, &closeBox, 1);
+
+    // Shown without taking the focus from the program that has it: a user
+    // time of 0 asks an EWMH window manager not to focus the new window.
+    const long neverUsed = 0;
+    XChangeProperty(d, window_, atom(d, "_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&neverUsed), 1);
 
     const Atom type = atom(d, "_NET_WM_WINDOW_TYPE_NORMAL");
     XChangeProperty(d, window_, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
@@ -162,31 +138,76 @@ bool GameWindow::create(const WindowPlacement& placement, int antiAlias)
         XChangeProperty(d, window_, atom(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     }
+    if (placement.captioned) centreFrame();
     XSync(d, False);
-    left_ = r.left;
-    top_ = r.top;
+    left_ = placement_.rect.left;
+    top_ = placement_.rect.top;
     width_ = r.width;
     height_ = r.height;
     return true;
 }
 
+void GameWindow::setNormalHints(int left, int top, int gravity)
+{
+    // Fixed size at the asked position.
+    const ScreenRect& r = placement_.rect;
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    size->x = left;
+    size->y = top;
+    size->width = size->min_width = size->max_width = r.width;
+    size->height = size->min_height = size->max_height = r.height;
+    size->win_gravity = gravity;
+    XSetWMNormalHints(display_, window_, size);
+    XFree(size);
+}
+
+void GameWindow::centreFrame()
+{
+    // A window manager that tells the frame it will add before the window is
+    // shown gets the frame's corner to put it at (north-west gravity); any
+    // other is trusted to keep the window's centre (centre gravity).
+    FrameExtents frame;
+    if (!askFrameExtents(display_, window_, frame)) return;
+    placement_.rect = frameCentred(placement_, frame);
+    const ScreenRect& r = placement_.rect;
+    setNormalHints(r.left - frame.left, r.top - frame.top, NorthWestGravity);
+    XMoveWindow(display_, window_, r.left - frame.left, r.top - frame.top);
+}
+
 void GameWindow::adopt(void* engineDisplay)
 {
     if (!window_) return;
-    if (Display* e = static_cast<Display*>(engineDisplay)) {
-        XSelectInput(e, window_,
-                     KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                         StructureNotifyMask | ExposureMask | FocusChangeMask);
-        XFlush(e);
-    }
+    constexpr long kInput = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     Display* d = display_;
+    if (Display* e = static_cast<Display*>(engineDisplay)) {
+        XSelectInput(e, window_, kInput | StructureNotifyMask | ExposureMask | FocusChangeMask);
+        XFlush(e);
+    } else {
+        XSelectInput(d, window_, kInput | StructureNotifyMask | FocusChangeMask);
+        passInput_ = true;
+    }
+    // The engine makes a window of its own inside an outside one (never
+    // shown); this connection made none there.
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, window_, &root, &parent, &children, &count) && count > 0) engineWindow_ = children[0];
+    if (children) XFree(children);
     const ScreenRect& r = placement_.rect;
     XMapWindow(d, window_);
-    XMoveResizeWindow(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
-    if (!placement_.captioned) XRaiseWindow(d, window_);
+    // A captioned window is left where the window manager put it by its
+    // hints: asked again, a manager applies the centre gravity once more
+    // and the frame is no longer centred.
+    if (!placement_.captioned) {
+        XMoveResizeWindow(d, window_, r.left, r.top, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+        XRaiseWindow(d, window_);
+    }
     XSync(d, False);
-    readPosition();
-    moved_ = false;
+}
+
+void GameWindow::setIcon(const std::vector<std::uint32_t>& argb, unsigned width, unsigned height)
+{
+    setWindowIcon(display_, window_, argb, width, height);
 }
 
 void GameWindow::changeState(const char* state, bool on)
@@ -250,32 +271,74 @@ void GameWindow::readPosition()
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &left_, &top_, &child);
 }
 
-bool GameWindow::beingMoved()
+void GameWindow::passOn(XEvent& e)
 {
-    if (!window_) return false;
+    if (!engineWindow_) return;
+    e.xany.window = engineWindow_;
+    XSendEvent(display_, engineWindow_, False, NoEventMask, &e);
+}
+
+void GameWindow::serviceEvents()
+{
+    if (!window_) return;
     const auto now = std::chrono::steady_clock::now();
+    const Atom protocols = atom(display_, "WM_PROTOCOLS");
+    const Atom close = atom(display_, "WM_DELETE_WINDOW");
+    bool passed = false;
+    const int oldWidth = width_, oldHeight = height_;
     while (XPending(display_)) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type != ConfigureNotify || e.xconfigure.window != window_) continue;
-        const int oldLeft = left_, oldTop = top_;
-        const bool sameSize = e.xconfigure.width == width_ && e.xconfigure.height == height_;
-        width_ = e.xconfigure.width;
-        height_ = e.xconfigure.height;
-        // A window manager's own notice gives root coordinates; the server's
-        // is relative to the parent, which may be the manager's frame.
-        if (e.xconfigure.send_event) {
-            left_ = e.xconfigure.x;
-            top_ = e.xconfigure.y;
-        } else
+        if (e.xany.window != window_) continue;
+        switch (e.type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+        case FocusIn:
+        case FocusOut:
+            if (passInput_) {
+                passOn(e);
+                passed = true;
+            }
+            break;
+        case ClientMessage:
+            // The window manager's close box: the engine closes its device
+            // as for a window of its own.
+            if (e.xclient.message_type == protocols && static_cast<Atom>(e.xclient.data.l[0]) == close) {
+                passOn(e);
+                passed = true;
+            }
+            break;
+        case ConfigureNotify:
+            width_ = e.xconfigure.width;
+            height_ = e.xconfigure.height;
+            break;
+        case MapNotify:
+            // Where the window manager (reparenting it first) put it.
+            shown_ = true;
             readPosition();
-        if (sameSize && (left_ != oldLeft || top_ != oldTop)) {
-            lastMove_ = now;
-            moved_ = true;
+            break;
+        default:
+            break;
         }
     }
-    if (moved_ && now - lastMove_ >= kMoveSettle) moved_ = false;
-    return moved_;
+    if (passed) XFlush(display_);
+    if (!shown_) return;
+    // Asked rather than told: a window manager moving its frame need not
+    // tell the window inside until the drop.
+    const int oldLeft = left_, oldTop = top_;
+    readPosition();
+    if (width_ == oldWidth && height_ == oldHeight && (left_ != oldLeft || top_ != oldTop)) {
+        lastMove_ = now;
+        moved_ = true;
+    }
+}
+
+bool GameWindow::beingMoved() const
+{
+    return moved_ && std::chrono::steady_clock::now() - lastMove_ < kMoveSettle;
 }
 
 } // namespace kelvane

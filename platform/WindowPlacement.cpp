@@ -59,18 +59,28 @@ ScreenRect findMonitorRect(const std::vector<Monitor>& monitors, bool secondary)
     return primary->rect;
 }
 
+ScreenRect frameCentred(const WindowPlacement& placement, const FrameExtents& frame)
+{
+    const ScreenRect& area = placement.centredIn;
+    ScreenRect r = placement.rect;
+    const int outerWidth = r.width + frame.left + frame.right;
+    const int outerHeight = r.height + frame.top + frame.bottom;
+    r.left = area.left + (area.width - outerWidth) / 2 + frame.left;
+    r.top = area.top + (area.height - outerHeight) / 2 + frame.top;
+    return r;
+}
+
 WindowPlacement placeWindow(DisplayMode mode, const std::string& displaySize, const std::vector<Monitor>& monitors,
                             unsigned width, unsigned height)
 {
     WindowPlacement p;
     switch (mode) {
     case DisplayMode::Windowed: {
-        const ScreenRect primary = findMonitorRect(monitors, false);
         p.captioned = true;
+        p.centredIn = findMonitorRect(monitors, false);
         p.rect.width = static_cast<int>(width);
         p.rect.height = static_cast<int>(height);
-        p.rect.left = primary.left + (primary.width - p.rect.width) / 2;
-        p.rect.top = primary.top + (primary.height - p.rect.height) / 2;
+        p.rect = frameCentred(p, FrameExtents{});
         return p;
     }
     case DisplayMode::FullCoords:

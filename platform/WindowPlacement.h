@@ -43,7 +43,20 @@ struct WindowPlacement {
     ScreenRect rect;          // the client area in root coordinates
     bool captioned = false;   // "windowed": a normal, decorated window
     bool coversMonitor = false;  // borderless on a whole monitor (full-screen state)
+    ScreenRect centredIn;     // captioned: the monitor its outer frame is centred on
 };
+
+// What a window manager's frame adds on each side of the client area.
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// A captioned placement's client area once `frame` is around it: the outer
+// frame centred where the bare client area was.
+ScreenRect frameCentred(const WindowPlacement& placement, const FrameExtents& frame);
 
 // `width` x `height` is the windowed client size (already at its minimum).
 WindowPlacement placeWindow(DisplayMode mode, const std::string& displaySize, const std::vector<Monitor>& monitors,

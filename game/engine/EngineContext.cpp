@@ -49,18 +49,24 @@ void holdTimer(bool hold)
     using Clock = std::chrono::steady_clock;
     int& depth = holdDepth;
     static Clock::time_point heldSince;
+    static bool wasRunning = false;
     irr::ITimer* timer = engine().timer();
     if (hold) {
         if (depth++ == 0) {
             heldSince = Clock::now();
+            wasRunning = timer && !timer->isStopped();
             if (timer) timer->stop();
         }
         return;
     }
     if (depth == 0) return;
     if (--depth == 0 && timer) {
-        auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heldSince);
-        timer->setTime(timer->getTime() + static_cast<irr::u32>(held.count()));
+        // A timer stopped before the hold (a message, a drag of the window)
+        // stays where it stood.
+        if (wasRunning) {
+            auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heldSince);
+            timer->setTime(timer->getTime() + static_cast<irr::u32>(held.count()));
+        }
         timer->start();
     }
 }

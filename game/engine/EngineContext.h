@@ -41,7 +41,7 @@ void startEngineTimer();
 void stopEngineTimer();
 
 // Nested hold of the engine timer: the timer stands still during held work
-// and then catches up with the real time that passed.
+// and then, if it was running, catches up with the real time that passed.
 void holdTimer(bool hold);
 // true while a hold runs (per-frame code that must not run twice a frame
 // skips the water's extra scene passes by it).

@@ -2,6 +2,7 @@
 
 #include "core/CourseModule.h"
 #include "engine/EngineContext.h"
+#include "platform/GameWindow.h"
 #include "platform/LoaderGlContext.h"
 #include "shell/LoadingScreen.h"
 #include "core/Log.h"
@@ -171,6 +172,7 @@ void CourseLoader::runLoadingScreen(LoadingScreen& screen)
         if (!first) {
             screen.present();
             if (quitRequested()) break;
+            if (window_) window_->serviceEvents();
             device->run();
             device->sleep(25, true);
             screen.clear();

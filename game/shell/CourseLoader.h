@@ -12,6 +12,7 @@
 namespace kelvane {
 
 class CourseModules;
+class GameWindow;
 class LoaderGlContext;
 class LoadingOverlay;
 class LoadingScreen;
@@ -49,6 +50,9 @@ public:
     SettingsFile* currentCourseSettings() const { return course_; }
     // Drawn under the small loading picture (the results after a round).
     void setLoadingOverlay(LoadingOverlay* overlay) { overlay_ = overlay; }
+    // The placed window's events (a key passed on to the engine, the close
+    // box) are read during a load too.
+    void setWindow(GameWindow* window) { window_ = window; }
 
     // Runs on the loader thread.
     void buildCourse();
@@ -68,6 +72,7 @@ private:
     bool useGlContext_ = false;
     const CourseModules* modules_ = nullptr;
     LoadingOverlay* overlay_ = nullptr;
+    GameWindow* window_ = nullptr;
 };
 
 } // namespace kelvane

@@ -111,6 +111,7 @@ void Game::run()
 bool Game::frame()
 {
     if (events_) events_->replayDeferredKeys();
+    if (window_) window_->serviceEvents();
     movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
     time_.nowMs = engine().timer()->getTime();

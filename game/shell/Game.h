@@ -36,11 +36,13 @@ public:
 
     void setHostLink(HostLink* link) { link_ = link; }
     // The placed window (none when the engine made its own): the host's
-    // stacking commands go to it, and a drag of it stops the engine timer.
+    // stacking commands go to it, a drag of it stops the engine timer, and
+    // its events are read each frame.
     void setWindow(GameWindow* window)
     {
         window_ = window;
         services_.window = window;
+        courses_.setWindow(window);
     }
     // Keys pressed during a course load act at the start of the next frame.
     void setEventHandler(EventHandler* events) { events_ = events; }

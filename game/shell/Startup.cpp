@@ -44,23 +44,26 @@ irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const ir
     return irr::createDeviceEx(p);
 }
 
-// The placed window, made before the device; nullptr (the engine then makes
-// its own window) when there is no X display to make it on.
-std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr::core::dimension2du& size, bool fsaa)
+// The placed window, made before the device with the visual `driver` draws
+// with; nullptr (the engine then makes its own window) when there is no X
+// display to make it on.
+std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr::core::dimension2du& size, bool fsaa,
+                                             irr::video::E_DRIVER_TYPE driver)
 {
     std::unique_ptr<GameWindow> window = GameWindow::connect();
     if (!window) return nullptr;
     const WindowPlacement placement = placeWindow(displayModeFrom(keys::display.read(cfg)),
                                                   keys::displaySize.read(cfg), window->monitors(), size.Width,
                                                   size.Height);
-    if (!window->create(placement, fsaa ? kFsaaSamples : 0)) return nullptr;
+    if (!window->create(placement, driver == irr::video::EDT_OPENGL, fsaa ? kFsaaSamples : 0)) return nullptr;
     const ScreenRect& r = placement.rect;
     logPrint("Display: %s window %dx%d at (%d, %d).\n", placement.captioned ? "captioned" : "borderless", r.width,
              r.height, r.left, r.top);
     return window;
 }
 
-// The engine's X connection, on which the OpenGL driver reads its input.
+// The engine's X connection, on which it reads its input; only the OpenGL
+// driver tells it (nullptr otherwise).
 void* engineDisplay()
 {
     const irr::video::SExposedVideoData& data = engine().driver()->getExposedVideoData();
@@ -68,11 +71,9 @@ void* engineDisplay()
 }
 
 // The engine has no window icon of its own on X11.
-void setIconFromPicture(const char* picture)
+void setIconFromPicture(GameWindow& window, const char* picture)
 {
-    irr::video::IVideoDriver* driver = engine().driver();
-    if (driver->getDriverType() != irr::video::EDT_OPENGL) return;
-    irr::video::IImage* image = driver->createImageFromFile(picture);
+    irr::video::IImage* image = engine().driver()->createImageFromFile(picture);
     if (!image) return;
     const irr::core::dimension2du size = image->getDimension();
     std::vector<std::uint32_t> argb;
@@ -80,8 +81,7 @@ void setIconFromPicture(const char* picture)
     for (irr::u32 y = 0; y < size.Height; ++y)
         for (irr::u32 x = 0; x < size.Width; ++x) argb.push_back(image->getPixel(x, y).color);
     image->drop();
-    const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
-    setWindowIcon(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window, argb, size.Width, size.Height);
+    window.setIcon(argb, size.Width, size.Height);
 }
 
 } // namespace
@@ -109,16 +109,16 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     auto screen = std::make_unique<ScreenSize>();
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
     const DriverChoice choice = chooseDriver(renderSystem);
-    // Only the OpenGL driver tells which X connection its input arrives on.
-    std::unique_ptr<GameWindow> window =
-        choice.first == irr::video::EDT_OPENGL ? createGameWindow(cfg, size, fsaa) : nullptr;
+    std::unique_ptr<GameWindow> window = createGameWindow(cfg, size, fsaa, choice.first);
     engine().set(nullptr);
     device->drop();
 
     device = createRealDevice(choice.first, size, fsaa, events, window.get());
     if (!device && choice.retryOnSoftware) {
+        // The software renderer's images want the screen's own visual.
         window.reset();
-        device = createRealDevice(kSoftwareDriver, size, fsaa, events, nullptr);
+        window = createGameWindow(cfg, size, fsaa, kSoftwareDriver);
+        device = createRealDevice(kSoftwareDriver, size, fsaa, events, window.get());
     }
     if (!device) fatalError("Could not create 3D window.");
     screen.reset();
@@ -131,7 +131,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         Game game;
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
-        setIconFromPicture("boat.png");
+        if (window) setIconFromPicture(*window, "boat.png");
         logPrint("argc = %d\n", static_cast<int>(args.size()));
         for (std::size_t i = 0; i < args.size(); ++i)
             logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());

@@ -1,5 +1,6 @@
 #include "shell/WindowMovePause.h"
 
+#include "core/Log.h"
 #include "engine/EngineContext.h"
 
 #include <irrlicht.h>
@@ -15,9 +16,11 @@ void WindowMovePause::update(bool windowMoving)
         if (!timer->isStopped()) {
             stopEngineTimer();
             paused_ = true;
+            logPrint("Window moved: game time stopped at %u ms.\n", timer->getTime());
         }
     } else if (paused_) {
         paused_ = false;
+        logPrint("Window still: game time runs on from %u ms.\n", timer->getTime());
         startEngineTimer();
     }
 }

@@ -32,7 +32,7 @@ protected:
 
     void make(const WindowPlacement& p)
     {
-        ASSERT_TRUE(window_->create(p, 0));
+        ASSERT_TRUE(window_->create(p, true, 0));
         window_->adopt(nullptr);
     }
 
@@ -96,6 +96,7 @@ protected:
     bool movingBecomes(bool want)
     {
         for (int i = 0; i < 100; ++i) {
+            window_->serviceEvents();
             if (window_->beingMoved() == want) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -174,11 +175,13 @@ TEST_F(GameWindowTest, AMoveCountsUntilTheWindowKeepsStill)
     p.rect = {200, 200, 320, 240};
     p.captioned = true;
     make(p);
+    window_->serviceEvents();
     EXPECT_FALSE(window_->beingMoved());
 
     XResizeWindow(observer_, window_->id(), 400, 300);
     XSync(observer_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window_->serviceEvents();
     EXPECT_FALSE(window_->beingMoved()) << "a resize is no move";
 
     XMoveWindow(observer_, window_->id(), 260, 210);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace kelvane {
 namespace {
 
@@ -93,6 +95,30 @@ TEST(Placement, EachModeAndItsFallback)
     const std::vector<Monitor> big{{{200, 100, 1920, 1080}, true}};
     EXPECT_EQ(placeWindow(DisplayMode::Windowed, "", big, 800, 600).rect, (ScreenRect{760, 340, 800, 600}));
     EXPECT_EQ(placeWindow(DisplayMode::Windowed, "", big, 1025, 767).rect, (ScreenRect{647, 256, 1025, 767}));
+}
+
+TEST(Placement, AWindowManagersFrameIsCentredWithTheClientInIt)
+{
+    const std::vector<Monitor> big{{{200, 100, 1920, 1080}, true}};
+    const WindowPlacement p = placeWindow(DisplayMode::Windowed, "", big, 800, 600);
+    struct Case {
+        const char* what;
+        FrameExtents frame;
+        ScreenRect client;
+    } cases[] = {
+        {"no frame", {}, {760, 340, 800, 600}},
+        {"a caption and thin borders", {1, 1, 20, 1}, {760, 349, 800, 600}},
+        {"a frame wider on one side", {10, 0, 30, 10}, {765, 350, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = frameCentred(p, c.frame);
+        EXPECT_EQ(r, c.client) << c.what;
+        const int outerLeft = r.left - c.frame.left, outerTop = r.top - c.frame.top;
+        const int outerWidth = r.width + c.frame.left + c.frame.right;
+        const int outerHeight = r.height + c.frame.top + c.frame.bottom;
+        EXPECT_LE(std::abs(2 * (outerLeft - 200) + outerWidth - 1920), 1) << c.what;
+        EXPECT_LE(std::abs(2 * (outerTop - 100) + outerHeight - 1080), 1) << c.what;
+    }
 }
 
 } // namespace

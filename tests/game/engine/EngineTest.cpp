@@ -92,6 +92,23 @@ TEST_F(NullScene, HoldTimerStandsStillThenCatchesUp)
     EXPECT_FALSE(timer->isStopped());
 }
 
+TEST_F(NullScene, HoldOfAStoppedTimerAddsNoTime)
+{
+    // Stopped by someone else (a message, a drag of the window): the water's
+    // held passes must not move the game's time on.
+    irr::ITimer* timer = device->getTimer();
+    timer->setTime(1000);
+    stopEngineTimer();
+    holdTimer(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    holdTimer(false);
+    EXPECT_TRUE(timer->isStopped());
+    EXPECT_EQ(timer->getTime(), 1000u);
+    startEngineTimer();
+    EXPECT_FALSE(timer->isStopped());
+    EXPECT_LT(timer->getTime(), 1050u);
+}
+
 TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
 {
     stopEngineTimer();
