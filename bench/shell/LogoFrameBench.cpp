@@ -29,7 +29,7 @@ static void BM_LogoFrame(benchmark::State& state)
     {
         Game game;
         game.initialise();
-        game.setSleep([](std::uint32_t) {});
+        game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
         for (int i = 0; i < 10 && round().state != RoundState::Logo; ++i) game.frame();
         if (round().state != RoundState::Logo) state.SkipWithError("the logo screen was not reached");
         for (auto _ : state) game.frame();

@@ -101,6 +101,11 @@ std::uint8_t channelByte(float f)
     return static_cast<std::uint8_t>(scaled);
 }
 
+bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size)
+{
+    return record && size >= 2 && record[0] >= 160 && record[0] <= 175;
+}
+
 void decodeHostMessage(const std::uint8_t* record, std::size_t size, bool legacy,
                        ChannelThresholds& channelThreshold, HostMessageSink& sink)
 {

@@ -35,6 +35,10 @@ public:
     virtual void nitroLimit(float seconds) = 0;
 };
 
+// Whether the message can change nothing but channel values and thresholds
+// (codes 160..175, in either generation).
+bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size);
+
 // `record` holds `size` bytes; words beyond it are absent, never read. An
 // effect whose float is absent is dropped. `channelThreshold` is updated here.
 void decodeHostMessage(const std::uint8_t* record, std::size_t size, bool legacy,

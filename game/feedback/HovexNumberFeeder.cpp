@@ -231,6 +231,23 @@ void HovexNumberFeeder::pumpLive()
     if (!session_) return;
     taken_.clear();
     session_->takeMessages(taken_, kMaxMessagesPerPump);
+    decodeTaken();
+}
+
+// Playback moves on one record a frame, in `pump` alone.
+std::size_t HovexNumberFeeder::pumpValues()
+{
+    if (!connected_ || playingBack_ || !session_) return 0;
+    taken_.clear();
+    const std::size_t n = session_->takeMessages(taken_, kMaxMessagesPerPump, [this](const link::LinkMessage& m) {
+        return m.legacy == hostLegacy_ && carriesChannelsOnly(m.record.data(), m.record.size());
+    });
+    decodeTaken();
+    return n;
+}
+
+void HovexNumberFeeder::decodeTaken()
+{
     for (const link::LinkMessage& m : taken_) {
         if (m.legacy != hostLegacy_) followGeneration(m.legacy);
         lastArrival_ = m.arrival;

@@ -42,6 +42,7 @@ public:
     void applyLaunchArguments(const char* const* words, int count) override;
     void start() override;
     void pump() override;
+    std::size_t pumpValues() override;
     void service() override;
     void playDemo(const std::string& file) override;
 
@@ -65,6 +66,7 @@ private:
     bool loadPlayback(const std::string& file);
     void openSession();
     void pumpLive();
+    void decodeTaken();
     void onLinkEvent(const link::LinkEvent& event);
     void showLinkMessage();
     void clearLinkMessage();

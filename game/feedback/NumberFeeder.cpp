@@ -20,15 +20,26 @@ void NumberFeeder::tick(float)
     pump();
     FeedbackDisplay* hud = feedbackDisplay();
     if (!hud) return;
-    hud->setBarThreshold(FeedbackBar::Target, targetThreshold.take());
-    hud->setBarValue(FeedbackBar::Target, targetValue.take());
-    hud->setBarThreshold(FeedbackBar::Left, purpleThreshold.take());
-    hud->setBarValue(FeedbackBar::Left, purpleValue.take());
-    hud->setBarThreshold(FeedbackBar::Right, yellowThreshold.take());
-    hud->setBarValue(FeedbackBar::Right, yellowValue.take());
+    handToBars(*hud);
     if (isRacing() && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
     hud->setPointCounter(rewardCount);
     hud->setNitroTimeLimit(nitroTimeLimit);
+}
+
+void NumberFeeder::takeNewestValues()
+{
+    if (pumpValues() == 0) return;
+    if (FeedbackDisplay* hud = feedbackDisplay()) handToBars(*hud);
+}
+
+void NumberFeeder::handToBars(FeedbackDisplay& hud)
+{
+    hud.setBarThreshold(FeedbackBar::Target, targetThreshold.take());
+    hud.setBarValue(FeedbackBar::Target, targetValue.take());
+    hud.setBarThreshold(FeedbackBar::Left, purpleThreshold.take());
+    hud.setBarValue(FeedbackBar::Left, purpleValue.take());
+    hud.setBarThreshold(FeedbackBar::Right, yellowThreshold.take());
+    hud.setBarValue(FeedbackBar::Right, yellowValue.take());
 }
 
 std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words)

@@ -4,6 +4,7 @@
 // Once per frame `tick` pumps the source and hands everything to the HUD.
 // One per process; main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "feedback/FeedbackSample.h"
 
 namespace kelvane {
+
+class FeedbackDisplay;
 
 class NumberFeeder {
 public:
@@ -29,6 +32,10 @@ public:
     virtual void start() {}
     // Moves everything that has arrived into the fields below.
     virtual void pump() = 0;
+    // Moves the channel values and thresholds that have arrived into the
+    // fields below, as far as they come before any other message (which
+    // waits, with all after it, for the next pump); how many messages.
+    virtual std::size_t pumpValues() = 0;
     // Takes the source's own news (a link that came or went) to the log and
     // the screen. Every frame, also while values are not fed; `tick` calls it too.
     virtual void service() {}
@@ -38,6 +45,11 @@ public:
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update.
     void tick(float frameSeconds);
+    // Later in the frame, right before the HUD draws the bars and feeds the
+    // boats: the values and thresholds that came since `tick` go to the
+    // bars too, so a value reaches the screen in the frame it arrived in.
+    // The host's order holds: a value behind a command waits for the next tick.
+    void takeNewestValues();
 
     FeedbackSample targetValue;
     FeedbackSample targetThreshold;
@@ -47,6 +59,9 @@ public:
     FeedbackSample yellowThreshold;
     std::uint32_t rewardCount = 0;  // never reset
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
+
+private:
+    void handToBars(FeedbackDisplay& display);
 };
 
 // Creates the concrete feeder, applies the launch words, makes the first

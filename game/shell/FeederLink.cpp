@@ -12,6 +12,10 @@ public:
     {
         if (NumberFeeder* f = numberFeeder()) f->tick(seconds);
     }
+    void takeNewestValues() override
+    {
+        if (NumberFeeder* f = numberFeeder()) f->takeNewestValues();
+    }
     void service() override
     {
         if (NumberFeeder* f = numberFeeder()) f->service();

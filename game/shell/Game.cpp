@@ -14,6 +14,7 @@
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
+#include "shell/SoftwareGl.h"
 #include "shell/StartupTiming.h"
 #include "sound/Sound.h"
 
@@ -40,10 +41,10 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 Game::Game() = default;
 Game::~Game() = default;
 
-void Game::setSleep(FramePacer::Sleep sleep)
+void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 {
     const std::uint32_t fps = keys::fpsLimit.readRaw(SettingsFile::instance(keys::kGameCfg));
-    pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalMs(fps), std::move(sleep));
+    pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
 }
 
 void Game::initialise()
@@ -73,6 +74,7 @@ void Game::initialise()
 
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     shaderSupport() = driverHasShaders(driver);
+    finishSceneBeforeHud_ = rendersInSoftware(driver);
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
@@ -93,7 +95,7 @@ void Game::run()
     irr::IrrlichtDevice* device = engine().device();
     startEngineTimer();
     engine().timer()->setSpeed(1.0f);
-    if (!pacer_) setSleep([device](std::uint32_t ms) { device->sleep(ms, false); });
+    if (!pacer_) setPacing(steadyMicroseconds, sleepMicroseconds);
     logPrint("FPS Limit: %d\n",
              static_cast<int>(keys::fpsLimit.read(SettingsFile::instance(keys::kGameCfg))));
     while (device->run() && frame()) {
@@ -201,6 +203,10 @@ void Game::courseFrame()
     if (quitRequested()) return;
     services_.modules.update(time_);
     engine().sceneManager()->drawAll();
+    // The values the HUD shows and feeds to the boats are taken as late as
+    // they can be: after the scene, just before the HUD.
+    if (finishSceneBeforeHud_) finishGlWork();
+    if (link_ && feeding_) link_->takeNewestValues();
     services_.modules.draw(DrawLayer::UnderFade, r);
     r.runFade(pacer_->lastDeltaMs());
     drawFadeOverlay();

@@ -51,7 +51,8 @@ public:
     CourseModules& modules() { return services_.modules; }
     GameServices& services() { return services_; }
     FramePacer& pacer() { return *pacer_; }
-    void setSleep(FramePacer::Sleep sleep);
+    // The pacer's clock and sleep (by default the steady clock and a real sleep).
+    void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
     // What the status lines say for a moment after a course failed to load.
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;
+    bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
     FrameTime time_;
     std::string notice_;
     std::chrono::steady_clock::time_point noticeEnds_;

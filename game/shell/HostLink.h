@@ -8,6 +8,8 @@ class HostLink {
 public:
     virtual ~HostLink() = default;
     virtual void tick(float /*seconds*/) {}
+    // Right before the HUD uses them: the values that came since `tick`.
+    virtual void takeNewestValues() {}
     virtual void service() {}             // every frame, fed or not: the link's news
     virtual void gameReady() {}           // after the first course load
     virtual void goodbye() {}             // at the end of the run

@@ -109,14 +109,15 @@ void LinkSession::setLegacyOutput(bool legacy)
     legacyOut_ = legacy;
 }
 
-std::size_t LinkSession::takeMessages(std::vector<LinkMessage>& out, std::size_t max)
+std::size_t LinkSession::takeMessages(std::vector<LinkMessage>& out, std::size_t max,
+                                      const std::function<bool(const LinkMessage&)>& take)
 {
     std::size_t n = 0;
     bool wasFull;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         wasFull = messages_.size() >= kMaxQueuedMessages;
-        while (n < max && !messages_.empty()) {
+        while (n < max && !messages_.empty() && (!take || take(messages_.front()))) {
             out.push_back(std::move(messages_.front()));
             messages_.pop_front();
             ++n;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -106,8 +107,10 @@ public:
     // A connection stands and its peer has sent something on it.
     bool alive() const { return alive_; }
 
-    // Moves up to `max` waiting messages to the end of `out`; how many.
-    std::size_t takeMessages(std::vector<LinkMessage>& out, std::size_t max);
+    // Moves up to `max` waiting messages to the end of `out`, in order,
+    // stopping at the first that `take` (when given) refuses; how many.
+    std::size_t takeMessages(std::vector<LinkMessage>& out, std::size_t max,
+                             const std::function<bool(const LinkMessage&)>& take = {});
     // Moves the events since the last call to the end of `out`.
     void takeEvents(std::vector<LinkEvent>& out);
     ReaderStats stats() const;

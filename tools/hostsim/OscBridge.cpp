@@ -165,6 +165,11 @@ OscTranslation translateOsc(const std::string& path, const std::vector<OscArgume
 
 void HostFrameQueue::push(const HostFrame& frame)
 {
+    if (frame.code == kRoundCode && (frame.count == 9 || frame.count == 10)) colour_ = frame;
+    if (frame.code >= kThresholdCode && frame.code < kThresholdCode + kChannels)
+        for (std::size_t i = 0; i < frame.count && i < frame.words.size(); ++i)
+            if (const std::size_t ch = frame.code - kThresholdCode + i; ch < thresholds_.size())
+                thresholds_[ch] = frame.words[i];
     if (frame.code == kRewardCode) {
         if (rewards_ < kMaxRewardsWaiting) ++rewards_;
         else ++dropped_;
@@ -182,9 +187,21 @@ void HostFrameQueue::push(const HostFrame& frame)
     }
 }
 
+void HostFrameQueue::gameConnected()
+{
+    greeting_.clear();
+    if (colour_) greeting_.push_back(*colour_);
+    for (std::size_t ch = 0; ch < thresholds_.size(); ++ch)
+        if (thresholds_[ch])
+            greeting_.push_back(HostFrame{static_cast<std::uint8_t>(kThresholdCode + ch), 1, {*thresholds_[ch]}});
+}
+
 std::vector<HostFrame> HostFrameQueue::take()
 {
-    std::vector<HostFrame> out(commands_.begin(), commands_.end());
+    // What waits is newer than the greeting, so it follows it.
+    std::vector<HostFrame> out = std::move(greeting_);
+    greeting_.clear();
+    out.insert(out.end(), commands_.begin(), commands_.end());
     commands_.clear();
     // Thresholds (168..175) before values (160..167), then the volumes (176..184).
     const std::pair<int, int> ranges[] = {{kThresholdCode, kThresholdCode + kChannels},
@@ -203,6 +220,9 @@ std::vector<HostFrame> HostFrameQueue::take()
     return out;
 }
 
-bool HostFrameQueue::empty() const { return commands_.empty() && latest_.empty() && rewards_ == 0; }
+bool HostFrameQueue::empty() const
+{
+    return greeting_.empty() && commands_.empty() && latest_.empty() && rewards_ == 0;
+}
 
 } // namespace kelvane::hostsim

@@ -7,9 +7,11 @@
 // threshold and volume of each channel, so that a flood of messages costs
 // bounded memory and the last value always gets through.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,11 @@ public:
     static constexpr unsigned kMaxRewardsWaiting = 10000;
 
     void push(const HostFrame& frame);
+    // A game has connected: it is told first the target colour and each
+    // channel's threshold that the sender set before, even those passed on
+    // to a game before it (a game that starts anew knows none of them, and
+    // a sender sends them once).
+    void gameConnected();
     // Everything due now, in an order the game reads right: commands first
     // (a colour switch decides which channel is the target), thresholds
     // before values (a zero threshold blocks a channel's values).
@@ -59,6 +66,9 @@ public:
     std::size_t dropped() const { return dropped_; }
 
 private:
+    std::vector<HostFrame> greeting_;  // for a game that has just connected
+    std::optional<HostFrame> colour_;
+    std::array<std::optional<std::uint32_t>, 8> thresholds_{};  // each channel's newest, as the float's bits
     std::deque<HostFrame> commands_;
     std::map<std::uint16_t, HostFrame> latest_;  // by code << 8 | count
     unsigned rewards_ = 0;

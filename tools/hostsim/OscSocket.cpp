@@ -23,6 +23,16 @@ std::uint32_t bigEndian32(const std::uint8_t* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// liblo's argument pointers keep OSC's 4-byte alignment, less than its
+// argument union asks for: each is copied out by its bytes.
+template <typename T>
+T argumentAt(const lo_arg* a)
+{
+    T v;
+    std::memcpy(&v, a, sizeof v);
+    return v;
+}
+
 std::vector<OscArgument> argumentsOf(lo_message m)
 {
     std::vector<OscArgument> args;
@@ -33,14 +43,14 @@ std::vector<OscArgument> argumentsOf(lo_message m)
         OscArgument a;
         a.type = types[i];
         switch (a.type) {
-        case LO_FLOAT: a.number = argv[i]->f; break;
-        case LO_DOUBLE: a.number = argv[i]->d; break;
-        case LO_INT32: a.number = argv[i]->i; break;
-        case LO_INT64: a.number = static_cast<double>(argv[i]->h); break;
+        case LO_FLOAT: a.number = argumentAt<float>(argv[i]); break;
+        case LO_DOUBLE: a.number = argumentAt<double>(argv[i]); break;
+        case LO_INT32: a.number = argumentAt<std::int32_t>(argv[i]); break;
+        case LO_INT64: a.number = static_cast<double>(argumentAt<std::int64_t>(argv[i])); break;
         case LO_TRUE: a.number = 1; break;
         case LO_FALSE: a.number = 0; break;
         case LO_STRING:
-        case LO_SYMBOL: a.text = &argv[i]->s; break;
+        case LO_SYMBOL: a.text = reinterpret_cast<const char*>(argv[i]); break;
         default: break;
         }
         args.push_back(a);

@@ -355,6 +355,7 @@ int runOsc(const Args& a)
     while (!stopRequested) {
         if (!connected && CommAccept(listener, link, 0) == 0) {
             connected = true;
+            queue.gameConnected();
             CommSetLegacy(link, a.legacy ? 1 : 0, 0);
             std::fprintf(stderr, "hostsim: game connected\n");
         }

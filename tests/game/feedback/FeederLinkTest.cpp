@@ -254,6 +254,47 @@ TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
     EXPECT_EQ(windowOrders, std::vector<bool>{true});
 }
 
+// Values that arrive after the frame's tick are taken again right before the
+// HUD draws; a message other than a value holds back everything behind it
+// until the next tick, so the host's order holds.
+TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
+{
+    Host host;
+    useHost(host.port());
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(host.accept());
+    const float threshold[1] = {16.f};
+    CommSendFloats(host.link, 168, threshold, 1);
+    ASSERT_TRUE(tickUntil(f, [&] { return display.threshold(FeedbackBar::Left) == 100 / 255.f; }));
+
+    auto lateUntil = [&](auto done) {
+        const auto until = Clock::now() + std::chrono::seconds(3);
+        while (!done() && Clock::now() < until) {
+            f.takeNewestValues();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    const float a[1] = {10.f}, b[1] = {20.f}, c[1] = {30.f};
+    CommSendFloats(host.link, 160, a, 1);
+    ASSERT_TRUE(lateUntil([&] { return display.value(FeedbackBar::Left) == 63 / 255.f; }));
+
+    Bytes burst = current(160, 1, {b[0]});
+    link::encodeMessage(burst, 145, 0, nullptr, 0);
+    const Bytes after = current(160, 1, {c[0]});
+    burst.insert(burst.end(), after.begin(), after.end());
+    CommSendRaw(host.link, burst.data(), burst.size());
+    ASSERT_TRUE(lateUntil([&] { return display.value(FeedbackBar::Left) == 126 / 255.f; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    f.takeNewestValues();
+    EXPECT_EQ(display.value(FeedbackBar::Left), 126 / 255.f);  // behind the reward: waits
+    EXPECT_EQ(f.rewardCount, 0u);
+    ASSERT_TRUE(tickUntil(f, [&] { return display.value(FeedbackBar::Left) == 189 / 255.f; }));
+    EXPECT_EQ(f.rewardCount, 1u);
+    EXPECT_EQ(display.points, 1u);
+}
+
 // The host closes mid-round: what it said before still counts, the link is
 // reported with its reason and the message, and the next host that listens
 // there is found without a key and hears ready again.

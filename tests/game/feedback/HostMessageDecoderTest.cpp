@@ -140,3 +140,16 @@ TEST(HostMessageDecoder, NeverReadsPastTheRecord)
     const Record tiny = {162};
     EXPECT_EQ(decode(tiny), Events{});
 }
+
+TEST(HostMessageDecoder, OnlyCodes160To175CarryChannelsAlone)
+{
+    const std::pair<int, bool> cases[] = {{0, false},   {129, false}, {130, false}, {145, false}, {159, false},
+                                          {160, true},  {163, true},  {168, true},  {171, true},  {175, true},
+                                          {176, false}, {184, false}, {191, false}, {223, false}};
+    for (auto [code, channels] : cases) {
+        const std::uint8_t record[2] = {static_cast<std::uint8_t>(code), 1};
+        EXPECT_EQ(carriesChannelsOnly(record, sizeof record), channels) << code;
+    }
+    const std::uint8_t shortRecord[1] = {160};
+    EXPECT_FALSE(carriesChannelsOnly(shortRecord, 1));
+}

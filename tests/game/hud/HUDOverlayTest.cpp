@@ -336,6 +336,7 @@ public:
     bool isConnected() const override { return true; }
     bool isPlayingBack() const override { return false; }
     void pump() override {}
+    std::size_t pumpValues() override { return 0; }
 };
 
 TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)

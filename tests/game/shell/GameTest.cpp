@@ -22,10 +22,43 @@ struct BuildStep : CourseModule {
 
 class RecordingLink : public HostLink {
 public:
-    void tick(float) override { ++ticks; }
+    void tick(float) override
+    {
+        ++ticks;
+        if (steps) steps->push_back("tick");
+    }
+    void takeNewestValues() override
+    {
+        if (steps) steps->push_back("values");
+    }
     void gameReady() override { ++ready; }
     int ticks = 0;
     int ready = 0;
+    std::vector<std::string>* steps = nullptr;  // the frame's steps in order, when a test asks
+};
+
+// A module that says when the frame updates it and when it draws under the
+// fade (where the HUD draws its bars and feeds the boats).
+struct FrameSteps : CourseModule {
+    explicit FrameSteps(std::vector<std::string>& s) : steps(s) {}
+    const char* name() const override { return "frame steps"; }
+    void update(const FrameTime&) override { steps.push_back("update"); }
+    void draw(DrawLayer layer, const Round&) override
+    {
+        if (layer == DrawLayer::UnderFade) steps.push_back("hud");
+    }
+    std::vector<std::string>& steps;
+};
+
+// Says when the scene is drawn: the scene's animation step runs first in it.
+struct SceneStep : irr::scene::ISceneNodeAnimator {
+    explicit SceneStep(std::vector<std::string>& s) : steps(s) {}
+    void animateNode(irr::scene::ISceneNode*, irr::u32) override { steps.push_back("scene"); }
+    irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode*, irr::scene::ISceneManager*) override
+    {
+        return nullptr;
+    }
+    std::vector<std::string>& steps;
 };
 
 // A game folder with fonts and courses; frames advance the timer instead of sleeping.
@@ -58,10 +91,13 @@ protected:
         game = std::make_unique<Game>();
         game->setHostLink(&link);
         game->initialise();
-        game->setSleep([this](std::uint32_t ms) {
-            slept += ms;
-            timer()->setTime(timer()->getTime() + ms);
-        });
+        // Frames take no time of the test's clock: each sleeps a whole interval.
+        game->setPacing([this] { return clockUs; },
+                        [this](std::uint64_t us) {
+                            clockUs += us;
+                            slept += static_cast<std::uint32_t>(us / 1000);
+                            timer()->setTime(timer()->getTime() + static_cast<irr::u32>(us / 1000));
+                        });
         startEngineTimer();
     }
 
@@ -78,6 +114,7 @@ protected:
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
+    std::uint64_t clockUs = 0;
 };
 
 TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
@@ -173,6 +210,32 @@ TEST_F(GameFixture, ARoundRunsThroughResultsToTheNextCourse)
     EXPECT_EQ(round().state, RoundState::Racing);
     EXPECT_EQ(round().roundScore, 0u);
     EXPECT_GT(link.ticks, 0);
+}
+
+// The values the HUD shows and feeds to the boats are the newest the link
+// has: taken again once the scene is drawn, right before the HUD, after the
+// frame's tick took the host's commands.
+TEST_F(GameFixture, TheNewestValuesAreTakenAfterTheSceneRightBeforeTheHud)
+{
+    makeGameFolder(1);
+    startGame();
+    std::vector<std::string> steps;
+    FrameSteps module(steps);
+    game->modules().add(module);
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(true);
+    game->frame();
+    ASSERT_EQ(round().state, RoundState::Racing);
+    irr::scene::ISceneNode* root = engine().sceneManager()->getRootSceneNode();
+    auto* scene = new SceneStep(steps);
+    root->addAnimator(scene);
+    scene->drop();
+    link.steps = &steps;
+    steps.clear();
+    game->frame();
+    EXPECT_EQ(steps, (std::vector<std::string>{"tick", "update", "scene", "values", "hud"}));
+    link.steps = nullptr;
+    root->removeAnimators();
 }
 
 TEST_F(GameFixture, AStartDuringResultsSkipsTheWait)

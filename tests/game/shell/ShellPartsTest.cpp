@@ -25,35 +25,95 @@ using namespace kelvane::testing;
 
 namespace {
 
-TEST(FramePacing, IntervalFromTheClampedLimit)
+TEST(FramePacing, IntervalInMicrosecondsFromTheClampedLimit)
 {
-    const std::pair<unsigned, unsigned> cases[] = {{40, 25}, {100, 16}, {60, 16}, {5, 100}, {7, 100}, {10, 100}, {25, 40}};
-    for (auto [fps, ms] : cases) EXPECT_EQ(frameIntervalMs(fps), ms) << fps;
+    // Rounded up: a cap is never exceeded.
+    const std::pair<unsigned, unsigned> cases[] = {{40, 25000}, {60, 16667}, {100, 16667}, {30, 33334},
+                                                   {5, 100000}, {7, 100000}, {10, 100000}, {25, 40000}};
+    for (auto [fps, us] : cases) EXPECT_EQ(frameIntervalUs(fps), us) << fps;
 }
 
-class Pacing : public ShellFixture {};
+// A pacer on a clock the test sets: a frame's work advances it by hand,
+// and each sleep by what was asked plus an overshoot the test chooses. The
+// engine timer follows the clock in whole milliseconds.
+class Pacing : public ShellFixture {
+protected:
+    FramePacer pacer(std::uint32_t intervalUs)
+    {
+        timer()->setTime(static_cast<irr::u32>(clockUs / 1000));
+        return FramePacer(
+            timer(), intervalUs, [this] { return clockUs; },
+            [this](std::uint64_t us) {
+                sleeps.push_back(us);
+                advance(us + overshootUs);
+            });
+    }
+    void advance(std::uint64_t us)
+    {
+        clockUs += us;
+        if (!timer()->isStopped()) timer()->setTime(static_cast<irr::u32>(clockUs / 1000));
+    }
+
+    std::uint64_t clockUs = 1000000;
+    std::uint64_t overshootUs = 0;
+    std::vector<std::uint64_t> sleeps;
+};
+
+TEST_F(Pacing, ACapHoldsItsRateWhateverTheWorkAndTheSleepsOvershoot)
+{
+    struct Case {
+        unsigned fps;
+        std::uint64_t workUs, overshootUs;
+    };
+    const Case cases[] = {{60, 5000, 0}, {60, 12000, 400}, {40, 1000, 2000}, {60, 16000, 600}, {10, 30000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        clockUs = 1000000;
+        overshootUs = c.overshootUs;
+        FramePacer p = pacer(frameIntervalUs(c.fps));
+        p.beginFrame();
+        const std::uint64_t first = clockUs;
+        const int frames = 600;
+        for (int i = 0; i < frames; ++i) {
+            advance(c.workUs);
+            p.beginFrame();
+        }
+        // The frames start on the beat: at most one overshoot behind it.
+        const double seconds = static_cast<double>(clockUs - first) / 1e6;
+        EXPECT_GE(clockUs - first, frames * std::uint64_t{frameIntervalUs(c.fps)});
+        EXPECT_LE(clockUs - first, frames * std::uint64_t{frameIntervalUs(c.fps)} + c.overshootUs);
+        EXPECT_NEAR(frames / seconds, c.fps, 0.01 * c.fps / 60);
+    }
+}
 
 TEST_F(Pacing, SleepsTheRestOfTheIntervalAndMeasuresTheFrame)
 {
-    std::vector<std::uint32_t> sleeps;
-    FramePacer pacer(timer(), 25, [&](std::uint32_t ms) {
-        sleeps.push_back(ms);
-        if (!timer()->isStopped()) timer()->setTime(timer()->getTime() + ms);
-    });
-    timer()->setTime(1000);
-    EXPECT_EQ(pacer.beginFrame(), 0.f);  // the first frame does not sleep
-    timer()->setTime(1010);
-    EXPECT_FLOAT_EQ(pacer.beginFrame(), 0.025f);
-    timer()->setTime(1060);  // a slow frame: no sleep
-    EXPECT_FLOAT_EQ(pacer.beginFrame(), 0.035f);
-    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{15}));
+    FramePacer p = pacer(25000);
+    EXPECT_EQ(p.beginFrame(), 0.f);  // the first frame does not sleep
+    advance(10000);
+    EXPECT_FLOAT_EQ(p.beginFrame(), 0.025f);
+    advance(35000);  // a slow frame: no sleep
+    EXPECT_FLOAT_EQ(p.beginFrame(), 0.035f);
+    advance(5000);  // it was 10 ms late on the beat: this frame makes up for it
+    EXPECT_FLOAT_EQ(p.beginFrame(), 0.015f);
+    advance(60000);  // more than an interval late: a new beat, no burst
+    p.beginFrame();
+    advance(1000);
+    p.beginFrame();
+    EXPECT_EQ(sleeps, (std::vector<std::uint64_t>{15000, 10000, 24000}));
+}
 
-    timer()->stop();  // a stopped timer sleeps a whole interval each frame
-    pacer.beginFrame();
-    pacer.beginFrame();
-    EXPECT_EQ(sleeps.size(), 3u);
-    EXPECT_EQ(sleeps.back(), 25u);
-    EXPECT_EQ(pacer.lastDeltaMs(), 0u);
+TEST_F(Pacing, AStoppedTimerStillRunsAtTheCapWithNoDelta)
+{
+    FramePacer p = pacer(25000);
+    p.beginFrame();
+    timer()->stop();
+    for (int i = 0; i < 3; ++i) {
+        advance(2000);
+        p.beginFrame();
+        EXPECT_EQ(p.lastDeltaMs(), 0u);
+    }
+    EXPECT_EQ(sleeps, (std::vector<std::uint64_t>{23000, 23000, 23000}));
     timer()->start();
 }
 

@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace kelvane;
@@ -118,11 +120,15 @@ private:
 
 struct CountingDisplay : FeedbackDisplay {
     unsigned nitro = 0, points = 0;
-    float target = -1.f;
-    void setBarThreshold(FeedbackBar, float) override {}
+    float target = -1.f, left = -1.f, leftThreshold = -1.f;
+    void setBarThreshold(FeedbackBar b, float t) override
+    {
+        if (b == FeedbackBar::Left) leftThreshold = t;
+    }
     void setBarValue(FeedbackBar b, float v) override
     {
         if (b == FeedbackBar::Target) target = v;
+        if (b == FeedbackBar::Left) left = v;
     }
     void addNitroTicks(unsigned n) override { nitro += n; }
     void setPointCounter(unsigned p) override { points = p; }
@@ -352,4 +358,60 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
     EXPECT_LT(std::count(sim.err().begin(), sim.err().end(), '\n'), 40) << "a refused message per log line";
     std::printf("flood of %d sent in %.2f s; bridge memory %ld -> %ld KiB; %zu messages arrived\n", kFlood,
                 floodSeconds, before, after, messages);
+}
+
+// A game that connects after another has gone (restarted, or started anew)
+// hears the thresholds and the colour the sender set before it came: else
+// its bars stand against their default thresholds, and a value of 12
+// against a threshold of 16 shows a full side bar.
+TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
+{
+    Child sim({KELVANE_HOSTSIM, "--osc", "127.0.0.1:0", "--listen", "127.0.0.1:0"});
+    const std::string address = sim.waitFor("hostsim: listening ", 5);
+    const std::string oscPort = sim.waitFor("hostsim: osc: listening 127.0.0.1:0, port ", 5);
+    ASSERT_FALSE(address.empty() || oscPort.empty()) << sim.err();
+    const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
+    const char* words[] = {"ENET=127.0.0.1", port.c_str()};
+    std::unique_ptr<std::remove_pointer_t<lo_address>, void (*)(lo_address)> osc(
+        lo_address_new("127.0.0.1", oscPort.c_str()), lo_address_free);
+    // Ticks like the main loop; `say` again now and then, as loopback UDP
+    // may lose a datagram while other tests flood it.
+    auto tickUntil = [&](NumberFeeder& feeder, auto done, auto say) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            if (i % 50 == 0) say();
+            feeder.tick(0.025f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    const float threshold = barValue(16.f), value = barValue(12.f);
+
+    auto first = createNumberFeeder(words, 2);
+    ASSERT_TRUE(connectedSoon(*first));
+    sim.waitFor("hostsim: game connected", 10);
+    ASSERT_NE(sim.err().find("hostsim: game connected"), std::string::npos) << sim.err();
+    ASSERT_TRUE(tickUntil(*first, [&] { return display.leftThreshold == threshold && colourMode() == 1; },
+                          [&] {
+                              lo_send(osc.get(), "/kelvane/thresholds", "ffff", 16.f, 20.f, 20.f, 16.f);
+                              lo_send(osc.get(), "/kelvane/colour", "s", "blue");
+                          }))
+        << (sim.collect(), sim.err());
+    first.reset();
+    sim.waitFor("hostsim: game disconnected, waiting", 10);
+
+    setColourMode(0);
+    display.leftThreshold = -1.f;
+    auto second = createNumberFeeder(words, 2);
+    ASSERT_TRUE(connectedSoon(*second));
+    ASSERT_TRUE(tickUntil(*second, [&] { return display.left == value; },
+                          [&] { lo_send(osc.get(), "/kelvane/value/0", "f", 12.f); }))
+        << sim.err();
+    EXPECT_TRUE(tickUntil(*second, [&] { return display.leftThreshold == threshold; }, [] {}))
+        << display.leftThreshold;
+    EXPECT_EQ(colourMode(), 1);
+
+    tickUntil(*second, [] { return quitRequested(); }, [&] { lo_send(osc.get(), "/kelvane/quit", ""); });
+    second.reset();
+    EXPECT_EQ(sim.wait(10), 0) << sim.err();
+    setColourMode(0);
 }

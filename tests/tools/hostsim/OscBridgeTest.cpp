@@ -126,6 +126,25 @@ TEST(HostFrameQueue, KeepsTheNewestOfEachChannelAndTheOrderOfCommands)
     EXPECT_EQ(describe(q.take()), "");
 }
 
+// A game that connects is first told the colour and each channel's newest
+// threshold, also those already passed on; what waits, being newer, follows.
+TEST(HostFrameQueue, AConnectingGameHearsTheColourAndThresholdsFirst)
+{
+    HostFrameQueue q;
+    q.gameConnected();
+    EXPECT_TRUE(q.empty());  // nothing set yet: nothing to tell
+    q.push(translateOsc("/kelvane/thresholds", {f(16), f(20), f(20), f(16)}).frames[0]);
+    q.push(translateOsc("/kelvane/threshold/3", {f(18)}).frames[0]);
+    q.push(HostFrame{130, 9, {}});
+    q.push(valueFrame(160, 12));
+    q.take();  // to a game that goes away
+    q.push(HostFrame{130, 10, {}});
+    q.push(valueFrame(169, 25));
+    q.gameConnected();
+    EXPECT_EQ(describe(q.take()), "130/10 168/1[16] 169/1[25] 170/1[20] 171/1[18] 130/10 169/1[25] ");
+    EXPECT_TRUE(q.empty());
+}
+
 // Bounded whatever arrives: rewards are let out a few at a time, and the
 // oldest commands go when too many wait.
 TEST(HostFrameQueue, StaysBoundedUnderAFlood)
@@ -199,6 +218,39 @@ TEST(OscSocket, CountsWhatItCannotUseAndGoesOn)
     EXPECT_EQ(socket.counts().unknown, 0u);
     // Reports thin out: the first five, then the 10th, 100th, ...
     EXPECT_LT(reports.size(), 10u);
+}
+
+// Arguments lie where the message's layout puts them, 4-byte aligned (the
+// floats of a thresholds message begin 28 bytes in): each is read whatever
+// its address.
+TEST(OscSocket, ReadsArgumentsWhereverTheyLie)
+{
+    OscSocket socket;
+    std::vector<HostFrame> frames;
+    const OscSocket::Sink sink = [&](const OscTranslation& t) {
+        frames.insert(frames.end(), t.frames.begin(), t.frames.end());
+    };
+    auto feed = [&](const char* path, lo_message m) {
+        std::size_t n = 0;
+        void* raw = lo_message_serialise(m, path, nullptr, &n);
+        std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(raw), static_cast<std::uint8_t*>(raw) + n);
+        std::free(raw);
+        lo_message_free(m);
+        socket.handleDatagram(bytes.data(), bytes.size(), sink, [](const std::string&) {});
+    };
+    lo_message thresholds = lo_message_new();
+    for (float t : {16.f, 20.f, 20.f, 16.f}) lo_message_add_float(thresholds, t);
+    feed("/kelvane/thresholds", thresholds);
+    lo_message mixed = lo_message_new();
+    lo_message_add_float(mixed, 1.5f);
+    lo_message_add_double(mixed, 2.5);
+    lo_message_add_int64(mixed, 3);
+    lo_message_add_int32(mixed, 4);
+    feed("/kelvane/values", mixed);
+    lo_message colour = lo_message_new();
+    lo_message_add_string(colour, "blue");
+    feed("/kelvane/colour", colour);
+    EXPECT_EQ(describe(frames), "168/4[16,20,20,16] 160/4[1.5,2.5,3,4] 130/9 ");
 }
 
 } // namespace
