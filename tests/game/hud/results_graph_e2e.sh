@@ -49,8 +49,9 @@ for i in 0 1 2 3 4; do
     [ "${w:-0}" -ge 8 ] && [ "${w:-0}" -le 64 ] || { echo "round $((i + 3)): no ball in its column"; fail=1; continue; }
     cx=$((x + ${bx#+} + w / 2)); cy=$((320 + ${by#+} + h / 2))
     echo "round $((i + 3)): score ${scores[i]}, ball centre at ($cx, $cy), expected ($((x + 32)), $((y + 32)))"
-    # The newest plays its long animation, whose frames place the ball a few
-    # pixels apart; neighbouring scores lie 35 pixels apart.
+    # The newest plays its long animation: its larger frames' glow over the
+    # faded scene moves the found box by a few pixels. Neighbouring scores
+    # lie 35 pixels apart.
     tol=3; [ "$i" -eq 4 ] && tol=12
     [ $((cx - x - 32)) -ge -$tol ] && [ $((cx - x - 32)) -le $tol ] || fail=1
     [ $((cy - y - 32)) -ge -$tol ] && [ $((cy - y - 32)) -le $tol ] || fail=1
