@@ -79,10 +79,14 @@ start_host_window() {
 
 focus_host() {
   xdotool windowfocus "$host_window" 2>/dev/null
-  # The window manager names the active window in its own time.
+  # The window manager names the active window in its own time, and a busy
+  # one may pass over a request: ask it again now and then.
   [ -n "$wm" ] || return 0
-  for _ in $(seq 100); do
+  for i in $(seq 200); do
     [ "$(focus_now)" = "$(printf '0x%x' "$host_window")" ] && return 0
+    if [ $((i % 20)) = 0 ]; then
+      xdotool windowactivate "$host_window" 2>/dev/null || xdotool windowfocus "$host_window" 2>/dev/null
+    fi
     sleep 0.1
   done
   echo "FAIL: the host window did not get the focus"
