@@ -25,8 +25,8 @@ Examples:
   bench/frames/frames.py game=/tmp/old/game game=build/game
   bench/frames/frames.py size=800x600,fpslimit=40 water=simple,size=800x600
 
-Wrap a measuring run in `flock /work/wt/cores01.lock` when others share the
-machine.
+When others share the machine, wrap each measuring run in `flock` on one lock
+file, so that two measurements never share the cores.
 """
 import argparse
 import os

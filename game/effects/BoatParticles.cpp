@@ -18,7 +18,7 @@ namespace {
 // the colours add light, and a particle fades out by fading to black.
 constexpr video::E_MATERIAL_TYPE kParticleMaterial = video::EMT_TRANSPARENT_ADD_COLOR;
 
-struct NodeSpec {
+struct EffectNode {
     s32 id;
     vector3df position;
     vector3df rotation;
@@ -26,7 +26,7 @@ struct NodeSpec {
     bool billboard;
 };
 
-const NodeSpec kWakeNodes[] = {
+const EffectNode kWakeNodes[] = {
     {boatfx::kLeftTrail, {5, -0.5f, 0.5f}, {0, 0, 0}, 3, true},
     {boatfx::kRightTrail, {-5, -0.5f, 0.5f}, {0, 0, 0}, 3, true},
     {boatfx::kLeftWash, {0, 1, 12}, {-90, 0, 0}, 10, false},
@@ -34,7 +34,7 @@ const NodeSpec kWakeNodes[] = {
     {boatfx::kLeftSpray, {5, 1, -2}, {0, 0, 0}, 5, true},
     {boatfx::kRightSpray, {-5, 1, -2}, {0, 0, 0}, 5, true},
 };
-const NodeSpec kFlameNodes[] = {
+const EffectNode kFlameNodes[] = {
     {boatfx::kFlameBurst, {0, 0, 7}, {0, 0, 0}, 3, true},
     {boatfx::kLeftFlame, {2.5f, 1, 10}, {0, 0, 0}, 3, true},
     {boatfx::kRightFlame, {-2.5f, 1, 10}, {0, 0, 0}, 3, true},
@@ -114,10 +114,10 @@ void giveEmitter(scene::ISceneNode* mesh, const EmitterSpec& e, float f)
     emitter->drop();
 }
 
-void createNodes(scene::ISceneNode* mesh, const NodeSpec* specs, int count, video::ITexture* texture)
+void createNodes(scene::ISceneNode* mesh, const EffectNode* table, int count, video::ITexture* texture)
 {
     for (int i = 0; i < count; ++i)
-        createWakeNode(mesh, specs[i].id, specs[i].position, specs[i].rotation, specs[i].size, specs[i].billboard,
+        createWakeNode(mesh, table[i].id, table[i].position, table[i].rotation, table[i].size, table[i].billboard,
                        texture);
 }
 
