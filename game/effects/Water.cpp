@@ -7,6 +7,7 @@
 #include "effects/CWakeParticleSystemSceneNode.h"
 #include "effects/IShader.h"
 #include "effects/SimpleWater.h"
+#include "effects/UnderwaterGroundClip.h"
 #include "engine/EngineContext.h"
 #include "settings/SettingsKeys.h"
 
@@ -98,6 +99,10 @@ void WaterModule::releaseWater()
 {
     if (node_) node_->forget();
     node_ = nullptr;
+    if (groundClip_) {
+        if (scene::ISceneManager* smgr = engine().sceneManager()) smgr->setLightManager(nullptr);
+        groundClip_ = nullptr;
+    }
     meshNode_ = nullptr;
     video::IVideoDriver* driver = engine().driver();
     if (reflection_ && driver) driver->removeTexture(reflection_);
@@ -229,6 +234,11 @@ void WaterModule::createWater(const char* terrainName)
         m.TextureLayer[layer].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
         m.TextureLayer[layer].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
     }
+
+    // The scene manager holds it.
+    groundClip_ = new UnderwaterGroundClip(ground);
+    smgr->setLightManager(groundClip_);
+    groundClip_->drop();
 
     // The engine's sky boxes and the game's own fog sky boxes alike.
     findNodesByType(scene::ESNT_SKY_BOX, reflected_);

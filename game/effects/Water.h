@@ -15,6 +15,7 @@
 namespace kelvane {
 
 class IShader;
+class UnderwaterGroundClip;
 class WaterSceneNode;
 
 // How many nodes at the head of a water pass's order draw nothing
@@ -52,6 +53,7 @@ public:
     irr::video::ITexture* reflectionTarget() const { return reflection_; }
     irr::video::ITexture* normalTexture() const { return normalTexture_; }
     irr::scene::ISceneNode* meshNode() const { return meshNode_; }
+    const UnderwaterGroundClip* groundClip() const { return groundClip_; }
     const NodeList& reflectedNodes() const { return reflected_; }
     const NormalMapBlend& normalBlend() const { return blend_; }
 
@@ -75,6 +77,7 @@ private:
     irr::video::ITexture* reflection_ = nullptr;
     irr::scene::ISceneNode* meshNode_ = nullptr;
     WaterSceneNode* node_ = nullptr;
+    UnderwaterGroundClip* groundClip_ = nullptr;
     NodeList reflected_;
 };
 

@@ -6,6 +6,7 @@
 #include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/CWakeParticleSystemSceneNode.h"
 #include "effects/IShader.h"
+#include "effects/UnderwaterGroundClip.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
@@ -245,19 +246,21 @@ protected:
         driver->endScene();
     }
 
-    // Red pixels in a render target.
-    int redIn(video::ITexture* target)
+    // Pixels of a render target that pass `is`.
+    template <typename Test>
+    int colouredIn(video::ITexture* target, Test is)
     {
         const auto* texels = static_cast<const u32*>(target->lock(video::ETLM_READ_ONLY));
         if (!texels) return -1;
-        int red = 0;
+        int n = 0;
         const u32 count = target->getSize().Width * target->getSize().Height;
-        for (u32 i = 0; i < count; ++i) {
-            const video::SColor c(texels[i]);
-            if (c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60) ++red;
-        }
+        for (u32 i = 0; i < count; ++i) n += is(video::SColor(texels[i])) ? 1 : 0;
         target->unlock();
-        return red;
+        return n;
+    }
+    int redIn(video::ITexture* target)
+    {
+        return colouredIn(target, [](video::SColor c) { return c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60; });
     }
 
     IShader* shader = nullptr;
@@ -396,8 +399,46 @@ TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
     for (scene::ISceneNode* n : meshes)
         simple |= n->getMaterial(0).MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL && !n->getAnimators().empty();
     EXPECT_TRUE(simple);
+    // The simple water is see-through: the ground under it stays whole.
+    EXPECT_EQ(water.groundClip(), nullptr);
     water.endOfRun();
     off->drop();
+}
+
+TEST_F(WaterGl, TheFrameLeavesOutTheGroundUnderTheOpaqueLake)
+{
+    WaterModule water(*shader, kelvane::kWaterReflectSome);
+    water.beforeLoad();
+    buildCourse();
+    smgr->getMeshManipulator()->setVertexColors(bed->getMesh(), video::SColor(255, 0, 255, 0));
+    water.afterLoad();
+    ASSERT_NE(water.groundClip(), nullptr);
+    // Without the surface (and so without its passes) the frame shows what
+    // the ground left under the lake: nothing of the bed, 9.5 under.
+    water.meshNode()->setVisible(false);
+    // The frame drawn into a picture of its own, to be read back.
+    video::ITexture* picture = driver->addRenderTargetTexture(core::dimension2du(256, 256), "frame");
+    ASSERT_NE(picture, nullptr);
+    const auto greenInFrame = [&] {
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        driver->setRenderTarget(picture, true, true, video::SColor(255, 0, 0, 0));
+        smgr->drawAll();
+        driver->setRenderTarget(nullptr, false, false);
+        driver->endScene();
+        return colouredIn(picture, [](video::SColor c) {
+            return c.getGreen() > 150 && c.getRed() < 60 && c.getBlue() < 60;
+        });
+    };
+    EXPECT_EQ(greenInFrame(), 0);
+    // The probe, drawn after the ground, is not clipped, and the plane is off after the frame.
+    ASSERT_FALSE(probe->calls.empty());
+    EXPECT_FALSE(probe->calls.back().clipped);
+    EXPECT_FALSE(kelvane::ClipPlaneTable::instance().enabled(kelvane::UnderwaterGroundClip::kPlane));
+    EXPECT_FALSE(water.groundClip()->clipping());
+    // Without the clip, the same frame shows the bed.
+    smgr->setLightManager(nullptr);
+    EXPECT_GT(greenInFrame(), 1000);
+    water.endOfRun();
 }
 
 } // namespace
