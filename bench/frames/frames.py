@@ -7,7 +7,10 @@ LP_NUM_THREADS=2), with the swap clock preloaded. For each run it discards
 the start of the round, then over a measuring window prints the frame rate,
 the frame-time p50/p99 from the swap times and the CPU per frame of the
 game's threads (main thread, rasteriser threads, the rest) from
-/proc/<pid>/task/*/schedstat. The settings are run interleaved (A B C A B C
+/proc/<pid>/task/*/schedstat, and the share of the pinned cores' time that
+the hypervisor took ("stolen", from /proc/stat: on a shared virtual machine
+the figures of a run with much stolen time are low and spread). The
+settings are run interleaved (A B C A B C
 ...) so that their ratios hold on a machine whose load drifts; the last
 lines give each setting's median and its ratio to the first setting.
 
@@ -87,6 +90,26 @@ def thread_cpu(pid):
         else:
             groups["other"] += ns
     return groups
+
+
+def core_list(text):
+    """The cores of a taskset list such as "0,1" or "2-14"."""
+    cores = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores.extend(range(int(first), int(last or first) + 1))
+    return cores
+
+
+def stolen_ticks(cores):
+    """Clock ticks the hypervisor took from these cores (the steal column of /proc/stat)."""
+    total = 0
+    with open("/proc/stat") as f:
+        for line in f:
+            fields = line.split()
+            if fields[0].startswith("cpu") and fields[0][3:].isdigit() and int(fields[0][3:]) in cores:
+                total += int(fields[8]) if len(fields) > 8 else 0
+    return total
 
 
 def wait_log(path, pattern, seconds, proc=None):
@@ -203,6 +226,7 @@ class Bench:
             pid = game_proc.pid
             t0 = time.monotonic_ns()
             c0 = thread_cpu(pid)
+            steal0 = stolen_ticks(core_list(self.args.cores))
             perf = None
             if self.args.perf:
                 out = "%s.%d" % (self.args.perf, self.run_no)
@@ -212,6 +236,7 @@ class Bench:
             time.sleep(self.args.window if not jump else min(self.args.window, 4.0))
             c1 = thread_cpu(pid)
             t1 = time.monotonic_ns()
+            steal = stolen_ticks(core_list(self.args.cores)) - steal0
             rss = 0
             with open("/proc/%d/status" % pid) as f:
                 m = re.search(r"VmRSS:\s+(\d+) kB", f.read())
@@ -224,7 +249,7 @@ class Bench:
             if perf:
                 perf.send_signal(signal.SIGINT)
                 perf.wait()
-            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss)
+            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss, steal)
         finally:
             if game_proc.poll() is None:
                 game_proc.send_signal(signal.SIGTERM)
@@ -236,7 +261,9 @@ class Bench:
             if sim.poll() is None:
                 sim.kill()
             sim.wait()
-        t0, t1, cpu, rss = result
+        t0, t1, cpu, rss, steal = result
+        # Of the pinned cores' time in the window, the share a busy host took.
+        stolen = 100.0 * steal / os.sysconf("SC_CLK_TCK") / ((t1 - t0) / 1e9) / len(core_list(self.args.cores))
         with open(swaps) as f:
             stamps = [int(line) for line in f if line.strip()]
         inside = [s for s in stamps if t0 <= s <= t1]
@@ -261,7 +288,7 @@ class Bench:
             timing["load"] = int(m[-1])
         return {"fps": frames / span, "p50": percentile(deltas, 50), "p99": percentile(deltas, 99),
                 "cpu": sum(per_frame.values()), "main": per_frame["main"], "raster": per_frame["raster"],
-                "other": per_frame["other"], "rss": rss, **timing}
+                "other": per_frame["other"], "rss": rss, "stolen": stolen, **timing}
 
 
 def row(label, r):
@@ -272,6 +299,8 @@ def row(label, r):
         extra += "  load %4d ms" % r["load"]
     if "course" in r:
         extra += "  course %d" % r["course"]
+    if "stolen" in r:
+        extra += "  stolen %.0f %%" % r["stolen"]
     return ("%-36s %6.1f fps  p50 %6.1f ms  p99 %6.1f ms  CPU/frame %6.1f ms (main %5.1f, raster %5.1f, "
             "other %4.1f)%s" % (label, r["fps"], r["p50"], r["p99"], r["cpu"], r["main"], r["raster"],
                                  r["other"], extra))
