@@ -9,17 +9,6 @@ mkdir -p "$out"
 . "$(dirname "$0")/race_round.sh"
 cd "$game" || exit 1
 
-start_round colour --script "$script"
-# The game window alone: it sits centred on the screen.
-sleep 5
-import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_blue.png"
-sleep 8
-import -window "$(xdotool search --name '^Kelvane$' | head -1)" "$out/colour_green.png"
-wait "$game_pid"; game_rc=$?
-wait "$sim"; sim_rc=$?
-echo "game $game_rc, simulator $sim_rc"
-[ "$game_rc" -eq 0 ] && [ "$sim_rc" -eq 0 ] || exit 1
-
 # Share of a region's pixels that are plainly blue, or plainly green. The lit
 # hull reads as little as a tenth of the boat region in its colour, and none
 # in the other.
@@ -28,15 +17,49 @@ share() {
     [ "$3" = green ] && expr='(g > b + 0.15 && g > r + 0.15)'
     convert "$1" -crop "$2" -fx "$expr" -format "%[fx:mean]" info:
 }
-status=0
-for shot in blue green; do
-    other=green
-    [ "$shot" = green ] && other=blue
+# Whether the boat and the bar of a picture both show `colour` and not the other.
+shows() {
+    local picture=$1 colour=$2 other=green verdict=0
+    [ "$colour" = green ] && other=blue
     for region in boat:40x40+380+300 bar:20x8+350+560; do
-        own=$(share "$out/colour_$shot.png" "${region#*:}" "$shot")
-        wrong=$(share "$out/colour_$shot.png" "${region#*:}" "$other")
-        echo "$shot ${region%%:*}: $shot $own, $other $wrong"
-        awk -v a="$own" -v b="$wrong" 'BEGIN { exit !(a > 0.05 && b < 0.02) }' || { echo "not $shot"; status=1; }
+        own=$(share "$picture" "${region#*:}" "$colour")
+        wrong=$(share "$picture" "${region#*:}" "$other")
+        echo "$colour ${region%%:*}: $colour $own, $other $wrong"
+        awk -v a="$own" -v b="$wrong" 'BEGIN { exit !(a > 0.05 && b < 0.02) }' || verdict=1
     done
-done
+    return $verdict
+}
+# Takes pictures of the game window (centred on the screen) every half
+# second until one shows `colour` or `seconds` have passed; the last stays as
+# colour_<colour>.png. A busy machine draws the round's first seconds slowly,
+# and the fade from black over the scene and the bar takes its time.
+await_colour() {
+    local colour=$1 seconds=$2 picture="$out/colour_$1.png"
+    local deadline=$((SECONDS + seconds))
+    local window
+    rm -f "$picture"
+    while :; do
+        # Without the window (the game has ended) import would wait for a click.
+        window=$(xdotool search --name '^Kelvane$' | head -1)
+        [ -n "$window" ] || break
+        import -window "$window" "$picture"
+        shows "$picture" "$colour" > "$out/colour_$colour.txt" && break
+        [ "$SECONDS" -ge "$deadline" ] && break
+        sleep 0.5
+    done
+    [ -f "$picture" ] || { echo "no game window to take"; return 1; }
+    cat "$out/colour_$colour.txt"
+    shows "$picture" "$colour" > /dev/null
+}
+
+start_round colour --script "$script"
+status=0
+# Blue from the start; green from 9 s into the round, which lasts 15 s.
+sleep 3
+await_colour blue 5 || { echo "not blue"; status=1; }
+await_colour green 14 || { echo "not green"; status=1; }
+wait "$game_pid"; game_rc=$?
+wait "$sim"; sim_rc=$?
+echo "game $game_rc, simulator $sim_rc"
+[ "$game_rc" -eq 0 ] && [ "$sim_rc" -eq 0 ] || exit 1
 exit $status
