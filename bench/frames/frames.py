@@ -226,7 +226,8 @@ class Bench:
             pid = game_proc.pid
             t0 = time.monotonic_ns()
             c0 = thread_cpu(pid)
-            steal0 = stolen_ticks(core_list(self.args.cores))
+            cores = core_list(self.args.cores)
+            steal0 = stolen_ticks(cores)
             perf = None
             if self.args.perf:
                 out = "%s.%d" % (self.args.perf, self.run_no)
@@ -236,7 +237,7 @@ class Bench:
             time.sleep(self.args.window if not jump else min(self.args.window, 4.0))
             c1 = thread_cpu(pid)
             t1 = time.monotonic_ns()
-            steal = stolen_ticks(core_list(self.args.cores)) - steal0
+            steal = stolen_ticks(cores) - steal0
             rss = 0
             with open("/proc/%d/status" % pid) as f:
                 m = re.search(r"VmRSS:\s+(\d+) kB", f.read())
@@ -249,7 +250,7 @@ class Bench:
             if perf:
                 perf.send_signal(signal.SIGINT)
                 perf.wait()
-            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss, steal)
+            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss, steal, cores)
         finally:
             if game_proc.poll() is None:
                 game_proc.send_signal(signal.SIGTERM)
@@ -261,9 +262,9 @@ class Bench:
             if sim.poll() is None:
                 sim.kill()
             sim.wait()
-        t0, t1, cpu, rss, steal = result
+        t0, t1, cpu, rss, steal, cores = result
         # Of the pinned cores' time in the window, the share a busy host took.
-        stolen = 100.0 * steal / os.sysconf("SC_CLK_TCK") / ((t1 - t0) / 1e9) / len(core_list(self.args.cores))
+        stolen = 100.0 * steal / os.sysconf("SC_CLK_TCK") / ((t1 - t0) / 1e9) / len(cores)
         with open(swaps) as f:
             stamps = [int(line) for line in f if line.strip()]
         inside = [s for s in stamps if t0 <= s <= t1]

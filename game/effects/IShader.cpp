@@ -24,24 +24,26 @@ void setFloat(IMaterialRendererServices* s, const char* name, float value)
     s->setPixelShaderConstant(name, &value, 1);
 }
 
-// A shader file's text, with the slot's variant named after its first line
-// (which a GLSL file keeps for its #version). The ground's variant leaves the
-// models' lighting out of its program: a branch on a constant still costs
-// Mesa's software rasteriser the code it skips, under a mask, on every pixel.
-bool readSource(irr::io::IFileSystem* files, const std::string& path, int slot, std::string& source)
+bool readSource(irr::io::IFileSystem* files, const std::string& path, std::string& source)
 {
-    irr::io::IReadFile* file = files->existFile(path.c_str()) ? files->createAndOpenFile(path.c_str()) : nullptr;
+    irr::io::IReadFile* file = files->createAndOpenFile(path.c_str());
     if (!file) return false;
     source.assign(static_cast<std::size_t>(file->getSize()), '\0');
     const bool read = file->read(&source[0], static_cast<irr::u32>(source.size())) == static_cast<irr::s32>(source.size());
     file->drop();
-    if (!read || source.empty()) return false;
-    if (slot == kShaderLitDetail) {
-        const std::size_t lineEnd = source.find('\n');
-        if (lineEnd == std::string::npos) source += "\n#define DETAIL_MAPPED\n";
-        else source.insert(lineEnd + 1, "#define DETAIL_MAPPED\n");
-    }
-    return true;
+    return read && !source.empty();
+}
+
+// Names the slot's variant after the first line (which a GLSL file keeps for
+// its #version). The ground's variant leaves the models' lighting out of its
+// program: a branch on a constant still costs Mesa's software rasteriser the
+// code it skips, under a mask, on every pixel.
+void defineVariant(int slot, std::string& source)
+{
+    if (slot != kShaderLitDetail) return;
+    const std::size_t lineEnd = source.find('\n');
+    if (lineEnd == std::string::npos) source += "\n#define DETAIL_MAPPED\n";
+    else source.insert(lineEnd + 1, "#define DETAIL_MAPPED\n");
 }
 
 } // namespace
@@ -76,8 +78,10 @@ irr::s32 IShader::compile(int slot, irr::s32 fallback)
     irr::io::IFileSystem* files = engine().device() ? engine().device()->getFileSystem() : nullptr;
     std::string vertex, pixel;
     // The engine links a program without a missing stage and calls it a success.
-    if (!files || !readSource(files, base + "_vs.glsl", slot, vertex) || !readSource(files, base + "_ps.glsl", slot, pixel))
+    if (!files || !readSource(files, base + "_vs.glsl", vertex) || !readSource(files, base + "_ps.glsl", pixel))
         return fallback;
+    defineVariant(slot, vertex);
+    defineVariant(slot, pixel);
     const irr::s32 compiled = gpu->addHighLevelShaderMaterial(
         vertex.c_str(), "main", irr::video::EVST_VS_1_1, pixel.c_str(), "main", irr::video::EPST_PS_2_0, this,
         static_cast<irr::video::E_MATERIAL_TYPE>(fallback), slot);
