@@ -116,11 +116,12 @@ public:
     {
         now_ += 25;
         device_->getTimer()->setTime(now_);
-        water_->update({now_, 0.025f});
+        water_->simulate({now_, 0.025f});
         video::IVideoDriver* driver = device_->getVideoDriver();
         driver->beginScene(false, true, video::SColor(255, 0, 0, 0));
         device_->getSceneManager()->drawAll();
-        hud_->update();
+        hud_->simulate(now_);
+        hud_->draw();
         driver->endScene();
     }
     IrrlichtDevice* device() const { return device_; }

@@ -70,7 +70,8 @@ void BM_HudFrame(benchmark::State& state)
             hud.setBarValue(kelvane::FeedbackBar::Right, 1.f - value);
             hud.setPointCounter(ms / 1000);
             device->getTimer()->setTime(ms += 25);
-            hud.update();
+            hud.simulate(ms);
+            hud.draw();
         }
     }
     for (auto& [name, texture] : pictures) texture->drop();

@@ -70,7 +70,8 @@ void BM_TankFrameGl(benchmark::State& state)
         tank.addTicks(15);
         for (auto _ : state) {
             driver->beginScene(true, false);
-            tank.update(0.025f);
+            tank.step(0.025f);
+            tank.draw();
             driver->endScene();
         }
     }
@@ -113,7 +114,8 @@ void BM_HudFrameGl(benchmark::State& state)
             }
             device->getTimer()->setTime(ms += 25);
             driver->beginScene(true, false);
-            hud.update();
+            hud.simulate(ms);
+            hud.draw();
             driver->endScene();
         }
     }

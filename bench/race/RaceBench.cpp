@@ -99,7 +99,8 @@ void BM_RaceAnimateAndHud(benchmark::State& state)
         const u32 t = race.step();
         race.device()->getTimer()->setTime(t);
         root->OnAnimate(t);
-        race.hud().update();
+        race.hud().simulate(t);
+        race.hud().draw();
     }
 }
 BENCHMARK(BM_RaceAnimateAndHud)->ArgName("wakes")->Arg(0)->Arg(1);
@@ -146,7 +147,8 @@ void raceFrames(benchmark::State& state, Race& race)
         video::IVideoDriver* driver = device->getVideoDriver();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         device->getSceneManager()->drawAll();
-        race.hud().update();
+        race.hud().simulate(device->getTimer()->getTime());
+        race.hud().draw();
         driver->endScene();
     }
     state.SetItemsProcessed(state.iterations());

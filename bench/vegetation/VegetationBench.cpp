@@ -160,7 +160,8 @@ void BM_RaceFramesByFoliage(benchmark::State& state)
         video::IVideoDriver* driver = race.device->getVideoDriver();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         race.device->getSceneManager()->drawAll();
-        race.hud->update();
+        race.hud->simulate(race.now);
+        race.hud->draw();
         driver->endScene();
     }
     state.SetItemsProcessed(state.iterations());

@@ -36,9 +36,14 @@ void CourseModules::courseAbandoned() const
     for (CourseModule* m : list_) m->courseAbandoned();
 }
 
-void CourseModules::update(const FrameTime& time) const
+void CourseModules::simulate(const FrameTime& time) const
 {
-    for (CourseModule* m : list_) m->update(time);
+    for (CourseModule* m : list_) m->simulate(time);
+}
+
+void CourseModules::simulateFeedback(const FrameTime& time, const Round& round) const
+{
+    for (CourseModule* m : list_) m->simulateFeedback(time, round);
 }
 
 void CourseModules::draw(DrawLayer layer, const Round& round) const

@@ -48,8 +48,14 @@ public:
     // A race given up for a new course.
     virtual void courseAbandoned() {}
 
-    // Each course frame, before the scene is drawn.
-    virtual void update(const FrameTime& /*time*/) {}
+    // Each course frame, before the scene is drawn: the module's own step
+    // with the frame's time.
+    virtual void simulate(const FrameTime& /*time*/) {}
+    // Each course frame, once the scene's pixels are done and the newest
+    // feedback values are in: what those values drive (the bars, and the
+    // boats from the bars), so a value moves them in the frame it came in.
+    virtual void simulateFeedback(const FrameTime& /*time*/, const Round& /*round*/) {}
+    // Reads the module's state and changes none.
     virtual void draw(DrawLayer /*layer*/, const Round& /*round*/) {}
 
     // After the main loop: release what lives across courses.
@@ -71,7 +77,8 @@ public:
     void roundStarted() const;
     void roundEnded() const;
     void courseAbandoned() const;
-    void update(const FrameTime& time) const;
+    void simulate(const FrameTime& time) const;
+    void simulateFeedback(const FrameTime& time, const Round& round) const;
     void draw(DrawLayer layer, const Round& round) const;
     void endOfRun() const;
 

@@ -249,7 +249,7 @@ void WaterModule::createWater(const char* terrainName)
     logPrint("Water: %s.\n", kWaterWords[quality_]);
 }
 
-void WaterModule::update(const FrameTime& time)
+void WaterModule::simulate(const FrameTime& time)
 {
     if (!stripLoaded_ || !normalTexture_ || !useShader_) return;
     blend_.advance(time.seconds);

@@ -41,7 +41,7 @@ public:
     void beforeLoad() override;
     // The mirror camera, the surface, its images and the list of what they show.
     void afterLoad() override;
-    void update(const FrameTime& time) override;
+    void simulate(const FrameTime& time) override;
     void endOfRun() override;
 
     // The scene node's animation step: the two extra passes.

@@ -30,14 +30,13 @@ hud::BarPictures HUDBar::pictureSizes() const
     return {size(hud::Piece::First), size(hud::Piece::Middle), size(hud::Piece::Last)};
 }
 
-float HUDBar::stepReading(float seconds)
+void HUDBar::step(float seconds)
 {
-    const float ratio = reading_.step(seconds);
-    if (client_) client_->setFeedback(hud::clientNumber(ratio));
-    return ratio;
+    ratio_ = reading_.step(seconds);
+    if (client_) client_->setFeedback(hud::clientNumber(ratio_));
 }
 
-void HUDBar::draw(const hud::BarFrame& frame)
+void HUDBar::paint(const hud::BarFrame& frame) const
 {
     HUDPainter* painter = resources_.painter.get();
     if (!painter) return;

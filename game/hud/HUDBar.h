@@ -24,8 +24,11 @@ public:
     HUDBar(const HUDBar&) = delete;
     HUDBar& operator=(const HUDBar&) = delete;
 
-    // Smooths and feeds the client; draws only with all its pictures.
-    virtual void update(float seconds) = 0;
+    // Smooths the reading by `seconds` and feeds the client, whatever the
+    // pictures: it drives a boat.
+    void step(float seconds);
+    // The reading as the last step left it; only with all its pictures.
+    virtual void draw() const = 0;
     virtual void layout() = 0;
     // Only the target bar has a choice of colour.
     virtual void setColour(int /*flag*/) {}
@@ -38,6 +41,8 @@ public:
     bool picturesOk() const { return picturesOk_; }
     const hud::PixelRect& rect() const { return rect_; }
     const hud::BarReading& reading() const { return reading_; }
+    // Shown value over shown threshold after the last step.
+    float ratio() const { return ratio_; }
     NumberFeederClient* client() const { return client_; }
     irr::video::ITexture* picture(hud::Piece piece) const { return pictures_[static_cast<int>(piece)]; }
 
@@ -46,16 +51,15 @@ protected:
     // exist and have a size for the bar to be drawn.
     void loadPictures(const std::string& colour, const std::array<const char*, 3>& suffixes);
     hud::BarPictures pictureSizes() const;
-    // The shared per-frame step: smoothing, client, drawing `frame`.
-    float stepReading(float seconds);
-    void draw(const hud::BarFrame& frame);
+    void paint(const hud::BarFrame& frame) const;
 
     const HUDResources& resources_;
     hud::BarReading reading_;
     hud::PixelRect rect_;
     bool picturesOk_ = false;
     std::array<irr::video::ITexture*, 3> pictures_{};
-    hud::BarFrame frame_;
+    float ratio_ = 0.f;
+    mutable hud::BarFrame frame_;  // scratch of draw
 
 private:
     NumberFeederClient* client_ = nullptr;

@@ -2,26 +2,16 @@
 
 #include "engine/EngineContext.h"
 #include "hud/PointCounter.h"
-#include "core/Round.h"
 
 namespace kelvane {
-namespace {
 
-irr::u32 timerNow()
-{
-    irr::ITimer* timer = engine().timer();
-    return timer ? timer->getTime() : 0;
-}
-
-} // namespace
-
-HUDOverlay::HUDOverlay(HUDResources resources)
+HUDOverlay::HUDOverlay(HUDResources resources, int colour, std::uint32_t startMs)
     : resources_(std::move(resources)),
       font_(resources_.font ? resources_.font("trebuchet24.xml") : nullptr),
       left_("purple", HUDSidebar::Left, resources_),
       right_("yellow", HUDSidebar::Right, resources_),
-      target_(left_, right_, colourMode(), resources_),
-      previousMs_(timerNow())
+      target_(left_, right_, colour, resources_),
+      previousMs_(startMs)
 {
 }
 
@@ -66,23 +56,29 @@ void HUDOverlay::forgetBarClient(const NumberFeederClient* client)
 
 void HUDOverlay::setBoatColour(int flag) { target_.setColour(flag); }
 
-void HUDOverlay::update()
+void HUDOverlay::simulate(std::uint32_t nowMs)
 {
-    const irr::u32 now = timerNow();
-    const float seconds = static_cast<irr::u32>(now - previousMs_) / 1000.f;
-    previousMs_ = now;
+    const float seconds = static_cast<irr::u32>(nowMs - previousMs_) / 1000.f;
+    previousMs_ = nowMs;
+    if (banner_) banner_->step(seconds);
+    if (tank_) tank_->step(seconds);
+    target_.step(seconds);
+    left_.step(seconds);
+    right_.step(seconds);
+}
 
-    if (banner_) banner_->update(seconds);
-    if (tank_) tank_->update(seconds);
-    target_.update(seconds);
-    left_.update(seconds);
-    right_.update(seconds);
+void HUDOverlay::draw()
+{
+    if (banner_) banner_->draw();
+    if (tank_) tank_->draw();
+    target_.draw();
+    left_.draw();
+    right_.draw();
     drawPoints();
 }
 
-void HUDOverlay::drawPoints()
+void HUDOverlay::drawPoints() const
 {
-    hud::creditPoints(points_, round().creditedPoints, round().roundScore);
     if (!font_ || !resources_.painter) return;
     const irr::core::stringw text(points_);
     const irr::video::IVideoDriver* driver = engine().driver();

@@ -20,10 +20,11 @@ class NumberFeederClient;
 
 class HUDOverlay : public FeedbackDisplay, public RaceHud {
 public:
-    // Loads the font and the bar pictures (the target bar's in the current
-    // colour mode), lays the bars out for the driver's screen size and reads
-    // the engine timer.
-    explicit HUDOverlay(HUDResources resources = HUDResources::fromEngine());
+    // Loads the font and the bar pictures (the target bar's in colour
+    // `colour`), lays the bars out for the driver's screen size; its first
+    // step counts from timer time `startMs`.
+    explicit HUDOverlay(HUDResources resources = HUDResources::fromEngine(), int colour = 0,
+                        std::uint32_t startMs = 0);
     ~HUDOverlay() override;
 
     void setBarThreshold(FeedbackBar bar, float threshold) override;
@@ -39,10 +40,12 @@ public:
     // 1 blue, else green: the target bar's pictures.
     void setBoatColour(int flag) override;
 
-    // Once per course frame: nitro banner and tank, then the target, left and
-    // right bars, then the point counter, with the engine timer's time since
-    // the previous update.
-    void update();
+    // Once per course frame while the HUD shows: nitro banner and tank, then
+    // the target, left and right bars (which feed their boats), by the timer
+    // time since the previous step.
+    void simulate(std::uint32_t nowMs);
+    // Banner, tank, bars and the point counter as the last step left them.
+    void draw();
     // After a course has loaded: an empty nitro tank.
     void resetForNewCourse();
 
@@ -59,7 +62,7 @@ public:
     bool hasFont() const { return font_ != nullptr; }
 
 private:
-    void drawPoints();
+    void drawPoints() const;
 
     HUDResources resources_;
     irr::gui::IGUIFont* font_ = nullptr;

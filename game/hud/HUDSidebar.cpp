@@ -23,13 +23,11 @@ void HUDSidebar::layout()
                                pictureSizes().middle);
 }
 
-void HUDSidebar::update(float seconds)
+void HUDSidebar::draw() const
 {
-    // The client is fed whatever the pictures: it drives a boat.
-    const float ratio = stepReading(seconds);
     if (!picturesOk_) return;
-    hud::sidebarFrame(rect_, ratio, pictureSizes(), frame_);
-    draw(frame_);
+    hud::sidebarFrame(rect_, ratio_, pictureSizes(), frame_);
+    paint(frame_);
 }
 
 } // namespace kelvane

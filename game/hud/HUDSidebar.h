@@ -12,7 +12,7 @@ public:
 
     HUDSidebar(const std::string& colour, Side side, const HUDResources& resources);
 
-    void update(float seconds) override;
+    void draw() const override;
     void layout() override;
 
     Side side() const { return side_; }

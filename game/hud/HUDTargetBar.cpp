@@ -38,13 +38,11 @@ void HUDTargetBar::setColour(int flag)
     if (picturesOk_ && rect_.isEmpty()) layout();
 }
 
-void HUDTargetBar::update(float seconds)
+void HUDTargetBar::draw() const
 {
-    // The client is fed whatever the pictures: it drives a boat.
-    const float ratio = stepReading(seconds);
     if (!picturesOk_) return;
-    hud::targetBarFrame(rect_, ratio, pictureSizes(), frame_);
-    draw(frame_);
+    hud::targetBarFrame(rect_, ratio_, pictureSizes(), frame_);
+    paint(frame_);
 }
 
 } // namespace kelvane

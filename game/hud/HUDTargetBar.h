@@ -11,7 +11,7 @@ public:
     // `colour` 1 is blue, anything else green.
     HUDTargetBar(const HUDSidebar& left, const HUDSidebar& right, int colour, const HUDResources& resources);
 
-    void update(float seconds) override;
+    void draw() const override;
     void layout() override;
     // Loads the pictures of the other colour, keeping the layout (a bar that
     // has none yet is laid out now).

@@ -4,11 +4,18 @@
 
 namespace kelvane {
 
-void HudModule::build(const CourseBuild&) { hud_.resetForNewCourse(); }
+void HudModule::afterLoad() { hud_.resetForNewCourse(); }
+
+bool HudModule::shown(const Round& round) { return round.state != RoundState::Results && round.fadeValue < 255.f; }
+
+void HudModule::simulateFeedback(const FrameTime& time, const Round& round)
+{
+    if (shown(round)) hud_.simulate(time.nowMs);
+}
 
 void HudModule::draw(DrawLayer layer, const Round& round)
 {
-    if (layer == DrawLayer::UnderFade && round.state != RoundState::Results && round.fadeValue < 255.f) hud_.update();
+    if (layer == DrawLayer::UnderFade && shown(round)) hud_.draw();
 }
 
 } // namespace kelvane

@@ -1,5 +1,5 @@
 #pragma once
-// The nitro tank and its banner belong to the HUD, which updates and draws
+// The nitro tank and its banner belong to the HUD, which steps and draws
 // them before the bars every frame and forwards the race's calls to them.
 // The race supplies the objects; without them the HUD forwards to nothing.
 
@@ -15,8 +15,9 @@ public:
     virtual void beginEmptying() = 0;
     // A new course starts with an empty tank.
     virtual void dropTicks() = 0;
-    // Advances and draws the tank.
-    virtual void update(float seconds) = 0;
+    // Counts down and drains by `seconds`.
+    virtual void step(float seconds) = 0;
+    virtual void draw() = 0;
 };
 
 class INitroBanner {
@@ -24,8 +25,8 @@ public:
     virtual ~INitroBanner() = default;
     // A running banner ignores this.
     virtual void start() = 0;
-    // Advances and draws the banner.
-    virtual void update(float seconds) = 0;
+    virtual void step(float seconds) = 0;
+    virtual void draw() const = 0;
 };
 
 } // namespace kelvane

@@ -114,11 +114,11 @@ bool NitroTank::compose()
     return true;
 }
 
-void NitroTank::update(float seconds)
+// Without its pictures the tank still counts, drains and empties (in
+// `step`): held full it would raise a ramp after every jump for the rest of
+// the run.
+void NitroTank::draw()
 {
-    // Without its pictures the tank still counts, drains and empties: held
-    // full it would raise a ramp after every jump for the rest of the run.
-    count_.step(seconds);
     if (!ready_ || !compose() || !painter_) return;
     const core::dimension2du m = mask_->getDimension();
     const int w = static_cast<int>(m.Width), h = static_cast<int>(m.Height);
@@ -148,10 +148,15 @@ int NitroBanner::framesLoaded() const
     return n;
 }
 
-void NitroBanner::update(float seconds)
+void NitroBanner::step(float seconds)
 {
     const core::dimension2du screen = driver_ ? driver_->getScreenSize() : core::dimension2du(0, 0);
-    if (!flight_.update(seconds, static_cast<int>(screen.Width), static_cast<int>(screen.Height))) return;
+    shown_ = flight_.update(seconds, static_cast<int>(screen.Width), static_cast<int>(screen.Height));
+}
+
+void NitroBanner::draw() const
+{
+    if (!shown_) return;
     video::ITexture* picture = frames_[static_cast<std::size_t>(flight_.frame)];
     if (picture && painter_)
         painter_->drawPicture(picture, flight_.x, flight_.y, BannerFlight::kWidth, BannerFlight::kHeight);

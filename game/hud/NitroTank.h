@@ -32,7 +32,9 @@ public:
     bool isFull() const override { return count_.isFull(); }
     void beginEmptying() override { count_.beginEmptying(); }
     void dropTicks() override { count_.dropTicks(); }
-    void update(float seconds) override;
+    void step(float seconds) override { count_.step(seconds); }
+    // Composes the liquid of the count into its texture and draws the tank.
+    void draw() override;
 
     bool ready() const { return ready_; }
     const NitroCount& count() const { return count_; }
@@ -61,7 +63,8 @@ public:
     NitroBanner(irr::video::IVideoDriver* driver, std::shared_ptr<HUDPainter> painter);
 
     void start() override { flight_.start(); }
-    void update(float seconds) override;
+    void step(float seconds) override;
+    void draw() const override;
 
     const BannerFlight& flight() const { return flight_; }
     int framesLoaded() const;
@@ -70,6 +73,7 @@ private:
     irr::video::IVideoDriver* driver_;
     std::shared_ptr<HUDPainter> painter_;
     BannerFlight flight_;
+    bool shown_ = false;  // the last step left the banner on screen
     std::array<irr::video::ITexture*, BannerFlight::kFrames> frames_{};  // the driver's cache holds them
 };
 

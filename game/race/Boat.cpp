@@ -48,20 +48,18 @@ u32 Boat::now() const
     return timer ? timer->getTime() : 0;
 }
 
-float Boat::updateSpeed()
+void Boat::stepSpeed(u32 nowMs)
 {
-    const u32 t = now();
-    const float seconds = secondsBetween(lastSpeedTime_, t);
-    lastSpeedTime_ = t;
+    const float seconds = secondsBetween(lastSpeedTime_, nowMs);
+    lastSpeedTime_ = nowMs;
     LeaderState leader;
     if (leader_) leader = leader_->motion_.asLeader();
-    const float v = motion_.updateSpeed(seconds, leader_ ? &leader : nullptr);
+    motion_.updateSpeed(seconds, leader_ ? &leader : nullptr);
     if (!motion_.boosting) {
         core::vector3df rotation = getRotation();
         rotation.X = motion_.pitch();
         setRotation(rotation);
     }
-    return v;
 }
 
 void Boat::endBoost()

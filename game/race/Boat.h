@@ -30,7 +30,11 @@ public:
     const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box_; }
 
     bool isPlayer() const override { return player_; }
-    float updateSpeed() override;
+    float speed() const override { return motion_.speedInUse(); }
+    // Moves the speed towards the feedback input by the timer time since the
+    // previous step. The opponents step before the trainee's boat: they
+    // follow its previous frame.
+    void stepSpeed(irr::u32 nowMs);
     bool hasAnimator() const override { return hasAnimator_; }
     float bankFactor() const override { return bankFactor_; }
     float heading() const override { return heading_; }

@@ -24,6 +24,8 @@ public:
     void beginBoost();
     void endBoost();
 
+    // What updateSpeed last returned: the boost speed while boosting.
+    float speedInUse() const { return boosting ? boostSpeed : speed; }
     // 0..1 from the speed in use.
     float speedFraction() const;
     // Rotation about x, degrees, from the acceleration: −5..10.

@@ -18,9 +18,9 @@ public:
     virtual ~RaceBoat() = default;
 
     virtual bool isPlayer() const = 0;
-    // Advances the boat's speed to now and returns it, −1..1. Called once
-    // per frame for each boat, by the path animator only.
-    virtual float updateSpeed() = 0;
+    // The boat's speed, −1..1, as the frame's feedback step left it; the
+    // path animator reads it once per frame.
+    virtual float speed() const = 0;
     // A jump animator is attached (no further ramp is placed meanwhile).
     virtual bool hasAnimator() const = 0;
     virtual float bankFactor() const = 0;

@@ -38,9 +38,14 @@ void RaceModule::roundEnded()
 }
 void RaceModule::courseAbandoned() { stopBoatSound(); }
 
-void RaceModule::update(const FrameTime&)
+void RaceModule::simulate(const FrameTime&)
 {
     if (BoatSound* sound = boatSound()) sound->update();
+}
+
+void RaceModule::simulateFeedback(const FrameTime& time, const Round&)
+{
+    raceNodes().stepSpeeds(time.nowMs);
 }
 
 void RaceModule::endOfRun() { stopBoatSound(); }

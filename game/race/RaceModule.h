@@ -28,7 +28,9 @@ public:
     void roundStarted() override;
     void roundEnded() override;
     void courseAbandoned() override;
-    void update(const FrameTime& time) override;
+    void simulate(const FrameTime& time) override;
+    // After the bars have fed the boats: their speeds, in the same frame.
+    void simulateFeedback(const FrameTime& time, const Round& round) override;
     void endOfRun() override;
 
     const RaceNodes& nodes() const;

@@ -88,6 +88,12 @@ SplineAnimator* RaceNodes::path() const
     return nullptr;
 }
 
+void RaceNodes::stepSpeeds(u32 nowMs) const
+{
+    for (Boat* boat : {purple, yellow, trainee})
+        if (boat) boat->stepSpeed(nowMs);
+}
+
 void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects)
 {
     if (!smgr) smgr = engine().sceneManager();

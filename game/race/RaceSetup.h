@@ -30,6 +30,9 @@ struct RaceNodes {
     irr::scene::ICameraSceneNode* camera() const;
     // The path animator that moves the groups (nullptr before it is added).
     SplineAnimator* path() const;
+    // The boats' speeds from their feedback, by timer time `nowMs`: the
+    // opponents first, as they follow the trainee's previous step.
+    void stepSpeeds(irr::u32 nowMs) const;
 };
 const RaceNodes& raceNodes();
 

@@ -91,7 +91,7 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
     RaceBoat* boat = dynamic_cast<RaceBoat*>(boatNode);
     StandIn* standIn = boat ? nullptr : &standIns_[boatNode];
     const bool player = boat ? boat->isPlayer() : (boatNode->getParent() && boatNode->getParent()->getID() == kTargetId);
-    const float speed = boat ? boat->updateSpeed() : 0.f;
+    const float speed = boat ? boat->speed() : 0.f;
     std::int64_t lead = 0;
     if (player)
         clock_.rate = rateForSpeed(speed);

@@ -9,6 +9,9 @@
 #include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "hud/HUDOverlay.h"
+#include "hud/HudModule.h"
+#include "hud/PointCounter.h"
 #include "hud/ResultsScreen.h"
 #include "shell/EventHandler.h"
 #include "shell/HostLink.h"
@@ -201,12 +204,16 @@ void Game::courseFrame()
     Round& r = round();
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
-    services_.modules.update(time_);
+    services_.modules.simulate(time_);
+    // The engine animates the scene as it draws it: the boats along the path
+    // at the speeds of the last feedback step, their weather and effects.
     engine().sceneManager()->drawAll();
-    // The values the HUD shows and feeds to the boats are taken as late as
-    // they can be: after the scene, just before the HUD.
+    // The values the bars show and pass on to the boats are taken as late as
+    // they can be: after the scene's pixels, right before the bars' step.
     if (finishSceneBeforeHud_) finishGlWork();
     if (link_ && feeding_) link_->takeNewestValues();
+    services_.modules.simulateFeedback(time_, r);
+    if (HudModule::shown(r)) hud::creditPoints(services_.hud->pointCounter(), r.creditedPoints, r.roundScore);
     services_.modules.draw(DrawLayer::UnderFade, r);
     r.runFade(pacer_->lastDeltaMs());
     drawFadeOverlay();

@@ -56,7 +56,7 @@ void createGameServices(GameServices& s, HostLink* link)
 
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
-    s.hud = std::make_unique<HUDOverlay>();
+    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), colourMode(), engine().timer()->getTime());
     std::shared_ptr<HUDPainter> painter = createDriverPainter();
     s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
                     std::make_unique<NitroBanner>(engine().driver(), painter));
@@ -87,14 +87,15 @@ void createGameServices(GameServices& s, HostLink* link)
     if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
 
     // The order of the course build (after the scene file) and of each frame:
-    // the ground's trees and grass, the race (boats, path, camera rig; the
-    // engine sound), the course's materials, the HUD (fed after the scene is
-    // drawn), the results (over the fade), the water after the load.
+    // the ground's trees and grass, the HUD (its bars step with the newest
+    // values and feed the boats), the race (boats, path, camera rig, the
+    // engine sound; the boats' speeds after the bars fed them), the course's
+    // materials, the results (over the fade), the water after the load.
     s.modules.clear();
     s.modules.add(*s.vegetation);
+    s.modules.add(*s.hudModule);
     s.modules.add(*s.race);
     s.modules.add(*s.courseMaterials);
-    s.modules.add(*s.hudModule);
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
 }

@@ -15,7 +15,7 @@ struct Recorder : CourseModule {
     Recorder(const char* n, std::vector<std::string>& log) : n_(n), log_(log) {}
     const char* name() const override { return n_; }
     void build(const CourseBuild& b) override { log_.push_back(std::string(n_) + " build " + std::to_string(b.startMs)); }
-    void update(const FrameTime& t) override { log_.push_back(std::string(n_) + " update " + std::to_string(t.nowMs)); }
+    void simulate(const FrameTime& t) override { log_.push_back(std::string(n_) + " update " + std::to_string(t.nowMs)); }
     void draw(DrawLayer layer, const Round&) override
     {
         log_.push_back(std::string(n_) + (layer == DrawLayer::UnderFade ? " under" : " over"));
@@ -55,7 +55,7 @@ TEST(CourseModules, FrameCallsFollowTheSameOrder)
     modules.add(a);
     modules.add(b);
     Round r;
-    modules.update({120, 0.025f});
+    modules.simulate({120, 0.025f});
     modules.draw(DrawLayer::UnderFade, r);
     modules.draw(DrawLayer::OverFade, r);
     modules.roundEnded();

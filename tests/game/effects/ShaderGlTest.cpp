@@ -370,7 +370,7 @@ TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
     ASSERT_NE(water.normalTexture(), nullptr);
     EXPECT_EQ(water.normalTexture()->getSize(), core::dimension2du(128, 128));
     const int next = water.normalBlend().next;
-    water.update({0, 2.5f});
+    water.simulate({0, 2.5f});
     EXPECT_FLOAT_EQ(water.normalBlend().blend, 0.5f);
     EXPECT_EQ(water.normalBlend().frame, next);
     // The texture now holds a blend of the strip, not its blank start.

@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 
 #include "feedback/NumberFeeder.h"
+#include "hud/PointCounter.h"
 
 #include <cmath>
 
@@ -265,7 +266,8 @@ public:
     bool isFull() const override { return full; }
     void beginEmptying() override { note("beginEmptying"); }
     void dropTicks() override { note("dropTicks"); }
-    void update(float seconds) override { note("tank " + std::to_string(int(std::lround(seconds * 1000)))); }
+    void step(float seconds) override { note("tank " + std::to_string(int(std::lround(seconds * 1000)))); }
+    void draw() override {}
     bool full = false;
 
 private:
@@ -277,7 +279,8 @@ class FakeBanner : public INitroBanner {
 public:
     explicit FakeBanner(RecordingPainter& log) : log_(log) {}
     void start() override { log_.calls.push_back({DrawCall::Nitro, "start", {}, {}, {}}); }
-    void update(float) override { log_.calls.push_back({DrawCall::Nitro, "banner", {}, {}, {}}); }
+    void step(float) override { log_.calls.push_back({DrawCall::Nitro, "banner", {}, {}, {}}); }
+    void draw() const override {}
 
 private:
     RecordingPainter& log_;
@@ -341,7 +344,7 @@ public:
 
 TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)
 {
-    HUDOverlay hud(resources());
+    HUDOverlay hud(resources(), colourMode(), device_->getTimer()->getTime());
     setFeedbackDisplay(&hud);
     EXPECT_EQ(feedbackDisplay(), &hud);
 
@@ -355,7 +358,9 @@ TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)
     feeder.rewardCount = 6;
     feeder.tick(0.f);
     setTime(2000);
-    hud.update();
+    hud.simulate(2000);
+    hud.draw();
+    hud::creditPoints(hud.pointCounter(), round().creditedPoints, round().roundScore);
     EXPECT_FLOAT_EQ(purple.fed.back(), -0.5f);
     EXPECT_FLOAT_EQ(trainee.fed.back(), 1.f);
     EXPECT_FLOAT_EQ(yellow.fed.back(), -1.f);  // defaults: value 0 against 0.125

@@ -6,6 +6,7 @@
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
+#include "hud/PointCounter.h"
 #include "feedback/NumberFeederClient.h"
 #include "core/Round.h"
 
@@ -179,7 +180,7 @@ protected:
 
     HUDOverlay& makeHud(bool withFont = true)
     {
-        hud_ = std::make_unique<HUDOverlay>(resources(withFont));
+        hud_ = std::make_unique<HUDOverlay>(resources(withFont), colourMode(), device_->getTimer()->getTime());
         return *hud_;
     }
 
@@ -190,7 +191,10 @@ protected:
     {
         painter_->calls.clear();
         setTime(ms);
-        hud_->update();
+        hud_->simulate(ms);
+        hud_->draw();
+        // As the frame does while the HUD shows.
+        hud::creditPoints(hud_->pointCounter(), round().creditedPoints, round().roundScore);
     }
 
     irr::IrrlichtDevice* device_ = nullptr;

@@ -68,7 +68,8 @@ protected:
                                 video::SColor(255, 120, 170, 230), video::SColor(255, 235, 240, 245),
                                 video::SColor(255, 235, 240, 245));
         driver->draw2DRectangle(video::SColor(255, 18, 40, 58), core::recti(0, 420, 1024, 768));
-        hud_->update();
+        hud_->simulate(ms);
+        hud_->draw();
         driver->endScene();
         video::IImage* shot = driver->createScreenShot();
         if (shot) driver->writeImageToFile(shot, (std::string(KELVANE_TEST_SHOT_DIR) + "/" + name).c_str());
@@ -223,16 +224,17 @@ TEST_F(NitroPictures, WithoutAnyOfItsFivePicturesTheTankCountsButIsNeverDrawn)
         EXPECT_EQ(log().find("Error preparing nitro tank.\n", logged) != std::string::npos, !whole);
         tank.addTicks(30);
         EXPECT_TRUE(tank.isFull()) << "the tank counts all the same";
-        tank.update(0.025f);
+        tank.step(0.025f);
+        tank.draw();
         EXPECT_EQ(painter->drawn.size(), whole ? 3u : 0u);
         // A ramp's boost uses it up in five seconds, seen or not; then the
         // time limit drops what is not a full tank.
         tank.beginEmptying();
-        for (int i = 0; i < 210; ++i) tank.update(0.025f);
+        for (int i = 0; i < 210; ++i) tank.step(0.025f);
         EXPECT_FALSE(tank.isFull());
         EXPECT_EQ(tank.count().ticks, 0u);
         tank.addTicks(10);
-        for (int i = 0; i < 110; ++i) tank.update(0.025f);
+        for (int i = 0; i < 110; ++i) tank.step(0.025f);
         EXPECT_EQ(tank.count().ticks, 0u) << "dropped after 2.5 s without a reward";
         if (video::ITexture* liquid = device_->getVideoDriver()->findTexture("nitro_rendered")) {
             EXPECT_FALSE(liquid->hasMipMaps()) << "written every frame and drawn 1:1: no mip levels to rebuild";
@@ -254,7 +256,10 @@ TEST_F(NitroPictures, AMissingBannerFrameLeavesItAndTheLaterOnesUndrawnButTheBan
         EXPECT_EQ(banner.framesLoaded(), c.loaded);
         banner.start();
         int steps = 0;
-        for (; steps < 400 && (steps == 0 || banner.flight().active); ++steps) banner.update(0.01f);
+        for (; steps < 400 && (steps == 0 || banner.flight().active); ++steps) {
+            banner.step(0.01f);
+            banner.draw();
+        }
         EXPECT_FALSE(banner.flight().active) << "in, frames, out";
         std::vector<std::string> frames;
         for (const std::string& name : painter->drawn)

@@ -22,11 +22,13 @@ protected:
         return boat;
     }
 
-    // The path animator's per-frame call and the engine's frame, at `ms`.
+    u32 now() { return device_->getTimer()->getTime(); }
+
+    // The race's per-frame speed step and the engine's frame, at `ms`.
     void raceFrame(u32 ms, const std::vector<Boat*>& boats)
     {
         setTime(ms);
-        for (Boat* b : boats) b->updateSpeed();
+        for (Boat* b : boats) b->stepSpeed(now());
         frame(ms);
     }
 
@@ -69,14 +71,14 @@ TEST_F(BoatTest, SpeedFollowsItsInputAtHalfAUnitPerSecond)
         Boat* boat = addBoat(false, 0);
         u32 t = 0;
         setTime(t);
-        boat->updateSpeed();
+        boat->stepSpeed(now());
         if (c.startSpeed != 0.f) {
             // Bring the boat to its start speed in whole seconds at the full rate.
             boat->setFeedback(c.startSpeed);
             t += static_cast<u32>(2000 * std::fabs(c.startSpeed));
             for (u32 ms = 20; ms <= t; ms += 20) {
                 setTime(ms);
-                boat->updateSpeed();
+                boat->stepSpeed(now());
             }
             ASSERT_NEAR(boat->motion().speed, c.startSpeed, 1e-4f);
             boat->setFeedback(c.startSpeed);
@@ -86,7 +88,7 @@ TEST_F(BoatTest, SpeedFollowsItsInputAtHalfAUnitPerSecond)
         for (u32 end = t + c.durationMs; t < end;) {
             t += c.stepMs;
             setTime(t);
-            boat->updateSpeed();
+            boat->stepSpeed(now());
         }
         EXPECT_NEAR(boat->motion().speed, c.speed, 1e-4f);
         if (!std::isnan(c.acceleration)) {
@@ -101,11 +103,11 @@ TEST_F(BoatTest, FrameWithoutTimeChangesNothing)
     Boat* boat = addBoat(false, 0);
     boat->setFeedback(1.f);
     setTime(300);
-    boat->updateSpeed();
+    boat->stepSpeed(now());
     const float speed = boat->motion().speed;
     const float acceleration = boat->acceleration();
     ASSERT_GT(speed, 0.f);
-    boat->updateSpeed();
+    boat->stepSpeed(now());
     EXPECT_EQ(boat->motion().speed, speed);
     EXPECT_EQ(boat->acceleration(), acceleration);
 }
@@ -128,10 +130,10 @@ TEST_F(BoatTest, PitchFollowsTheAccelerationWithinItsLimits)
         // A stalled half second gives the leader the acceleration g of its input.
         leader->setFeedback(c.leaderAcceleration * 0.25f);
         setTime(500);
-        leader->updateSpeed();
+        leader->stepSpeed(now());
         ASSERT_NEAR(leader->acceleration(), c.leaderAcceleration, 1e-4f);
         boat->setFeedback(c.input);
-        boat->updateSpeed();
+        boat->stepSpeed(now());
         EXPECT_NEAR(boat->getRotation().X, c.pitch, 1e-4f);
         boat->remove();
         leader->remove();

@@ -69,6 +69,13 @@ protected:
         spline->setFileName("path.ase");
     }
 
+    // A course frame: the scene, then the boats' speeds from their feedback.
+    void frame(u32 ms)
+    {
+        RaceFixture::frame(ms);
+        raceNodes().stepSpeeds(ms);
+    }
+
     // What the course loader does after the scene file.
     void buildRace(u32 startMs = 0)
     {
@@ -327,13 +334,15 @@ struct FullTank : kelvane::INitroTank {
     bool isFull() const override { return full; }
     void beginEmptying() override {}
     void dropTicks() override {}
-    void update(float) override {}
+    void step(float) override {}
+    void draw() override {}
     bool full = false;
 };
 
 struct CountingBanner : kelvane::INitroBanner {
     void start() override { ++*starts; }
-    void update(float) override {}
+    void step(float) override {}
+    void draw() const override {}
     int* starts;
 };
 

@@ -22,17 +22,17 @@ const core::vector3df kLift(0, 0, 0);
 class ScriptedBoat : public scene::ISceneNode, public kelvane::RaceBoat {
 public:
     ScriptedBoat(scene::ISceneNode* parent, scene::ISceneManager* smgr, bool player, float speed)
-        : scene::ISceneNode(parent, smgr, kBoat), player_(player), speed(speed)
+        : scene::ISceneNode(parent, smgr, kBoat), player_(player), speed_(speed)
     {
     }
     void render() override {}
     const core::aabbox3d<f32>& getBoundingBox() const override { return box_; }
 
     bool isPlayer() const override { return player_; }
-    float updateSpeed() override
+    float speed() const override
     {
         ++updates;
-        return speed;
+        return speed_;
     }
     bool hasAnimator() const override { return jumping; }
     float bankFactor() const override { return bank; }
@@ -42,8 +42,8 @@ public:
     void setTurnRate(float r) override { turnRate_ = r; }
 
     bool player_;
-    float speed;
-    int updates = 0;
+    float speed_;
+    mutable int updates = 0;
     bool jumping = false;
     float bank = 1.f;
     float heading_ = 0.f;
@@ -198,7 +198,7 @@ TEST_F(SplineAnimatorTest, OpponentsLeadByTheirOwnSpeed)
     expectNear(yellow->getPosition(), animator->pathPointAt(s - 600 + 3000) + kLift, "behind");
     expectNear(player->getPosition(), animator->pathPointAt(s + 3000) + kLift, "trainee");
 
-    purpleBoat->speed = 0.f;
+    purpleBoat->speed_ = 0.f;
     frame(5000);
     expectNear(purple->getPosition(), player->getPosition(), "level at speed 0");
 }

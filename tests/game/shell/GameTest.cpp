@@ -1,5 +1,9 @@
 #include "ShellFixture.h"
 
+#include "hud/HUDOverlay.h"
+#include "race/Boat.h"
+#include "race/RaceModule.h"
+#include "race/RaceSetup.h"
 #include "shell/CourseMaterials.h"
 #include "shell/EventHandler.h"
 #include "shell/Game.h"
@@ -30,11 +34,13 @@ public:
     void takeNewestValues() override
     {
         if (steps) steps->push_back("values");
+        if (newest) newest();
     }
     void gameReady() override { ++ready; }
     int ticks = 0;
     int ready = 0;
     std::vector<std::string>* steps = nullptr;  // the frame's steps in order, when a test asks
+    std::function<void()> newest;              // what the newest values do, when a test asks
 };
 
 // A module that says when the frame updates it and when it draws under the
@@ -42,7 +48,7 @@ public:
 struct FrameSteps : CourseModule {
     explicit FrameSteps(std::vector<std::string>& s) : steps(s) {}
     const char* name() const override { return "frame steps"; }
-    void update(const FrameTime&) override { steps.push_back("update"); }
+    void simulate(const FrameTime&) override { steps.push_back("update"); }
     void draw(DrawLayer layer, const Round&) override
     {
         if (layer == DrawLayer::UnderFade) steps.push_back("hud");
@@ -236,6 +242,30 @@ TEST_F(GameFixture, TheNewestValuesAreTakenAfterTheSceneRightBeforeTheHud)
     EXPECT_EQ(steps, (std::vector<std::string>{"tick", "update", "scene", "values", "hud"}));
     link.steps = nullptr;
     root->removeAnimators();
+}
+
+// A value from the host moves the target bar's reading and, in the same
+// frame, the speed of the trainee's boat that the bar drives.
+TEST_F(GameFixture, AHostValueReachesTheTraineesBoatInTheFrameOfItsBar)
+{
+    makeGameFolder(1);
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    requestRoundStart(true);
+    for (int i = 0; i < 200; ++i) game->frame();  // racing, the fade-in over
+    ASSERT_EQ(round().state, RoundState::Racing);
+    HUDOverlay& hud = *game->services().hud;
+    Boat* trainee = game->services().race->nodes().trainee;
+    ASSERT_NE(trainee, nullptr);
+    const float shownBefore = hud.targetBar().reading().shownValue();
+    const float speedBefore = trainee->motion().speed;
+
+    link.newest = [&hud] { hud.setBarValue(FeedbackBar::Target, 1.f); };
+    game->frame();
+    link.newest = nullptr;
+    EXPECT_GT(hud.targetBar().reading().shownValue(), shownBefore) << "the bar moved";
+    EXPECT_FLOAT_EQ(trainee->motion().input, hud::clientNumber(hud.targetBar().ratio())) << "the bar fed the boat";
+    EXPECT_GT(trainee->motion().speed, speedBefore) << "and the boat sped up in the same frame";
 }
 
 TEST_F(GameFixture, AStartDuringResultsSkipsTheWait)
