@@ -175,9 +175,9 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     LatencyDisplay display;
     display.lock = &lock;
     display.sentAt = &sentAt;
-    setFeedbackDisplay(&display);
     for (auto _ : state) {
         HovexNumberFeeder feeder;
+        feeder.setOutputs({&display});
         display.feeder = &feeder;
         feeder.connect();
         CommLink* host = CommObject();
@@ -210,7 +210,6 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
         feeder.tick(0.025f);
         CommObjectFree(host);
     }
-    setFeedbackDisplay(nullptr);
     CommListenerFree(listener);
     const double p50 = percentile(display.arrivalMs, 0.5), p99 = percentile(display.arrivalMs, 0.99);
     state.counters["samples"] = static_cast<double>(display.arrivalMs.size());

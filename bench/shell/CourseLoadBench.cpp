@@ -42,7 +42,8 @@ static void BM_CourseLoad(benchmark::State& state)
     engine().set(device);
     SettingsFile::setReader(SettingsFile::diskReader());
     {
-        CourseLoader loader;
+        const std::atomic<bool> quit{false};
+        CourseLoader loader(quit);
         loader.buildCatalogue();
         loader.addResourceArchives();
         const int index = static_cast<int>(state.range(0));

@@ -27,11 +27,13 @@ static void BM_LogoFrame(benchmark::State& state)
     engine().set(device);
     SettingsFile::setReader(SettingsFile::diskReader());
     {
-        Game game;
+        std::atomic<bool> quit{false};
+        RoundCommandQueue commands;
+        Game game({quit, commands});
         game.initialise();
         game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
-        for (int i = 0; i < 10 && round().state != RoundState::Logo; ++i) game.frame();
-        if (round().state != RoundState::Logo) state.SkipWithError("the logo screen was not reached");
+        for (int i = 0; i < 10 && game.round().state != RoundState::Logo; ++i) game.frame();
+        if (game.round().state != RoundState::Logo) state.SkipWithError("the logo screen was not reached");
         for (auto _ : state) game.frame();
     }
     engine().set(nullptr);

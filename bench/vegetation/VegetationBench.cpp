@@ -76,7 +76,8 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
         VegetationModule vegetation(device->getSceneManager());
         CourseModules modules;
         modules.add(vegetation);
-        CourseLoader loader;
+        const std::atomic<bool> quit{false};
+        CourseLoader loader(quit);
         loader.setModules(&modules);
         loader.buildCatalogue();
         loader.addResourceArchives();

@@ -26,9 +26,9 @@ void CourseModules::roundStarted() const
     for (CourseModule* m : list_) m->roundStarted();
 }
 
-void CourseModules::roundEnded() const
+void CourseModules::roundEnded(const RoundResult& result) const
 {
-    for (CourseModule* m : list_) m->roundEnded();
+    for (CourseModule* m : list_) m->roundEnded(result);
 }
 
 void CourseModules::courseAbandoned() const

@@ -44,7 +44,7 @@ public:
     virtual void afterLoad() {}
 
     virtual void roundStarted() {}
-    virtual void roundEnded() {}
+    virtual void roundEnded(const RoundResult& /*result*/) {}
     // A race given up for a new course.
     virtual void courseAbandoned() {}
 
@@ -75,7 +75,7 @@ public:
     void beforeLoad() const;
     void afterLoad() const;
     void roundStarted() const;
-    void roundEnded() const;
+    void roundEnded(const RoundResult& result) const;
     void courseAbandoned() const;
     void simulate(const FrameTime& time) const;
     void simulateFeedback(const FrameTime& time, const Round& round) const;

@@ -76,10 +76,11 @@ RoundEffects stateStep(Round& r)
     return e;
 }
 
-RoundEffects courseLoaded(Round& r)
+RoundEffects courseLoaded(Round& r, int course)
 {
     RoundEffects e;
     if (r.state != RoundState::LoadCourse) return e;
+    r.course = course;
     if (!r.firstCourseLoaded) {
         r.firstCourseLoaded = true;
         r.state = RoundState::Logo;
@@ -115,7 +116,43 @@ RoundEffects afterCourseFrame(Round& r)
     return e;
 }
 
+RoundEffects endRound(Round& r)
+{
+    RoundEffects e;
+    if (r.state != RoundState::Racing) return e;
+    e.roundEnded = true;
+    r.state = RoundState::Results;
+    r.effectsMuted = true;
+    fadeTo(r, kFadeStep);
+    r.averageScore = (static_cast<float>(r.roundsPlayed) * r.averageScore + static_cast<float>(r.roundScore)) /
+                     (static_cast<float>(r.roundsPlayed) + 1.f);
+    r.roundsPlayed = static_cast<std::uint8_t>(r.roundsPlayed + 1);
+    r.startRequested = false;
+    e.result = {r.roundScore, r.creditedPoints, r.averageScore, r.roundsPlayed, r.course};
+    return e;
+}
+
+RoundEffects applyCommand(Round& r, const RoundCommand& c)
+{
+    RoundEffects e;
+    switch (c.kind) {
+    case RoundCommand::StartKeepingRace:
+        if (r.state != RoundState::Racing) startFrom(r, -1);
+        break;
+    case RoundCommand::Start: startFrom(r, -1); break;
+    case RoundCommand::Course: startFrom(r, c.digit >= 0 && c.digit < r.courseCount ? c.digit : -1); break;
+    case RoundCommand::End: e = endRound(r); break;
+    case RoundCommand::Quit: e.quit = true; break;
+    }
+    return e;
+}
+
 } // namespace
+
+bool stillRacing(bool racing, const RoundCommand& c)
+{
+    return racing && (c.kind == RoundCommand::StartKeepingRace || c.kind == RoundCommand::Quit);
+}
 
 RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
 {
@@ -128,7 +165,10 @@ RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
     playWake |= o.playWake;
     courseAbandoned |= o.courseAbandoned;
     roundStarted |= o.roundStarted;
-    roundEnded |= o.roundEnded;
+    if (o.roundEnded) {
+        roundEnded = true;
+        result = o.result;
+    }
     if (o.loadCourse) {
         loadCourse = true;
         courseIndex = o.courseIndex;
@@ -138,13 +178,8 @@ RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
     showLogo |= o.showLogo;
     courseFrame |= o.courseFrame;
     drawResults |= o.drawResults;
+    quit |= o.quit;
     return *this;
-}
-
-Round& round()
-{
-    static Round r;
-    return r;
 }
 
 void Round::runFade(std::uint32_t ms)
@@ -160,34 +195,21 @@ void Round::runFade(std::uint32_t ms)
     }
 }
 
-void Round::resetForTests()
+RoundEffects applyCommands(Round& r, const std::vector<RoundCommand>& commands)
 {
-    state = RoundState::Start;
-    nextCourseIndex = -1;
-    courseCount = 0;
-    startRequested = false;
-    effectsMuted = true;
-    quit = false;
-    fadeValue = 255.f;
-    fadeStep = 0.f;
-    fadeTarget = 255.f;
-    roundScore = 0;
-    roundsPlayed = 0;
-    averageScore = 0.f;
-    creditedPoints = 0;
-    firstCourseLoaded = false;
-    timerStoppedForMessage = false;
-    pending = RoundEffects{};
+    RoundEffects e;
+    for (const RoundCommand& c : commands) e |= applyCommand(r, c);
+    return e;
 }
 
 RoundEffects advanceRound(Round& r, const RoundInputs& in)
 {
+    RoundEffects e = applyCommands(r, in.commands);
     switch (in.phase) {
-    case RoundPhase::CourseLoaded: return courseLoaded(r);
-    case RoundPhase::AfterCourseFrame: return afterCourseFrame(r);
+    case RoundPhase::CourseLoaded: return e |= courseLoaded(r, in.loadedCourse);
+    case RoundPhase::AfterCourseFrame: return e |= afterCourseFrame(r);
     case RoundPhase::Step: break;
     }
-    RoundEffects e;
     if (in.messageShown) {
         // The timer stands still under a message and the states do not move.
         if (!r.timerStoppedForMessage) {
@@ -203,44 +225,5 @@ RoundEffects advanceRound(Round& r, const RoundInputs& in)
     e |= stateStep(r);
     return e;
 }
-
-RoundEffects takePendingEffects(Round& r)
-{
-    RoundEffects e = r.pending;
-    r.pending = RoundEffects{};
-    return e;
-}
-
-void requestRoundStart(bool keepRace)
-{
-    Round& r = round();
-    if (keepRace && r.state == RoundState::Racing) return;
-    startFrom(r, -1);
-}
-
-void requestCourse(int digit)
-{
-    Round& r = round();
-    startFrom(r, digit >= 0 && digit < r.courseCount ? digit : -1);
-}
-
-void endRound()
-{
-    Round& r = round();
-    if (r.state != RoundState::Racing) return;
-    r.pending.roundEnded = true;
-    r.state = RoundState::Results;
-    r.effectsMuted = true;
-    fadeTo(r, kFadeStep);
-    r.averageScore = (static_cast<float>(r.roundsPlayed) * r.averageScore + static_cast<float>(r.roundScore)) /
-                     (static_cast<float>(r.roundsPlayed) + 1.f);
-    r.roundsPlayed = static_cast<std::uint8_t>(r.roundsPlayed + 1);
-    r.startRequested = false;
-}
-
-void requestQuit() { round().quit = true; }
-bool quitRequested() { return round().quit; }
-bool isRacing() { return round().state == RoundState::Racing; }
-bool effectsMuted() { return round().effectsMuted; }
 
 } // namespace kelvane

@@ -1,12 +1,11 @@
 #pragma once
 // Round state and scores, and every transition of the round state machine:
-// the commands of the host link and the keys, and the frame's step
-// `advanceRound`, a pure function of the round and the frame's inputs whose
-// side effects the shell carries out. Main thread only, except the quit flag,
-// which the course loader thread also reads.
+// the frame's step `advanceRound`, a pure function of the round and the
+// frame's inputs (the host's commands and the keys among them) whose side
+// effects the shell carries out. Main thread only.
 
-#include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace kelvane {
 
@@ -24,6 +23,48 @@ enum class RoundState {
 // Change of fadeValue per millisecond of engine timer time: 3 s for a full fade.
 constexpr float kFadeStep = 0.085f;
 
+// What a round came to, for the results and whoever else hears of its end.
+struct RoundResult {
+    std::uint32_t score = 0;         // the round's points
+    std::uint32_t points = 0;        // the host's point counter as far as it was credited
+    float averageScore = 0.f;        // over the rounds played, this one included
+    std::uint8_t roundsPlayed = 0;   // this round's number (wraps from 255 to 0)
+    int course = -1;                 // the catalogue entry it was raced on
+};
+
+// A host command or a key, as the round hears it.
+struct RoundCommand {
+    enum Kind {
+        Start,              // the host's start: a race under way is given up for a new course
+        StartKeepingRace,   // the host's start that leaves a race under way alone
+        End,                // the host's round end
+        Course,             // a digit key: like Start, on course `digit`
+        Quit,               // the host's quit
+    };
+    Kind kind = Start;
+    int digit = -1;  // of Course
+};
+
+// Whether a race under way still runs after `command` (a start gives it up,
+// an end ends it): what the link's own step needs to know between commands.
+bool stillRacing(bool racing, const RoundCommand& command);
+
+// Where the host link and the keys leave their commands for the next round
+// step. Main thread only.
+class RoundCommandQueue {
+public:
+    void push(const RoundCommand& command) { commands_.push_back(command); }
+    std::vector<RoundCommand> take()
+    {
+        std::vector<RoundCommand> taken;
+        taken.swap(commands_);
+        return taken;
+    }
+
+private:
+    std::vector<RoundCommand> commands_;
+};
+
 // What a transition asks of the world outside the round, in the order the
 // shell carries it out.
 struct RoundEffects {
@@ -37,6 +78,7 @@ struct RoundEffects {
     bool courseAbandoned = false;
     bool roundStarted = false;
     bool roundEnded = false;         // the race's scene work; every channel fades out over 1 s
+    RoundResult result;              // of roundEnded
     bool loadCourse = false;         // blocks; then the step is run again with `courseLoaded`
     int courseIndex = -1;            // of loadCourse; -1 a random course
     bool smallLoadingPicture = false;
@@ -44,6 +86,7 @@ struct RoundEffects {
     bool showLogo = false;
     bool courseFrame = false;        // the scene, HUD and fade are drawn this pass
     bool drawResults = false;        // over the fade, after the course frame
+    bool quit = false;               // the host asked the game to end
 
     RoundEffects& operator|=(const RoundEffects& o);
 };
@@ -57,6 +100,10 @@ enum class RoundPhase {
 struct RoundInputs {
     RoundPhase phase = RoundPhase::Step;
     bool messageShown = false;  // a full-screen message freezes the round
+    // The host's commands and the keys since the previous step, in the order
+    // they came; they act before the phase's step, also under a message.
+    std::vector<RoundCommand> commands;
+    int loadedCourse = -1;  // of CourseLoaded: the catalogue entry that loaded
 };
 
 struct Round {
@@ -65,7 +112,7 @@ struct Round {
     int courseCount = 0;       // size of the catalogue, for the digit keys
     bool startRequested = false;
     bool effectsMuted = true;
-    std::atomic<bool> quit{false};
+    int course = -1;  // the catalogue entry loaded last
 
     float fadeValue = 255.f;  // alpha of the black overlay
     float fadeStep = 0.f;     // 0: no fade runs
@@ -80,28 +127,15 @@ struct Round {
     bool firstCourseLoaded = false;
     bool timerStoppedForMessage = false;
 
-    // Effects of the commands (a round end) that the shell has not carried out yet.
-    RoundEffects pending;
-
     // Advances the fade by `ms` milliseconds of timer time.
     void runFade(std::uint32_t ms);
-    void resetForTests();
+    bool racing() const { return state == RoundState::Racing; }
 };
 
-Round& round();
-
-// One step of the state machine; the caller carries out the effects.
+// One step of the state machine: the inputs' commands in order, then the
+// phase's step; the caller carries out the effects.
 RoundEffects advanceRound(Round& round, const RoundInputs& inputs);
-// The effects the commands left since the last call.
-RoundEffects takePendingEffects(Round& round);
-
-void requestRoundStart(bool keepRace);
-// The digit keys: like requestRoundStart(false), choosing course `digit`.
-void requestCourse(int digit);
-void endRound();
-void requestQuit();
-bool quitRequested();
-bool isRacing();
-bool effectsMuted();
+// The commands alone, as the step applies them.
+RoundEffects applyCommands(Round& round, const std::vector<RoundCommand>& commands);
 
 } // namespace kelvane

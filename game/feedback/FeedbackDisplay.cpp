@@ -1,29 +1,37 @@
 #include "feedback/FeedbackDisplay.h"
 
+#include <algorithm>
+
 namespace kelvane {
-namespace {
-FeedbackDisplay* display = nullptr;
-int mode = 0;
-} // namespace
 
-void setFeedbackDisplay(FeedbackDisplay* d) { display = d; }
-FeedbackDisplay* feedbackDisplay() { return display; }
-
-HostEvents& hostEvents()
+void HostEvents::remove(const HostEventListener& listener)
 {
-    static HostEvents events;
-    return events;
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
 }
 
-int colourMode() { return mode; }
-
-void setColourMode(int m)
+void HostEvents::colourModeChanged(int mode)
 {
-    // Only a change reloads textures and pictures.
-    const int next = colourModeOf(m);
-    if (next == mode) return;
-    mode = next;
-    if (hostEvents().colourModeChanged) hostEvents().colourModeChanged(next);
+    for (HostEventListener* l : listeners_) l->colourModeChanged(mode);
+}
+
+void HostEvents::resultsTitle(const std::string& title)
+{
+    for (HostEventListener* l : listeners_) l->resultsTitle(title);
+}
+
+void HostEvents::windowOrder(bool topmost)
+{
+    for (HostEventListener* l : listeners_) l->windowOrder(topmost);
+}
+
+void HostEvents::masterVolume(float volume)
+{
+    for (HostEventListener* l : listeners_) l->masterVolume(volume);
+}
+
+void HostEvents::soundVolume(const std::string& sound, float volume)
+{
+    for (HostEventListener* l : listeners_) l->soundVolume(sound, volume);
 }
 
 } // namespace kelvane

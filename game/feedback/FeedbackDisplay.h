@@ -1,12 +1,12 @@
 #pragma once
 // Where the feeder's numbers and the host's other commands go. The HUD
 // implements FeedbackDisplay (bars, point counter, nitro tank); the race,
-// the results screen, the window and the sound fill in HostEvents. Both are
-// process-wide and optional: with no display the feeder still pumps the link
-// and counts, and an empty HostEvents entry does nothing.
+// the results screen, the window and the sound listen to HostEvents. The
+// composition root hands both to the feeder; with no display the feeder
+// still pumps the link and counts.
 
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace kelvane {
 
@@ -24,25 +24,34 @@ public:
     virtual void setNitroTimeLimit(float seconds) = 0;
 };
 
-// nullptr until the HUD exists (and after it is gone).
-void setFeedbackDisplay(FeedbackDisplay* display);
-FeedbackDisplay* feedbackDisplay();
-
-struct HostEvents {
-    std::function<void(int mode)> colourModeChanged;          // 0 green, 1 blue
-    std::function<void(const std::string& title)> resultsTitle;  // "Results for <name>"
-    std::function<void(bool topmost)> windowOrder;            // live link only
-    // Volumes 0..1; by default the sound cache's own setters.
-    std::function<void(float volume)> masterVolume;
-    std::function<void(const std::string& sound, float volume)> soundVolume;
+// What the host tells the game besides its numbers and the round's commands.
+// A listener overrides what it acts on.
+class HostEventListener {
+public:
+    virtual ~HostEventListener() = default;
+    virtual void colourModeChanged(int /*mode*/) {}                 // 0 green, 1 blue
+    virtual void resultsTitle(const std::string& /*title*/) {}      // "Results for <name>"
+    virtual void windowOrder(bool /*topmost*/) {}                   // live link only
+    virtual void masterVolume(float /*volume*/) {}                  // 0..1
+    virtual void soundVolume(const std::string& /*sound*/, float /*volume*/) {}
 };
 
-HostEvents& hostEvents();
+// The listeners the root connected, each told in the order it was added.
+class HostEvents : public HostEventListener {
+public:
+    // Not owned; each stays until removed.
+    void add(HostEventListener& listener) { listeners_.push_back(&listener); }
+    void remove(const HostEventListener& listener);
 
-// The target colour: 0 green (initial), 1 blue. It chooses the host channel
-// that drives the trainee's boat. Only a change tells colourModeChanged.
-int colourMode();
-void setColourMode(int mode);
+    void colourModeChanged(int mode) override;
+    void resultsTitle(const std::string& title) override;
+    void windowOrder(bool topmost) override;
+    void masterVolume(float volume) override;
+    void soundVolume(const std::string& sound, float volume) override;
+
+private:
+    std::vector<HostEventListener*> listeners_;
+};
 
 // The one reading of a colour mode, for everything that shows or uses it:
 // 1 is blue, any other value green.

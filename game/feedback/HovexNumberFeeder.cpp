@@ -7,11 +7,9 @@
 #include <arpa/inet.h>
 
 #include "platform/link/CommLink.h"
-#include "feedback/FeedbackDisplay.h"
 #include "feedback/LaunchWords.h"
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/link/LinkSession.h"
@@ -283,11 +281,11 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
     const bool blue = colourMode() == 1;
     switch (code) {
     case 0:
-        if (b == 0) requestRoundStart(false);
+        if (b == 0) submit({RoundCommand::Start});
         break;
     case 128:
         if (b == 48) {
-            if (!nameText_.empty() && hostEvents().resultsTitle) hostEvents().resultsTitle("Results for " + nameText_);
+            if (!nameText_.empty() && events()) events()->resultsTitle("Results for " + nameText_);
             nameText_.clear();
         } else if (b >= 1 && b <= 50) {
             nameText_.clear();
@@ -296,9 +294,9 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
         }
         break;
     case 130:
-        if (b == 1 || b == 3) requestRoundStart(true);
-        else if (b == 2 || b == 4) endRound();
-        else if (b == 7) requestQuit();
+        if (b == 1 || b == 3) submit({RoundCommand::StartKeepingRace});
+        else if (b == 2 || b == 4) submit({RoundCommand::End});
+        else if (b == 7) submit({RoundCommand::Quit});
         else if (b == 9) setColourMode(1);
         else if (b == 10) setColourMode(0);
         break;
@@ -317,19 +315,19 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
 
 void HovexNumberFeeder::windowOrder(bool topmost)
 {
-    if (hostEvents().windowOrder) hostEvents().windowOrder(topmost);
+    if (events()) events()->windowOrder(topmost);
 }
 
 // Non-finite floats from the host would poison the mixer and the nitro
 // timer; they are dropped.
 void HovexNumberFeeder::masterVolume(float volume)
 {
-    if (std::isfinite(volume) && hostEvents().masterVolume) hostEvents().masterVolume(volume);
+    if (std::isfinite(volume) && events()) events()->masterVolume(volume);
 }
 
 void HovexNumberFeeder::soundVolume(const char* sound, float volume)
 {
-    if (std::isfinite(volume) && hostEvents().soundVolume) hostEvents().soundVolume(sound, volume);
+    if (std::isfinite(volume) && events()) events()->soundVolume(sound, volume);
 }
 
 void HovexNumberFeeder::nitroLimit(float seconds)

@@ -1,27 +1,19 @@
 #include "feedback/NumberFeeder.h"
 
-#include "feedback/FeedbackDisplay.h"
 #include "core/Log.h"
-#include "core/Round.h"
 
 namespace kelvane {
-namespace {
-std::unique_ptr<NumberFeeder>& processFeeder()
-{
-    static std::unique_ptr<NumberFeeder> feeder;
-    return feeder;
-}
-} // namespace
 
-void NumberFeeder::tick(float)
+void NumberFeeder::tick(float, bool racing)
 {
     service();
     const std::uint32_t rewardsBefore = rewardCount;
+    racing_ = racing;
     pump();
-    FeedbackDisplay* hud = feedbackDisplay();
+    FeedbackDisplay* hud = out_.display;
     if (!hud) return;
     handToBars(*hud);
-    if (isRacing() && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
+    if (racing_ && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
     hud->setPointCounter(rewardCount);
     hud->setNitroTimeLimit(nitroTimeLimit);
 }
@@ -29,7 +21,22 @@ void NumberFeeder::tick(float)
 void NumberFeeder::takeNewestValues()
 {
     if (pumpValues() == 0) return;
-    if (FeedbackDisplay* hud = feedbackDisplay()) handToBars(*hud);
+    if (FeedbackDisplay* hud = out_.display) handToBars(*hud);
+}
+
+void NumberFeeder::submit(const RoundCommand& command)
+{
+    racing_ = stillRacing(racing_, command);
+    if (out_.commands) out_.commands->push(command);
+}
+
+void NumberFeeder::setColourMode(int m)
+{
+    // Only a change reloads textures and pictures.
+    const int next = colourModeOf(m);
+    if (next == colourMode_) return;
+    colourMode_ = next;
+    if (out_.events) out_.events->colourModeChanged(next);
 }
 
 void NumberFeeder::handToBars(FeedbackDisplay& hud)
@@ -50,16 +57,11 @@ std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>&
     return createNumberFeeder(pointers.data(), static_cast<int>(pointers.size()));
 }
 
-NumberFeeder* numberFeeder() { return processFeeder().get(); }
-void setNumberFeeder(std::unique_ptr<NumberFeeder> feeder) { processFeeder() = std::move(feeder); }
-void destroyNumberFeeder() { processFeeder().reset(); }
-
-void startDemoPlayback()
+void startDemoPlayback(NumberFeeder& feeder)
 {
-    NumberFeeder* feeder = numberFeeder();
-    if (!feeder || feeder->isConnected()) return;
+    if (feeder.isConnected()) return;
     logPrint("Starting demo playback of hovex_data.bin\n");
-    feeder->playDemo("hovex_data.bin");
+    feeder.playDemo("hovex_data.bin");
 }
 
 } // namespace kelvane

@@ -1,8 +1,9 @@
 #pragma once
 // The game's one source of feedback numbers: the latest value and threshold
 // of the three shown channels, the reward ticks and the nitro time limit.
-// Once per frame `tick` pumps the source and hands everything to the HUD.
-// One per process; main thread only.
+// Once per frame `tick` pumps the source and hands everything to the HUD;
+// the host's round commands go to the round's next step, its other news to
+// the host event listeners. One per process; main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "core/Round.h"
+#include "feedback/FeedbackDisplay.h"
 #include "feedback/FeedbackSample.h"
 
 namespace kelvane {
 
-class FeedbackDisplay;
+// Where the feeder hands what it hears; each may be null (nothing goes there).
+struct FeederOutputs {
+    FeedbackDisplay* display = nullptr;     // the HUD
+    RoundCommandQueue* commands = nullptr;  // the round's next step
+    HostEventListener* events = nullptr;    // everything else the host says
+};
 
 class NumberFeeder {
 public:
@@ -42,9 +50,14 @@ public:
     // The digit keys' demonstration: plays `file` in place of what runs now.
     virtual void playDemo(const std::string& /*file*/) {}
 
+    // Not owned; they outlive the feeder's use of them.
+    void setOutputs(const FeederOutputs& outputs) { out_ = outputs; }
+
     // The per-frame step. The frame time is not needed; it is kept so the
-    // main loop's call reads like every other per-frame update.
-    void tick(float frameSeconds);
+    // main loop's call reads like every other per-frame update. `racing`:
+    // a round runs as the frame begins (reward ticks then fill the nitro
+    // tank, unless a command in this pump ends the race).
+    void tick(float frameSeconds, bool racing = false);
     // Later in the frame, right before the HUD draws the bars and feeds the
     // boats: the values and thresholds that came since `tick` go to the
     // bars too, so a value reaches the screen in the frame it arrived in.
@@ -60,8 +73,23 @@ public:
     std::uint32_t rewardCount = 0;  // never reset
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
 
+    // The target colour: 0 green (initial), 1 blue. It chooses the host
+    // channel that drives the trainee's boat; only a change is told to the
+    // listeners.
+    int colourMode() const { return colourMode_; }
+    void setColourMode(int mode);
+
+protected:
+    // A host command for the round's next step.
+    void submit(const RoundCommand& command);
+    HostEventListener* events() const { return out_.events; }
+
 private:
     void handToBars(FeedbackDisplay& display);
+
+    FeederOutputs out_;
+    bool racing_ = false;  // of the tick under way
+    int colourMode_ = 0;
 };
 
 // Creates the concrete feeder, applies the launch words, makes the first
@@ -69,15 +97,9 @@ private:
 std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count);
 std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words);
 
-// The process-wide feeder (nullptr before start-up made it).
-NumberFeeder* numberFeeder();
-void setNumberFeeder(std::unique_ptr<NumberFeeder> feeder);
-// Ends the process-wide feeder: a live host hears goodbye, the link closes.
-void destroyNumberFeeder();
-
 // The digit keys (after their round-state effect): with no live link up,
 // (re)starts demo playback of "hovex_data.bin". The configured host is
 // still tried meanwhile; when it answers, the demo gives way to it.
-void startDemoPlayback();
+void startDemoPlayback(NumberFeeder& feeder);
 
 } // namespace kelvane

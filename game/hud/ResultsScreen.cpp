@@ -1,6 +1,5 @@
 #include "hud/ResultsScreen.h"
 
-#include "core/Round.h"
 #include "engine/EngineContext.h"
 #include "sound/Sound.h"
 
@@ -61,17 +60,17 @@ void ResultsScreen::drawText(Canvas2D& canvas, const results::Text& t)
 
 void ResultsScreen::draw(Canvas2D& canvas, float frameSeconds)
 {
-    const Round& r = round();
+    const RoundResult& r = result_;
     if (font_) {
         results::Numbers n;
         n.title = title_;
         n.roundsPlayed = r.roundsPlayed;
-        n.lastPoints = r.creditedPoints;
-        n.roundScore = r.roundScore;
+        n.lastPoints = r.points;
+        n.roundScore = r.score;
         n.averageScore = r.averageScore;
         for (const results::Text& t : results::rows(columns_, n)) drawText(canvas, t);
     }
-    graph_.record(r.roundsPlayed, r.roundScore);
+    graph_.record(r.roundsPlayed, r.score);
     drawGraph(canvas, frameSeconds);
 }
 

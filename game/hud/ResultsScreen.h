@@ -7,6 +7,7 @@
 
 #include "core/CourseModule.h"
 #include "engine/Canvas2D.h"
+#include "feedback/FeedbackDisplay.h"
 #include "hud/HUDPainter.h"
 #include "hud/ResultsLayout.h"
 
@@ -17,13 +18,17 @@
 
 namespace kelvane {
 
-class ResultsScreen : public LoadingOverlay {
+class ResultsScreen : public LoadingOverlay, public HostEventListener {
 public:
     // Fonts by the driver's screen width, the blip pictures and the axis font.
     explicit ResultsScreen(HUDResources resources = HUDResources::fromEngine());
 
     // "Results for <name>" from the host (8-bit text, widened).
     void setTitle(const std::string& title);
+    void resultsTitle(const std::string& title) override { setTitle(title); }
+    // The round that ended, shown from now on.
+    void showResult(const RoundResult& result) { result_ = result; }
+    const RoundResult& result() const { return result_; }
     // The text block and the graph of the round's numbers; blips advance by
     // `frameSeconds` (infinite: a step each draw).
     void draw(Canvas2D& canvas, float frameSeconds);
@@ -45,6 +50,7 @@ private:
     results::Columns columns_;
     results::Graph graph_;
     std::wstring title_;
+    RoundResult result_;
     std::uint16_t soundRound_ = 0;  // the round count whose results have sounded
     std::array<irr::video::ITexture*, results::kBlipPictures.size()> blips_{};
 };
@@ -55,6 +61,7 @@ class ResultsModule : public CourseModule {
 public:
     explicit ResultsModule(ResultsScreen& screen) : screen_(screen), canvas_(createDriverCanvas()) {}
     const char* name() const override { return "results"; }
+    void roundEnded(const RoundResult& result) override { screen_.showResult(result); }
     void draw(DrawLayer layer, const Round& round) override;
 
 private:

@@ -23,7 +23,7 @@ RaceModule::~RaceModule()
 
 void RaceModule::build(const CourseBuild& build)
 {
-    setupRace(engine().sceneManager(), hud_, effects_);
+    setupRace(engine().sceneManager(), hud_, effects_, colourMode_);
     attachRoundPathAnimator(engine().sceneManager(), build.startMs,
                             keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)), &ramps_);
     placeFollowers();
@@ -31,7 +31,7 @@ void RaceModule::build(const CourseBuild& build)
 
 void RaceModule::roundStarted() { startBoatSound(); }
 
-void RaceModule::roundEnded()
+void RaceModule::roundEnded(const RoundResult&)
 {
     irr::ITimer* timer = engine().timer();
     endRaceScene(timer ? timer->getTime() : 0);
@@ -52,6 +52,10 @@ void RaceModule::endOfRun() { stopBoatSound(); }
 
 const RaceNodes& RaceModule::nodes() const { return raceNodes(); }
 
-void RaceModule::showColourMode(int mode) { kelvane::showColourMode(mode); }
+void RaceModule::colourModeChanged(int mode)
+{
+    colourMode_ = colourModeOf(mode);
+    showColourMode(mode);
+}
 
 } // namespace kelvane

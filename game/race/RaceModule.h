@@ -5,6 +5,7 @@
 // its end.
 
 #include "core/CourseModule.h"
+#include "feedback/FeedbackDisplay.h"
 #include "race/BoatEffects.h"
 #include "race/RaceRamps.h"
 
@@ -13,7 +14,7 @@ namespace kelvane {
 class RaceHud;
 struct RaceNodes;
 
-class RaceModule : public CourseModule {
+class RaceModule : public CourseModule, public HostEventListener {
 public:
     // `hud` receives the boats and the colour (may be null); `effects` makes
     // each boat's effects and `rampLook` each ramp's materials (either may
@@ -26,7 +27,7 @@ public:
     const char* name() const override { return "race"; }
     void build(const CourseBuild& build) override;
     void roundStarted() override;
-    void roundEnded() override;
+    void roundEnded(const RoundResult& result) override;
     void courseAbandoned() override;
     void simulate(const FrameTime& time) override;
     // After the bars have fed the boats: their speeds, in the same frame.
@@ -35,12 +36,13 @@ public:
 
     const RaceNodes& nodes() const;
     // The host's colour switch.
-    void showColourMode(int mode);
+    void colourModeChanged(int mode) override;
 
 private:
     RaceHud* hud_;
     BoatEffectsFactory effects_;
     RaceRamps ramps_;
+    int colourMode_ = 0;  // the host's, as last told
 };
 
 } // namespace kelvane

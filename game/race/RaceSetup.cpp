@@ -94,7 +94,7 @@ void RaceNodes::stepSpeeds(u32 nowMs) const
         if (boat) boat->stepSpeed(nowMs);
 }
 
-void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects)
+void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects, int colourMode)
 {
     if (!smgr) smgr = engine().sceneManager();
     raceHud = hud;
@@ -112,7 +112,7 @@ void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactor
     scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
     cameraPoint->setPosition(kCameraPoint);
 
-    shownMode = colourMode();
+    shownMode = colourModeOf(colourMode);
     nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png", effects);
     nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode), effects);
     nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png", effects);

@@ -38,9 +38,10 @@ const RaceNodes& raceNodes();
 
 // Loader thread, after the scene file: builds the race nodes on `smgr`'s
 // scene (default the engine's), gives each boat its effects from `effects`
-// and hands the boats to the bars of `hud` (either may be absent).
+// and hands the boats to the bars of `hud` (either may be absent); the
+// trainee's boat in the host's current colour `colourMode`.
 void setupRace(irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr,
-               const BoatEffectsFactory& effects = {});
+               const BoatEffectsFactory& effects = {}, int colourMode = 0);
 
 // After the path animator has placed the groups: the followers stand at
 // their points and follow them.

@@ -6,7 +6,6 @@
 #include "platform/LoaderGlContext.h"
 #include "shell/LoadingScreen.h"
 #include "core/Log.h"
-#include "core/Round.h"
 #include "engine/SceneHelpers.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -69,7 +68,7 @@ bool loadSceneFile(const std::string& path)
 
 } // namespace
 
-CourseLoader::CourseLoader() = default;
+CourseLoader::CourseLoader(const std::atomic<bool>& quit) : quit_(quit) {}
 CourseLoader::~CourseLoader() = default;
 
 void CourseLoader::buildCatalogue(const std::string& levelsDir)
@@ -157,7 +156,7 @@ bool CourseLoader::loadCourse(int index)
     }
     smallPicture_ = false;
     noteCourseLoadTime(static_cast<int>(entry), loadStarted);
-    if (!quitRequested() && modules_) modules_->afterLoad();
+    if (!quit_ && modules_) modules_->afterLoad();
     if (sceneFailed_) noteFailure(entry);
     return !sceneFailed_;
 }
@@ -168,10 +167,10 @@ void CourseLoader::runLoadingScreen(LoadingScreen& screen)
     // this thread draws with raw GL in its own context, or not at all.
     irr::IrrlichtDevice* device = engine().device();
     bool first = true;
-    while (loading_ && !quitRequested()) {
+    while (loading_ && !quit_) {
         if (!first) {
             screen.present();
-            if (quitRequested()) break;
+            if (quit_) break;
             if (window_) window_->serviceEvents();
             device->run();
             device->sleep(25, true);
@@ -184,7 +183,7 @@ void CourseLoader::runLoadingScreen(LoadingScreen& screen)
 
 void CourseLoader::buildCourse()
 {
-    auto stop = [] { return quitRequested(); };
+    auto stop = [this] { return quit_.load(); };
     if (useGlContext_ && !(glContext_ && glContext_->makeCurrent())) {
         logPrint("Cannot activate child GL rendering context.\n");
         loading_ = false;

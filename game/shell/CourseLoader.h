@@ -20,7 +20,9 @@ class SettingsFile;
 
 class CourseLoader {
 public:
-    CourseLoader();
+    // `quit` (the game's quit flag, which outlives the loader) stops a load
+    // at its next step.
+    explicit CourseLoader(const std::atomic<bool>& quit);
     ~CourseLoader();
 
     // Lists levels/*.cfg (sorted, so an index means the same course everywhere).
@@ -61,6 +63,7 @@ public:
 private:
     void runLoadingScreen(LoadingScreen& screen);
 
+    const std::atomic<bool>& quit_;
     std::vector<std::string> catalogue_;
     std::vector<bool> failed_;  // per catalogue entry, for the rest of the run
     bool sceneFailed_ = false;  // of the load under way; the loader thread's until joined

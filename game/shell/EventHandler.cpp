@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "race/RaceBoat.h"
-#include "core/Round.h"
 
 namespace kelvane {
 namespace {
@@ -31,15 +30,15 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
     keyDown_[key] = true;
 
     if (key == irr::KEY_ESCAPE)
-        requestQuit();
+        quit_ = true;
     else if (busy_ && busy_()) {
         // A digit's course choice is the round's, which the loader does not
         // touch: it counts now, so a start during the first load ends on the
         // logo as any other does. Its demo waits with the other keys.
-        if (isDigit(key)) requestCourse(key - irr::KEY_KEY_0);
+        if (isDigit(key)) commands_.push({RoundCommand::Course, key - irr::KEY_KEY_0});
         if (deferred_.size() < kMaxDeferredKeys) deferred_.push_back(key);
     } else {
-        if (isDigit(key)) requestCourse(key - irr::KEY_KEY_0);
+        if (isDigit(key)) commands_.push({RoundCommand::Course, key - irr::KEY_KEY_0});
         act(key);
     }
     return true;

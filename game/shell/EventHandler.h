@@ -1,9 +1,13 @@
 #pragma once
 // The engine's event receiver: the game's few keys, and the engine's own
-// log lines into log.txt.
+// log lines into log.txt. Escape sets the quit flag at once (the course
+// loader reads it); a digit's course choice waits for the round's next step.
+
+#include "core/Round.h"
 
 #include <irrlicht.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -13,6 +17,7 @@ class HostLink;
 
 class EventHandler : public irr::IEventReceiver {
 public:
+    EventHandler(std::atomic<bool>& quit, RoundCommandQueue& commands) : quit_(quit), commands_(commands) {}
     bool OnEvent(const irr::SEvent& event) override;
     void setHostLink(HostLink* link) { link_ = link; }
 
@@ -28,6 +33,8 @@ private:
     // What a key does besides a digit's course choice.
     void act(irr::EKEY_CODE key);
 
+    std::atomic<bool>& quit_;
+    RoundCommandQueue& commands_;
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};
     HostLink* link_ = nullptr;
     std::function<bool()> busy_;

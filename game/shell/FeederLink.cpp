@@ -7,39 +7,49 @@ namespace {
 
 class FeederLink : public HostLink {
 public:
-    ~FeederLink() override { destroyNumberFeeder(); }
-    void tick(float seconds) override
+    explicit FeederLink(std::unique_ptr<NumberFeeder> feeder) : feeder_(std::move(feeder)) {}
+    void setOutputs(const FeederOutputs& outputs) override
     {
-        if (NumberFeeder* f = numberFeeder()) f->tick(seconds);
+        if (feeder_) feeder_->setOutputs(outputs);
+    }
+    void tick(float seconds, bool racing) override
+    {
+        if (feeder_) feeder_->tick(seconds, racing);
     }
     void takeNewestValues() override
     {
-        if (NumberFeeder* f = numberFeeder()) f->takeNewestValues();
+        if (feeder_) feeder_->takeNewestValues();
     }
     void service() override
     {
-        if (NumberFeeder* f = numberFeeder()) f->service();
+        if (feeder_) feeder_->service();
     }
     void gameReady() override
     {
-        if (NumberFeeder* f = numberFeeder()) f->start();
+        if (feeder_) feeder_->start();
     }
-    void goodbye() override { destroyNumberFeeder(); }
-    bool connected() const override { return numberFeeder() && numberFeeder()->isConnected(); }
+    // A live host hears goodbye, the link closes.
+    void goodbye() override { feeder_.reset(); }
+    bool connected() const override { return feeder_ && feeder_->isConnected(); }
     void connect() override
     {
-        if (NumberFeeder* f = numberFeeder()) f->connect();
+        if (feeder_) feeder_->connect();
     }
-    void playDemo(int) override { startDemoPlayback(); }
-    bool playingBack() const override { return numberFeeder() && numberFeeder()->isPlayingBack(); }
+    void playDemo(int) override
+    {
+        if (feeder_) startDemoPlayback(*feeder_);
+    }
+    bool playingBack() const override { return feeder_ && feeder_->isPlayingBack(); }
+
+private:
+    std::unique_ptr<NumberFeeder> feeder_;
 };
 
 } // namespace
 
 std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args)
 {
-    setNumberFeeder(createNumberFeeder(args));
-    return std::make_unique<FeederLink>();
+    return std::make_unique<FeederLink>(createNumberFeeder(args));
 }
 
 } // namespace kelvane

@@ -1,5 +1,5 @@
 #pragma once
-// The host link seam over the process-wide feeder.
+// The host link seam over the feeder.
 
 #include "shell/HostLink.h"
 

@@ -41,7 +41,12 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 } // namespace
 
-Game::Game() = default;
+Game::Game(const GameContext& context) : context_(context), courses_(context.quit)
+{
+    services_.window = context.window;
+    courses_.setWindow(context.window);
+}
+
 Game::~Game() = default;
 
 void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
@@ -59,7 +64,7 @@ void Game::initialise()
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
-    round().courseCount = static_cast<int>(courses_.catalogue().size());
+    round_.courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
         showMessage("Error(202): Could not load assets.");
@@ -85,7 +90,8 @@ void Game::initialise()
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
-    createGameServices(services_, link_);
+    createGameServices(services_, engine().timer()->getTime());
+    if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -103,7 +109,10 @@ void Game::run()
              static_cast<int>(keys::fpsLimit.read(SettingsFile::instance(keys::kGameCfg))));
     while (device->run() && frame()) {
     }
-    if (link_) link_->goodbye();
+    if (context_.link) {
+        context_.link->goodbye();
+        context_.link->setOutputs({});
+    }
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -111,35 +120,48 @@ void Game::run()
     closeAudio();
 }
 
+// The frame's order: input, the round step, and in a course frame the
+// modules' steps and the drawing (courseFrame); the status lines last.
 bool Game::frame()
 {
-    if (events_) events_->replayDeferredKeys();
-    if (window_) window_->serviceEvents();
-    movePause_.update(window_ && window_->beingMoved());
-    time_.seconds = pacer_->beginFrame();
-    time_.nowMs = engine().timer()->getTime();
-    if (link_) link_->service();
-    if (link_ && feeding_) link_->tick(time_.seconds);
-    carryOut(takePendingEffects(round()));
-    if (quitRequested()) return false;
+    readInput();
+    if (context_.quit) return false;
 
     irr::video::IVideoDriver* driver = engine().driver();
     driver->beginScene(false, true, irr::video::SColor(0));
+    // A full-screen message is all that is drawn, and it freezes the round.
     const bool message = drawMessageScreen();
-    carryOut(advanceRound(round(), {RoundPhase::Step, message}));
-    if (link_ && link_->playingBack()) addStatusLine("Demo mode.");
+    carryOut(advanceRound(round_, {RoundPhase::Step, message, context_.commands.take()}));
+    if (context_.link && context_.link->playingBack()) addStatusLine("Demo mode.");
     if (allRampsActivated()) addStatusLine("All ramps activated.");
     if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
     drawStatusLines();
     driver->endScene();
     noteFirstFrameDrawn();
-    return !quitRequested();
+    return !context_.quit;
+}
+
+// The window's events and the keys, the frame's time, then the link: its
+// news, and while values are fed the host's messages so far (the round's
+// commands among them wait in the queue for the step).
+void Game::readInput()
+{
+    if (context_.events) context_.events->replayDeferredKeys();
+    if (context_.window) context_.window->serviceEvents();
+    movePause_.update(context_.window && context_.window->beingMoved());
+    time_.seconds = pacer_->beginFrame();
+    time_.nowMs = engine().timer()->getTime();
+    if (!context_.link) return;
+    context_.link->service();
+    if (feeding_) context_.link->tick(time_.seconds, round_.racing());
 }
 
 // In the order the round's step lists them: a pass can stop one thing and
 // start the next.
 void Game::carryOut(const RoundEffects& e)
 {
+    setEffectsMuted(round_.effectsMuted);
+    if (e.quit) context_.quit = true;
     if (e.announceNewCourse) logPrint("Start new level.\n");
     if (e.stopTimer) {
         stopEngineTimer();
@@ -156,15 +178,16 @@ void Game::carryOut(const RoundEffects& e)
     if (e.courseAbandoned) services_.modules.courseAbandoned();
     if (e.roundStarted) services_.modules.roundStarted();
     if (e.roundEnded) {
-        services_.modules.roundEnded();
+        services_.modules.roundEnded(e.result);
         fadeOutAllSounds(1.f);
     }
     if (e.smallLoadingPicture) courses_.setSmallLoadingPicture(true);
     if (e.loadCourse) {
         loadCourse(e.courseIndex);
-        carryOut(advanceRound(round(), {RoundPhase::CourseLoaded, false}));
+        // A digit pressed during the load counts now.
+        carryOut(advanceRound(round_, {RoundPhase::CourseLoaded, false, context_.commands.take(), loadedCourse_}));
     }
-    if (e.gameReady && link_) link_->gameReady();
+    if (e.gameReady && context_.link) context_.link->gameReady();
     if (e.showLogo) {
         if (!logo_) logo_ = std::make_unique<LogoScreen>();
         logo_->draw();
@@ -186,11 +209,12 @@ void Game::loadCourse(int courseIndex)
             break;
         }
         logPrint("Load level #%d.\n", entry);
+        loadedCourse_ = entry;
         const bool loaded = courses_.loadCourse(entry);
         markStaticMeshes(engine().sceneManager()->getRootSceneNode());
         courseCaches_.endLoad(engine().sceneManager()->getRootSceneNode(), engine().sceneManager()->getMeshCache(),
                               engine().driver());
-        if (loaded || quitRequested()) break;
+        if (loaded || context_.quit) break;
         std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
         name.resize(name.size() - 4);  // ".cfg"
         notice_ = "Course " + name + " could not be loaded.";
@@ -201,19 +225,24 @@ void Game::loadCourse(int courseIndex)
 
 void Game::courseFrame()
 {
-    Round& r = round();
+    Round& r = round_;
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
-    if (quitRequested()) return;
+    if (context_.quit) return;
+    // Each module's step with the frame's time (the engine sound, the water's
+    // normal map).
     services_.modules.simulate(time_);
-    // The engine animates the scene as it draws it: the boats along the path
-    // at the speeds of the last feedback step, their weather and effects.
+    // The scene: the engine animates it as it draws it (the boats along the
+    // path at the speeds of the last feedback step, their weather and effects).
     engine().sceneManager()->drawAll();
     // The values the bars show and pass on to the boats are taken as late as
     // they can be: after the scene's pixels, right before the bars' step.
     if (finishSceneBeforeHud_) finishGlWork();
-    if (link_ && feeding_) link_->takeNewestValues();
+    if (context_.link && feeding_) context_.link->takeNewestValues();
+    // The bars, and the boats' speeds from them, in the same frame; the
+    // round's score takes the host's points while the bars show.
     services_.modules.simulateFeedback(time_, r);
     if (HudModule::shown(r)) hud::creditPoints(services_.hud->pointCounter(), r.creditedPoints, r.roundScore);
+    // The HUD under the fade, the results over it.
     services_.modules.draw(DrawLayer::UnderFade, r);
     r.runFade(pacer_->lastDeltaMs());
     drawFadeOverlay();
@@ -224,7 +253,7 @@ void Game::courseFrame()
 
 void Game::drawFadeOverlay()
 {
-    const float fade = round().fadeValue;
+    const float fade = round_.fadeValue;
     if (fade <= 0.f) return;
     const int alpha = fade >= 255.f ? 255 : static_cast<int>(fade);
     irr::video::IVideoDriver* driver = engine().driver();

@@ -9,6 +9,7 @@
 #include "shell/GameModules.h"
 #include "shell/WindowMovePause.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,9 +21,22 @@ class GameWindow;
 class HostLink;
 class LogoScreen;
 
+// What start-up made that the game runs with; everything outlives the game.
+struct GameContext {
+    std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
+    RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
+    HostLink* link = nullptr;       // none: a game without a host
+    // The placed window (none when the engine made its own): the host's
+    // stacking commands go to it, a drag of it stops the engine timer, and
+    // its events are read each frame.
+    GameWindow* window = nullptr;
+    // Keys pressed during a course load act at the start of the next frame.
+    EventHandler* events = nullptr;
+};
+
 class Game {
 public:
-    Game();
+    explicit Game(const GameContext& context);
     ~Game();
 
     // Once, after the device exists. Leaves a message when the game cannot run.
@@ -30,26 +44,16 @@ public:
     // Until the quit flag or the device ends.
     void run();
 
-    // One pass of the loop: pacing, link, state machine, drawing.
-    // Returns false when the loop should end.
+    // One pass of the loop: input, the round step, the modules' steps and
+    // the drawing. Returns false when the loop should end.
     bool frame();
 
-    void setHostLink(HostLink* link) { link_ = link; }
-    // The placed window (none when the engine made its own): the host's
-    // stacking commands go to it, a drag of it stops the engine timer, and
-    // its events are read each frame.
-    void setWindow(GameWindow* window)
-    {
-        window_ = window;
-        services_.window = window;
-        courses_.setWindow(window);
-    }
-    // Keys pressed during a course load act at the start of the next frame.
-    void setEventHandler(EventHandler* events) { events_ = events; }
     CourseLoader& courses() { return courses_; }
     // The course modules, in build and frame order (filled by initialise).
     CourseModules& modules() { return services_.modules; }
     GameServices& services() { return services_; }
+    const Round& round() const { return round_; }
+    Round& round() { return round_; }
     FramePacer& pacer() { return *pacer_; }
     // The pacer's clock and sleep (by default the steady clock and a real sleep).
     void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
@@ -59,23 +63,24 @@ public:
     const std::string& courseNotice() const { return notice_; }
 
 private:
+    void readInput();
     void carryOut(const RoundEffects& effects);
     void loadCourse(int index);
     void courseFrame();
     void drawFadeOverlay();
 
+    GameContext context_;
+    Round round_;
     CourseLoader courses_;
     CourseCaches courseCaches_;  // the current course's meshes and textures
     GameServices services_;
-    HostLink* link_ = nullptr;
-    EventHandler* events_ = nullptr;
-    GameWindow* window_ = nullptr;
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     bool feeding_ = false;
     bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
-    FrameTime time_;
+    FrameTime time_;                     // of the frame under way
+    int loadedCourse_ = -1;              // the catalogue entry of the last load
     std::string notice_;
     std::chrono::steady_clock::time_point noticeEnds_;
 };

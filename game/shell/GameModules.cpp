@@ -5,7 +5,6 @@
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
-#include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
 #include "hud/NitroTank.h"
@@ -15,7 +14,6 @@
 #include "race/RaceModule.h"
 #include "settings/SettingsKeys.h"
 #include "shell/DeviceChoice.h"
-#include "shell/HostLink.h"
 #include "sound/Sound.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "vegetation/VegetationModule.h"
@@ -36,6 +34,23 @@ BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials, BoatEffect
     };
 }
 
+// The host's volumes go to the sound cache.
+class SoundVolumes : public HostEventListener {
+public:
+    void masterVolume(float volume) override { setMasterVolume(volume); }
+    void soundVolume(const std::string& sound, float volume) override { setSoundVolume(sound, volume); }
+};
+
+// The host's stacking commands go to the placed window.
+class WindowStacking : public HostEventListener {
+public:
+    explicit WindowStacking(GameWindow& window) : window_(window) {}
+    void windowOrder(bool top) override { top ? window_.bringToFront() : window_.sendToBack(); }
+
+private:
+    GameWindow& window_;
+};
+
 } // namespace
 
 GameServices::GameServices() = default;
@@ -44,9 +59,8 @@ GameServices::~GameServices()
     if (shader) shader->drop();
 }
 
-void createGameServices(GameServices& s, HostLink* link)
+void createGameServices(GameServices& s, std::uint32_t startMs)
 {
-    s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
     s.shader = new IShader(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
@@ -56,11 +70,11 @@ void createGameServices(GameServices& s, HostLink* link)
 
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
-    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), colourMode(), engine().timer()->getTime());
+    // The host's colour is green until its first switch, which comes in a frame.
+    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), 0, startMs);
     std::shared_ptr<HUDPainter> painter = createDriverPainter();
     s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
                     std::make_unique<NitroBanner>(engine().driver(), painter));
-    setFeedbackDisplay(s.hud.get());
     const GraphicsQuality& quality = graphicsQuality();
     BoatParticleLook particles;
     // The software renderer adds the particle pictures at full strength,
@@ -77,14 +91,14 @@ void createGameServices(GameServices& s, HostLink* link)
     else
         s.water = std::make_unique<SimpleWaterModule>();
 
-    HostEvents& host = hostEvents();
-    RaceModule* race = s.race.get();
-    host.colourModeChanged = [race](int mode) { race->showColourMode(mode); };
-    ResultsScreen* results = s.results.get();
-    host.resultsTitle = [results](const std::string& title) { results->setTitle(title); };
-    host.masterVolume = [](float v) { setMasterVolume(v); };
-    host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
-    if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
+    s.hostEvents.add(*s.race);
+    s.hostEvents.add(*s.results);
+    s.soundVolumes = std::make_unique<SoundVolumes>();
+    s.hostEvents.add(*s.soundVolumes);
+    if (s.window) {
+        s.windowStacking = std::make_unique<WindowStacking>(*s.window);
+        s.hostEvents.add(*s.windowStacking);
+    }
 
     // The order of the course build (after the scene file) and of each frame:
     // the ground's trees and grass, the HUD (its bars step with the newest
@@ -104,8 +118,9 @@ void destroyGameServices(GameServices& s)
 {
     s.modules.endOfRun();
     s.modules.clear();
-    hostEvents() = HostEvents{};
-    setFeedbackDisplay(nullptr);
+    s.hostEvents = HostEvents{};
+    s.windowStacking.reset();
+    s.soundVolumes.reset();
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();
@@ -116,7 +131,6 @@ void destroyGameServices(GameServices& s)
     s.results.reset();
     if (s.shader) s.shader->drop();
     s.shader = nullptr;
-    s.link = nullptr;
 }
 
 } // namespace kelvane

@@ -6,6 +6,7 @@
 // the frame.
 
 #include "core/CourseModule.h"
+#include "feedback/FeedbackDisplay.h"
 #include "shell/CourseMaterials.h"
 
 #include <memory>
@@ -23,8 +24,11 @@ class ResultsScreen;
 class VegetationModule;
 
 struct GameServices {
-    HostLink* link = nullptr;  // the feeder, made at start-up
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
+    // Whoever hears the host's colour, results title, volumes and stacking.
+    HostEvents hostEvents;
+    std::unique_ptr<HostEventListener> soundVolumes;
+    std::unique_ptr<HostEventListener> windowStacking;
     IShader* shader = nullptr;     // the shader manager (reference counted)
     std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
@@ -43,10 +47,9 @@ struct GameServices {
 
 // Initialisation, after the preloads and the shader support decision:
 // registers the scene node factories, makes the shader manager, the results
-// screen, the HUD (the feeder's display) with its nitro tank and banner, and
-// the race, connects the host's events and lists the
-// course modules.
-void createGameServices(GameServices& services, HostLink* link);
+// screen, the HUD with its nitro tank and banner, and the race, connects the
+// host's events and lists the course modules. `startMs`: the engine timer.
+void createGameServices(GameServices& services, std::uint32_t startMs);
 // After the loop: the modules' end of run, then the HUD, the host's events
 // and the shader manager go.
 void destroyGameServices(GameServices& services);

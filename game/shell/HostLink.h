@@ -2,13 +2,19 @@
 // What the main loop and the keys ask of the host link. The feedback
 // library's feeder implements it; a game without a link uses the defaults.
 
+#include "feedback/NumberFeeder.h"
+
 namespace kelvane {
 
 class HostLink {
 public:
     virtual ~HostLink() = default;
-    virtual void tick(float /*seconds*/) {}
-    // Right before the HUD uses them: the values that came since `tick`.
+    // Where the link hands its numbers, the host's round commands and its
+    // other news; the root connects them once they exist.
+    virtual void setOutputs(const FeederOutputs& /*outputs*/) {}
+    // `racing`: a round runs as the frame begins.
+    virtual void tick(float /*seconds*/, bool /*racing*/) {}
+    // Right before the bars' step: the values that came since `tick`.
     virtual void takeNewestValues() {}
     virtual void service() {}             // every frame, fed or not: the link's news
     virtual void gameReady() {}           // after the first course load

@@ -89,10 +89,15 @@ void setIconFromPicture(GameWindow& window, const char* picture)
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    installQuitSignals(round().quit);
+    // The run's quit flag: set by Escape, the signals and the host's quit;
+    // read by the frame loop and the course loader. The signal handlers keep
+    // it to the end of the process.
+    static std::atomic<bool> quit{false};
+    installQuitSignals(quit);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     const SettingsPlace place = changeToProgramDirectory();
-    EventHandler events;
+    RoundCommandQueue commands;
+    EventHandler events(quit, commands);
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
                                                     false, false, false, &events);
@@ -128,7 +133,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game;
+        Game game({quit, commands, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
         if (window) setIconFromPicture(*window, "boat.png");
@@ -138,9 +143,6 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
         events.setHostLink(link.get());
         events.setBusy([&game] { return game.courses().isLoading(); });
-        game.setHostLink(link.get());
-        game.setWindow(window.get());
-        game.setEventHandler(&events);
         game.initialise();
         game.run();
         if (const int sig = quitSignal()) logPrint("Quit on signal %d (%s).\n", sig, strsignal(sig));

@@ -2,7 +2,6 @@
 
 #include "engine/EngineContext.h"
 #include "core/Log.h"
-#include "core/Round.h"
 #include "sound/SoundQueries.h"
 #include "sound/SoundSlots.h"
 
@@ -16,11 +15,13 @@
 namespace kelvane {
 namespace {
 bool soundOn = true;
+bool effectsMuted = true;  // as the round begins: muted until its first start
 } // namespace
 
 void setSoundSetting(bool on) { soundOn = on; }
 bool soundSetting() { return soundOn; }
-bool soundAllowed() { return soundOn && !effectsMuted(); }
+void setEffectsMuted(bool muted) { effectsMuted = muted; }
+bool soundAllowed() { return soundOn && !effectsMuted; }
 
 namespace {
 

@@ -31,9 +31,11 @@ bool isSoundPlaying(const std::string& name);
 void fadeOutAllSounds(float seconds);
 
 // The `sound` setting, read at start-up. Sound is allowed when it is on and
-// the round has not muted effects.
+// the round has not muted effects (the frame passes the round's flag on
+// after each of its steps).
 void setSoundSetting(bool on);
 bool soundSetting();
+void setEffectsMuted(bool muted);
 bool soundAllowed();
 
 // Volumes from 0 (silent) to 1 (full); values outside are clamped.

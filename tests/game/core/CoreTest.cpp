@@ -71,66 +71,64 @@ TEST(RoundControl, TransitionsOfStartRequestsAndRoundEnds)
         {RoundState::Results, false, RoundState::Results, true},
     };
     for (const Case& c : cases) {
-        round().resetForTests();
-        round().state = c.from;
-        round().roundScore = 9;
-        requestRoundStart(c.keep);
-        EXPECT_EQ(round().state, c.to) << static_cast<int>(c.from);
-        EXPECT_EQ(round().startRequested, c.startRequested) << static_cast<int>(c.from);
+        Round r;
+        r.state = c.from;
+        r.roundScore = 9;
+        applyCommands(r, {{c.keep ? RoundCommand::StartKeepingRace : RoundCommand::Start}});
+        EXPECT_EQ(r.state, c.to) << static_cast<int>(c.from);
+        EXPECT_EQ(r.startRequested, c.startRequested) << static_cast<int>(c.from);
         if (c.to == RoundState::NewCourse) {
-            EXPECT_EQ(round().nextCourseIndex, -1);
-            EXPECT_EQ(round().roundScore, 0u);
+            EXPECT_EQ(r.nextCourseIndex, -1);
+            EXPECT_EQ(r.roundScore, 0u);
         }
     }
 }
 
 TEST(RoundControl, DigitKeysChooseACourseWithinTheCatalogue)
 {
-    round().resetForTests();
-    round().courseCount = 3;
-    round().state = RoundState::Racing;
-    requestCourse(2);
-    EXPECT_EQ(round().nextCourseIndex, 2);
-    round().state = RoundState::Racing;
-    requestCourse(3);
-    EXPECT_EQ(round().nextCourseIndex, -1);
+    Round r;
+    r.courseCount = 3;
+    r.state = RoundState::Racing;
+    applyCommands(r, {{RoundCommand::Course, 2}});
+    EXPECT_EQ(r.nextCourseIndex, 2);
+    r.state = RoundState::Racing;
+    applyCommands(r, {{RoundCommand::Course, 3}});
+    EXPECT_EQ(r.nextCourseIndex, -1);
 }
 
 TEST(RoundControl, EndRoundAveragesOnceAndWrapsTheCounter)
 {
-    round().resetForTests();
+    Round r;
+    const std::vector<RoundCommand> end{{RoundCommand::End}};
     int hooks = 0;
-    round().state = RoundState::Racing;
-    round().roundScore = 10;
-    round().startRequested = true;
-    endRound();
-    hooks += takePendingEffects(round()).roundEnded;
-    endRound();  // a second end is ignored
-    hooks += takePendingEffects(round()).roundEnded;
+    r.state = RoundState::Racing;
+    r.roundScore = 10;
+    r.startRequested = true;
+    hooks += applyCommands(r, end).roundEnded;
+    hooks += applyCommands(r, end).roundEnded;  // a second end is ignored
     EXPECT_EQ(hooks, 1);
-    EXPECT_EQ(round().state, RoundState::Results);
-    EXPECT_FLOAT_EQ(round().averageScore, 10.f);
-    EXPECT_EQ(round().roundsPlayed, 1);
-    EXPECT_FALSE(round().startRequested);
-    EXPECT_TRUE(round().effectsMuted);
-    EXPECT_FLOAT_EQ(round().fadeStep, kFadeStep);
+    EXPECT_EQ(r.state, RoundState::Results);
+    EXPECT_FLOAT_EQ(r.averageScore, 10.f);
+    EXPECT_EQ(r.roundsPlayed, 1);
+    EXPECT_FALSE(r.startRequested);
+    EXPECT_TRUE(r.effectsMuted);
+    EXPECT_FLOAT_EQ(r.fadeStep, kFadeStep);
 
-    round().roundsPlayed = 255;
-    round().averageScore = 50.f;
-    round().state = RoundState::Racing;
-    round().roundScore = 4;
-    endRound();
-    EXPECT_EQ(round().roundsPlayed, 0);
-    round().state = RoundState::Racing;
-    round().roundScore = 7;
-    endRound();
-    EXPECT_FLOAT_EQ(round().averageScore, 7.f);  // after the wrap only this round counts
+    r.roundsPlayed = 255;
+    r.averageScore = 50.f;
+    r.state = RoundState::Racing;
+    r.roundScore = 4;
+    applyCommands(r, end);
+    EXPECT_EQ(r.roundsPlayed, 0);
+    r.state = RoundState::Racing;
+    r.roundScore = 7;
+    applyCommands(r, end);
+    EXPECT_FLOAT_EQ(r.averageScore, 7.f);  // after the wrap only this round counts
 }
 
 TEST(RoundControl, FadeStopsAtItsEnds)
 {
-    Round& r = round();
-    r.resetForTests();
+    Round r;
     r.fadeValue = 255.f;
     r.fadeStep = -kFadeStep;
     r.runFade(1000);

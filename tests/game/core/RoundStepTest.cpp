@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace kelvane;
 
@@ -33,6 +34,7 @@ std::string named(const RoundEffects& e)
     add(e.showLogo, "logo");
     add(e.courseFrame, "frame");
     add(e.drawResults, "results");
+    add(e.quit, "quit");
     return s;
 }
 
@@ -89,8 +91,7 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
          false},
     };
     for (const Case& c : cases) {
-        Round& r = round();  // the commands act on the process's round
-        r.resetForTests();
+        Round r;
         r.state = c.from;
         r.firstCourseLoaded = c.firstLoaded;
         r.startRequested = c.startRequested;
@@ -99,8 +100,9 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         r.roundScore = 5;
         r.nextCourseIndex = 2;
         r.courseCount = 3;
-        if (c.digitBefore >= 0) requestCourse(c.digitBefore);
-        const RoundEffects e = advanceRound(r, RoundInputs{c.phase, false});
+        RoundInputs inputs{c.phase, false};
+        if (c.digitBefore >= 0) inputs.commands.push_back({RoundCommand::Course, c.digitBefore});
+        const RoundEffects e = advanceRound(r, inputs);
         EXPECT_EQ(r.state, c.to) << c.what;
         EXPECT_EQ(named(e), c.effects) << c.what;
         EXPECT_FLOAT_EQ(r.fadeStep, c.fadeStepAfter) << c.what;
@@ -135,16 +137,102 @@ TEST(RoundStep, AMessageFreezesTheStatesAndHoldsTheTimerOnce)
 
 TEST(RoundStep, ARoundEndLeavesItsEffectsForTheShell)
 {
-    Round& r = round();
-    r.resetForTests();
+    Round r;
     r.state = RoundState::Racing;
-    endRound();
-    EXPECT_EQ(named(takePendingEffects(r)), "ended");
-    EXPECT_EQ(named(takePendingEffects(r)), "");
-    requestRoundStart(false);  // in Results: only remembered
-    EXPECT_EQ(named(takePendingEffects(r)), "");
+    EXPECT_EQ(named(applyCommands(r, {{RoundCommand::End}})), "ended");
+    EXPECT_EQ(named(applyCommands(r, {})), "");
+    EXPECT_EQ(named(applyCommands(r, {{RoundCommand::Start}})), "");  // in Results: only remembered
     EXPECT_TRUE(r.startRequested);
-    r.resetForTests();
+}
+
+// The host's commands and the keys are inputs of the step: they act in the
+// order they came, before the phase's own step, and under a message too.
+TEST(RoundStep, HostCommandsAndKeysAreInputsOfTheStep)
+{
+    using S = RoundState;
+    using C = RoundCommand;
+    struct Case {
+        const char* what;
+        S from;
+        bool message;
+        std::vector<RoundCommand> commands;
+        S to;
+        const char* effects;
+        bool startRequestedAfter;
+        int nextCourseAfter;
+    };
+    const Case cases[] = {
+        {"start on the logo", S::Logo, false, {{C::Start}}, S::Racing,
+         "startTimer startFeeding playWake started frame", false, 2},
+        {"start keeping the race, on the logo", S::Logo, false, {{C::StartKeepingRace}}, S::Racing,
+         "startTimer startFeeding playWake started frame", false, 2},
+        {"start keeping the race, racing", S::Racing, false, {{C::StartKeepingRace}}, S::Racing, "frame", false, 2},
+        {"start while racing gives the race up", S::Racing, false, {{C::Start}}, S::LoadCourse,
+         "announce stopFeeding stopWake abandoned frame", true, -1},
+        {"a digit while racing picks its course", S::Racing, false, {{C::Course, 1}}, S::LoadCourse,
+         "announce stopFeeding stopWake abandoned frame", true, 1},
+        {"a digit beyond the catalogue picks at random", S::Racing, false, {{C::Course, 7}}, S::LoadCourse,
+         "announce stopFeeding stopWake abandoned frame", true, -1},
+        {"a digit on the logo starts", S::Logo, false, {{C::Course, 1}}, S::Racing,
+         "startTimer startFeeding playWake started frame", false, 2},
+        {"end while racing", S::Racing, false, {{C::End}}, S::Results, "ended frame", false, 2},
+        {"end, then start: the start waits for the results", S::Racing, false, {{C::End}, {C::Start}},
+         S::Results, "ended frame", true, 2},
+        {"two ends: the second is ignored", S::Racing, false, {{C::End}, {C::End}}, S::Results, "ended frame",
+         false, 2},
+        {"end outside a race", S::WaitForStart, false, {{C::End}}, S::WaitForStart, "frame", false, 2},
+        {"quit", S::Racing, false, {{C::Quit}}, S::Racing, "frame quit", false, 2},
+        {"under a message the commands still act", S::Racing, true, {{C::End}}, S::Results, "stopTimer ended",
+         false, 2},
+        {"under a message a start is remembered", S::WaitForStart, true, {{C::Start}}, S::RoundStart, "stopTimer",
+         false, 2},
+    };
+    for (const Case& c : cases) {
+        Round r;
+        r.state = c.from;
+        r.firstCourseLoaded = true;
+        r.effectsMuted = c.from != S::Racing;
+        r.nextCourseIndex = 2;
+        r.courseCount = 3;
+        const RoundEffects e = advanceRound(r, {RoundPhase::Step, c.message, c.commands});
+        EXPECT_EQ(r.state, c.to) << c.what;
+        EXPECT_EQ(named(e), c.effects) << c.what;
+        EXPECT_EQ(r.startRequested, c.startRequestedAfter) << c.what;
+        EXPECT_EQ(r.nextCourseIndex, c.nextCourseAfter) << c.what;
+    }
+}
+
+// What the round came to travels with its end, so nothing reads the round
+// from outside.
+TEST(RoundStep, TheRoundsResultTravelsInItsEnd)
+{
+    Round r;
+    r.state = RoundState::LoadCourse;
+    r.firstCourseLoaded = true;
+    r.startRequested = true;
+    advanceRound(r, {RoundPhase::CourseLoaded, false, {}, 2});
+    EXPECT_EQ(named(advanceRound(r, {RoundPhase::Step, false})), "startTimer startFeeding playWake started frame");
+    r.roundScore = 12;
+    r.creditedPoints = 40;
+    r.roundsPlayed = 3;
+    r.averageScore = 8.f;
+    const RoundEffects e = advanceRound(r, {RoundPhase::AfterCourseFrame, false, {{RoundCommand::End}}});
+    ASSERT_TRUE(e.roundEnded);
+    EXPECT_EQ(e.result.score, 12u);
+    EXPECT_EQ(e.result.points, 40u);
+    EXPECT_EQ(e.result.roundsPlayed, 4);
+    EXPECT_FLOAT_EQ(e.result.averageScore, 9.f);
+    EXPECT_EQ(e.result.course, 2);
+}
+
+// The link's own step hears whether a race still runs between commands.
+TEST(RoundStep, ARaceRunsOnOnlyThroughAStartThatKeepsItOrAQuit)
+{
+    using C = RoundCommand;
+    for (C::Kind k : {C::StartKeepingRace, C::Quit}) EXPECT_TRUE(stillRacing(true, {k})) << k;
+    for (C::Kind k : {C::Start, C::End, C::Course}) EXPECT_FALSE(stillRacing(true, {k})) << k;
+    for (C::Kind k : {C::Start, C::StartKeepingRace, C::End, C::Course, C::Quit})
+        EXPECT_FALSE(stillRacing(false, {k})) << k;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "feedback/FeedbackDisplay.h"
+#include "feedback/NumberFeeder.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/Round.h"
@@ -37,31 +38,36 @@ struct FakeDisplay : FeedbackDisplay {
     float threshold(FeedbackBar b) { return thresholds[b].empty() ? -99.f : thresholds[b].back(); }
 };
 
-class FeederTest : public ::testing::Test {
+// The test is the feeder's host event listener and keeps the round that
+// the feeder's commands go to.
+class FeederTest : public ::testing::Test, public HostEventListener {
 protected:
     void SetUp() override
     {
         cfg().clear();
-        round().resetForTests();
         clearMessage();
-        hostEvents() = HostEvents{};
-        setColourMode(0);
-        hostEvents().resultsTitle = [this](const std::string& t) { titles.push_back(t); };
-        hostEvents().windowOrder = [this](bool top) { windowOrders.push_back(top); };
-        hostEvents().masterVolume = [this](float v) { volumes.push_back({"master", v}); };
-        hostEvents().soundVolume = [this](const std::string& s, float v) { volumes.push_back({s, v}); };
         logPath = ::testing::TempDir() + "feeder_log_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                   std::to_string(getpid()) + ".txt";
         std::remove(logPath.c_str());  // a log left by an earlier run is not this one's
         resetLogForTests(logPath.c_str());
-        setFeedbackDisplay(&display);
     }
-    void TearDown() override
+
+    // The feeder hands its numbers to the display, its round commands to the
+    // queue and its other news to this test.
+    void attach(NumberFeeder& feeder) { feeder.setOutputs({&display, &commands, this}); }
+    // The round as the host's commands so far have left it.
+    Round& round()
     {
-        setFeedbackDisplay(nullptr);
-        hostEvents() = HostEvents{};
+        applyCommands(round_, commands.take());
+        return round_;
     }
+
+    void colourModeChanged(int mode) override { colourModes.push_back(mode); }
+    void resultsTitle(const std::string& t) override { titles.push_back(t); }
+    void windowOrder(bool top) override { windowOrders.push_back(top); }
+    void masterVolume(float v) override { volumes.push_back({"master", v}); }
+    void soundVolume(const std::string& s, float v) override { volumes.push_back({s, v}); }
 
     static SettingsFile& cfg() { return SettingsFile::instance(keys::kGameCfg); }
     std::string log() const
@@ -91,6 +97,9 @@ protected:
     }
 
     FakeDisplay display;
+    RoundCommandQueue commands;
+    Round round_;
+    std::vector<int> colourModes;
     std::vector<std::string> titles;
     std::vector<bool> windowOrders;
     std::vector<std::pair<std::string, float>> volumes;

@@ -153,6 +153,7 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
     const std::string portWord = "PORT=" + port;
     const char* words[] = {"ENET=127.0.0.1", portWord.c_str(), "WIN"};
     auto feeder = createNumberFeeder(words, 3);
+    attach(*feeder);
     ASSERT_TRUE(host.accept());
     EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }, 3.0));
     EXPECT_TRUE(feeder->isConnected());
@@ -172,6 +173,7 @@ TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
     Host host;
     useHost(host.port(), "localhost");
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:" + std::to_string(host.port()) + ", 17)\n"); }));
     cfg().set("hostname", "");
@@ -187,6 +189,7 @@ TEST_F(FeederLinkTest, APortBeyond16BitsIsCutAsEverButSaidInTheLog)
     cfg().set("hostname", "127.0.0.1");
     cfg().set("port", std::to_string(port + 65536));
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (127.0.0.1:" + std::to_string(port) + ", 17)\n"); },
@@ -203,6 +206,7 @@ TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
     const std::uint16_t port = freePort();
     useHost(port);
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     f.start();
     ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
@@ -224,6 +228,7 @@ TEST_F(FeederLinkTest, NoSuchHostIsLoggedWithItsReason)
 {
     useHost(5510, "no-such-host.invalid");
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }, 5.0));
     EXPECT_TRUE(logHas("Hovex: Connection failure (no-such-host.invalid:5510, 1)\n"));
@@ -235,6 +240,7 @@ TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
     Host host;
     useHost(host.port());
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     const float thresholds[4] = {10.f, 0.f, 20.f, 10.f};
@@ -262,6 +268,7 @@ TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
     Host host;
     useHost(host.port());
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     const float threshold[1] = {16.f};
@@ -304,6 +311,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     const std::uint16_t port = host->port();
     useHost(port);
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     f.start();
     ASSERT_TRUE(host->accept());
@@ -338,6 +346,7 @@ TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
     getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
     useHost(ntohs(a.sin_port));
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     const int fd = accept(lfd, nullptr, nullptr);
     const auto t0 = Clock::now();
@@ -361,6 +370,7 @@ TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
     Host host;
     useHost(host.port());
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     const std::uint64_t beatsBefore = CommGetStats(host.link).heartbeatsIn;
@@ -389,6 +399,7 @@ TEST_F(FeederLinkTest, AMessageSplitAcrossAStallIsKept)
     Host host;
     useHost(host.port());
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     const Bytes whole = current(163, 1, {50.f});
@@ -405,8 +416,9 @@ TEST_F(FeederLinkTest, LegacyModeDecodesBytesAndNeverSaysReady)
     Host host;
     useHost(host.port());
     cfg().set("legacy_compat", "on");
-    setColourMode(1);
     auto f = std::make_unique<HovexNumberFeeder>();
+    attach(*f);
+    f->setColourMode(1);
     f->connect();
     ASSERT_TRUE(host.accept());
     f->start();
@@ -431,6 +443,7 @@ TEST_F(FeederLinkTest, AHostOfTheOtherGenerationIsFollowedAndLogged)
         useHost(host.port());
         cfg().set("legacy_compat", configuredLegacy ? "on" : "off");
         HovexNumberFeeder f;
+        attach(f);
         f.connect();
         ASSERT_TRUE(host.accept());
         f.start();
@@ -461,6 +474,7 @@ TEST_F(FeederLinkTest, AFloodIsTakenOverSeveralFramesWithoutLoss)
     Host host;
     useHost(host.port());
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
     const int total = HovexNumberFeeder::kMaxMessagesPerPump + 5000;
@@ -481,6 +495,7 @@ TEST_F(FeederLinkTest, SerialByComNumberInEitherGeneration)
         const char* words[] = {"COMM9"};
         cfg().set("legacy_compat", legacy ? "on" : "off");
         auto f = createNumberFeeder(words, 1);
+        attach(*f);
         EXPECT_FALSE(pty.next(link::FrameKind::Hello).empty());  // the game has opened the line
         EXPECT_TRUE(serviceUntil(*f, [&] { return logHas("Connecting with comm port: COM9\n"); }));
         EXPECT_TRUE(f->isConnected());
@@ -513,6 +528,7 @@ TEST_F(FeederLinkTest, SerialHostKilledAndRestartedOnTheSameLine)
     setenv("KELVANE_COM9", pty.path, 1);
     cfg().set("comm_port", "9");
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     f.start();
     ASSERT_FALSE(pty.next(link::FrameKind::Hello).empty());  // what came before the open is discarded
@@ -543,6 +559,7 @@ TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
     setenv("KELVANE_COM4", "/nonexistent/tty", 1);
     cfg().set("comm_port", "4");
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
@@ -560,16 +577,17 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
     const std::uint16_t port = freePort();
     useHost(port);
-    setNumberFeeder(createNumberFeeder(nullptr, 0));
-    NumberFeeder& f = *numberFeeder();
+    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0);
+    NumberFeeder& f = *feeder;
+    attach(f);
     ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));  // the failed connection says so
     f.start();
-    startDemoPlayback();
+    startDemoPlayback(f);
     ASSERT_TRUE(f.isPlayingBack());
     EXPECT_FALSE(hasMessage());  // the user chose the demo
     f.tick(0);
     f.tick(0);
-    startDemoPlayback();  // again: back to the first record
+    startDemoPlayback(f);  // again: back to the first record
     f.tick(0);
     EXPECT_EQ(f.rewardCount, 2u);
     EXPECT_TRUE(logHas("Starting demo playback of hovex_data.bin\n"));
@@ -586,6 +604,6 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     EXPECT_TRUE(tickUntil(f, [&] { return !f.isPlayingBack(); }));
     EXPECT_TRUE(logHas("Hovex: The host is here; demo playback ends\n"));
     EXPECT_EQ(host.next(), "130/1");
-    destroyNumberFeeder();
+    feeder.reset();
     EXPECT_EQ(host.next(), "130/7");
 }

@@ -26,6 +26,7 @@ struct QueuedFeeder : HovexNumberFeeder {
 TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 {
     HovexNumberFeeder f;
+    attach(f);
     f.tick(0.025f);
     for (FeedbackBar b : {FeedbackBar::Target, FeedbackBar::Left, FeedbackBar::Right}) {
         EXPECT_EQ(display.value(b), -1.f);
@@ -38,6 +39,7 @@ TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 {
     HovexNumberFeeder f;
+    attach(f);
     f.handleCommand(cmd(160, 51));
     f.handleCommand(cmd(160, 102));
     f.tick(0.025f);
@@ -48,17 +50,16 @@ TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 {
     QueuedFeeder f;
-    round().state = RoundState::Racing;
+    attach(f);
     for (int i = 0; i < 5; ++i) f.queue.push_back(cmd(145, i));
-    f.tick(0.025f);
+    f.tick(0.025f, true);
     EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
     EXPECT_EQ(display.points, 5u);
-    f.tick(0.025f);  // nothing new: no nitro
+    f.tick(0.025f, true);  // nothing new: no nitro
     EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
 
-    round().state = RoundState::Results;
     for (int i = 0; i < 3; ++i) f.queue.push_back(cmd(145, 0));
-    f.tick(0.025f);
+    f.tick(0.025f, false);  // the results
     EXPECT_EQ(display.nitroTicks, std::vector<unsigned>{5});
     EXPECT_EQ(display.points, 8u);
     EXPECT_EQ(f.rewardCount, 8u);
@@ -67,6 +68,7 @@ TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 {
     QueuedFeeder f;
+    attach(f);
     f.tick(0);
     EXPECT_EQ(display.nitroLimit, 2.5f);
     f.nitroTimeLimit = 6.f;  // what the host's 223 message sets
@@ -77,8 +79,8 @@ TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
 {
     HovexNumberFeeder f;
-    std::vector<int> modes;
-    hostEvents().colourModeChanged = [&](int m) { modes.push_back(m); };
+    attach(f);
+    const std::vector<int>& modes = colourModes;
     f.handleCommand(cmd(161, 10));  // green: channel 1 is nobody's
     f.handleCommand(cmd(169, 11));
     f.tick(0);
@@ -101,14 +103,14 @@ TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
     EXPECT_EQ(display.value(FeedbackBar::Target), 40 / 255.f);
     EXPECT_EQ(display.threshold(FeedbackBar::Target), 41 / 255.f);
     f.handleCommand(cmd(130, 10));
-    EXPECT_EQ(colourMode(), 0);
+    EXPECT_EQ(f.colourMode(), 0);
     EXPECT_EQ(modes, (std::vector<int>{1, 0}));
 }
 
 TEST_F(FeederTest, WithoutADisplayTheTickStillPumpsAndCounts)
 {
-    setFeedbackDisplay(nullptr);
     HovexNumberFeeder f;
+    f.setOutputs({nullptr, &commands, this});
     f.handleCommand(cmd(145, 0));
     f.tick(0);
     EXPECT_EQ(f.rewardCount, 1u);
@@ -128,12 +130,14 @@ TEST_F(FeederTest, ChannelCommandsStoreBytesOverTwoFiftyFive)
                           {162, FeedbackBar::Target, false}, {170, FeedbackBar::Target, true}};
     for (const Case& c : cases) {
         HovexNumberFeeder f;
+        attach(f);
         display = FakeDisplay{};
         f.handleCommand(cmd(c.code, 200));
         f.tick(0);
         EXPECT_EQ(c.threshold ? display.threshold(c.bar) : display.value(c.bar), 200 / 255.f) << c.code;
     }
     HovexNumberFeeder f;
+    attach(f);
     display = FakeDisplay{};
     for (int code : {164, 167, 172, 175, 129, 146}) f.handleCommand(cmd(code, 99));
     f.tick(0);
@@ -164,21 +168,24 @@ TEST_F(FeederTest, RoundCommandsDriveTheRoundStates)
         {RoundState::Racing, cmd(130, 5), RoundState::Racing, false},
     };
     for (const Case& c : cases) {
-        round().resetForTests();
-        round().state = c.from;
+        round_ = Round{};
+        round_.state = c.from;
         HovexNumberFeeder f;
+        attach(f);
         f.handleCommand(c.command);
         EXPECT_EQ(round().state, c.to) << c.command;
         EXPECT_EQ(round().startRequested, c.startRequested) << c.command;
     }
     HovexNumberFeeder f;
+    attach(f);
     f.handleCommand(cmd(130, 7));
-    EXPECT_TRUE(quitRequested());
+    EXPECT_TRUE(applyCommands(round_, commands.take()).quit);
 }
 
 TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 {
     HovexNumberFeeder f;
+    attach(f);
     f.handleCommand(cmd(128, 0));
     EXPECT_TRUE(f.textMode());
     for (char c : std::string("Ann")) f.handleCommand(cmd(145, c));  // the high byte does not matter
@@ -207,6 +214,7 @@ TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 TEST_F(FeederTest, NameTextStopsAt999Characters)
 {
     HovexNumberFeeder f;
+    attach(f);
     f.handleCommand(cmd(128, 0));
     for (int i = 0; i < 1200; ++i) f.handleCommand(cmd(0, 'a'));
     f.handleCommand(cmd(0, 0));
@@ -258,6 +266,7 @@ TEST_F(FeederTest, PlaybackPlaysOneRecordPerTickAndWraps)
 {
     cfg().set("hovex_datafile", writeFile("six.bin", {160, 255, 168, 128, 145, 0}));
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     EXPECT_TRUE(f.isPlayingBack());
     EXPECT_FALSE(f.isConnected());
@@ -278,6 +287,7 @@ TEST_F(FeederTest, PlaybackNeverPlaysAnOddLastByte)
 {
     cfg().set("hovex_datafile", writeFile("seven.bin", {145, 0, 145, 0, 145, 0, 160}));
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     f.start();
     for (int i = 0; i < 7; ++i) f.tick(0);
@@ -290,6 +300,7 @@ TEST_F(FeederTest, PlaybackCarriesNameTextAndCommandZero)
     cfg().set("hovex_datafile", writeFile("name.bin", {128, 0, 0, 65, 0, 66, 0, 0, 128, 48, 0, 0}));
     round().state = RoundState::Racing;
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     f.start();
     for (int i = 0; i < 5; ++i) f.tick(0);
@@ -303,10 +314,10 @@ TEST_F(FeederTest, PlaybackIgnoresWindowPlacementAndPlaysTheSameInEitherGenerati
     for (const char* legacy : {"off", "on"}) {
         cfg().set("legacy_compat", legacy);
         cfg().set("hovex_datafile", writeFile("window.bin", {130, 64, 161, 200, 130, 9, 161, 200}));
-        setColourMode(0);
         windowOrders.clear();
         display = FakeDisplay{};
         HovexNumberFeeder f;
+        attach(f);
         f.connect();
         f.start();
         for (int i = 0; i < 4; ++i) f.tick(0);
@@ -320,6 +331,7 @@ TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLink)
     for (const std::string& file : {std::string("/nonexistent/hovex_data.bin"), writeFile("one.bin", {145})}) {
         cfg().set("hovex_datafile", file);
         HovexNumberFeeder f;
+        attach(f);
         f.connect();
         EXPECT_FALSE(f.isPlayingBack());
         EXPECT_FALSE(f.isConnected());
@@ -335,6 +347,7 @@ TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
     cfg().set("eeg_source", "other");
     cfg().set("hovex_datafile", writeFile("x.bin", {145, 0}));
     HovexNumberFeeder f;
+    attach(f);
     f.connect();
     EXPECT_EQ(currentMessage(),
               "Error #50!\nThe configuration file is corrupted, please run\nConfigurator and re-create it.");
@@ -346,10 +359,12 @@ TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
 
 TEST(ColourMode, OnlyAChangeIsAnnounced)
 {
-    kelvane::setColourMode(0);
-    std::vector<int> heard;
-    kelvane::hostEvents().colourModeChanged = [&](int m) { heard.push_back(m); };
-    for (int m : {0, 1, 1, 7, 1, 0, 0}) kelvane::setColourMode(m);
-    EXPECT_EQ(heard, (std::vector<int>{1, 0, 1, 0})) << "7 is green";
-    kelvane::hostEvents().colourModeChanged = nullptr;
+    struct Heard : kelvane::HostEventListener {
+        void colourModeChanged(int m) override { modes.push_back(m); }
+        std::vector<int> modes;
+    } heard;
+    kelvane::HovexNumberFeeder feeder;
+    feeder.setOutputs({nullptr, nullptr, &heard});
+    for (int m : {0, 1, 1, 7, 1, 0, 0}) feeder.setColourMode(m);
+    EXPECT_EQ(heard.modes, (std::vector<int>{1, 0, 1, 0})) << "7 is green";
 }

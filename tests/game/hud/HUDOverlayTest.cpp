@@ -243,15 +243,14 @@ TEST_F(HUDOverlayTest, BoatColourSwitchesTheTargetBarPicturesKeepingItsPlace)
 
 TEST_F(HUDOverlayTest, TargetBarStartsInTheCurrentColourMode)
 {
-    setColourMode(1);
-    HUDOverlay& blue = makeHud();
+    HUDOverlay& blue = makeHud(true, 1);
     EXPECT_EQ(blue.targetBar().colour(), 1);
     frameAt(1100);
     EXPECT_FALSE(painter_->pictures("blue").empty());
 
     // Made in blue without blue pictures, it is laid out once green arrives.
     removePicture("hud/blue_left.png");
-    HUDOverlay& late = makeHud();
+    HUDOverlay& late = makeHud(true, 1);
     EXPECT_TRUE(late.targetBar().rect().isEmpty());
     late.setBoatColour(0);
     EXPECT_EQ(late.targetBar().rect(), (PixelRect{64, 420, 576, 468}));
@@ -344,13 +343,12 @@ public:
 
 TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)
 {
-    HUDOverlay hud(resources(), colourMode(), device_->getTimer()->getTime());
-    setFeedbackDisplay(&hud);
-    EXPECT_EQ(feedbackDisplay(), &hud);
+    HUDOverlay hud(resources(), 0, device_->getTimer()->getTime());
 
     RecordingClient purple, trainee, yellow;
     hud.setBarClients(&purple, &trainee, &yellow);
     StubFeeder feeder;
+    feeder.setOutputs({&hud});
     feeder.purpleValue.put(0.1f);
     feeder.purpleThreshold.put(0.2f);
     feeder.targetValue.put(0.9f);
@@ -366,9 +364,6 @@ TEST_F(HUDOverlayTest, AsTheFeedersDisplayItFeedsTheBoats)
     EXPECT_FLOAT_EQ(yellow.fed.back(), -1.f);  // defaults: value 0 against 0.125
     EXPECT_EQ(hud.pointCounter(), 6u);
     EXPECT_EQ(round().roundScore, 6u);
-
-    setFeedbackDisplay(nullptr);
-    EXPECT_EQ(feedbackDisplay(), nullptr);
 }
 
 } // namespace

@@ -120,8 +120,6 @@ protected:
         ASSERT_NE(device_, nullptr);
         engine().set(device_);
         setTime(1000);
-        round().resetForTests();
-        setColourMode(0);
         painter_ = std::make_shared<RecordingPainter>();
         addAllPictures();
     }
@@ -146,7 +144,6 @@ protected:
         hud_.reset();
         for (auto& [name, texture] : pictures_) texture->drop();
         engine().set(nullptr);
-        setColourMode(0);
         if (device_) device_->drop();
     }
 
@@ -178,9 +175,10 @@ protected:
         return r;
     }
 
-    HUDOverlay& makeHud(bool withFont = true)
+    // In the host's colour `colour`, counting from the timer's time.
+    HUDOverlay& makeHud(bool withFont = true, int colour = 0)
     {
-        hud_ = std::make_unique<HUDOverlay>(resources(withFont), colourMode(), device_->getTimer()->getTime());
+        hud_ = std::make_unique<HUDOverlay>(resources(withFont), colour, device_->getTimer()->getTime());
         return *hud_;
     }
 
@@ -197,6 +195,9 @@ protected:
         hud::creditPoints(hud_->pointCounter(), round().creditedPoints, round().roundScore);
     }
 
+    Round& round() { return round_; }
+
+    Round round_;  // whose score the HUD frames credit
     irr::IrrlichtDevice* device_ = nullptr;
     std::map<std::string, SizedTexture*> pictures_;
     std::shared_ptr<RecordingPainter> painter_;

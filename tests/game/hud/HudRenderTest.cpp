@@ -5,6 +5,7 @@
 
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
+#include "hud/PointCounter.h"
 #include "hud/NitroTank.h"
 #include "core/Log.h"
 #include "core/Round.h"
@@ -44,8 +45,6 @@ protected:
         ASSERT_NE(device_, nullptr);
         engine().set(device_);
         device_->getTimer()->setTime(0);
-        round().resetForTests();
-        setColourMode(0);
     }
 
     void TearDown() override
@@ -70,6 +69,7 @@ protected:
         driver->draw2DRectangle(video::SColor(255, 18, 40, 58), core::recti(0, 420, 1024, 768));
         hud_->simulate(ms);
         hud_->draw();
+        hud::creditPoints(hud_->pointCounter(), round_.creditedPoints, round_.roundScore);  // as the frame does
         driver->endScene();
         video::IImage* shot = driver->createScreenShot();
         if (shot) driver->writeImageToFile(shot, (std::string(KELVANE_TEST_SHOT_DIR) + "/" + name).c_str());
@@ -88,6 +88,9 @@ protected:
         return *hud_;
     }
 
+    Round& round() { return round_; }
+
+    Round round_;
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<HUDOverlay> hud_;
     std::string oldDir_;

@@ -68,7 +68,6 @@ protected:
         device_ = createDevice(video::EDT_NULL, core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
         kelvane::engine().set(device_);
-        kelvane::round().resetForTests();
         kelvane::setSoundSetting(true);
     }
 
@@ -82,14 +81,14 @@ protected:
         if (chdir(oldDir_.c_str()) != 0) return;
     }
 
-    // The round's end as the frame loop sees it: results up, effects muted.
-    static void endRoundWith(unsigned rounds, std::uint32_t score)
+    // The round's end as the frame loop carries it out: results up, effects muted.
+    static void endRoundWith(kelvane::ResultsScreen& screen, unsigned rounds, std::uint32_t score)
     {
-        kelvane::Round& r = kelvane::round();
-        r.state = kelvane::RoundState::Results;
-        r.effectsMuted = true;
-        r.roundsPlayed = static_cast<std::uint8_t>(rounds);
-        r.roundScore = score;
+        kelvane::setEffectsMuted(true);
+        kelvane::RoundResult result;
+        result.roundsPlayed = static_cast<std::uint8_t>(rounds);
+        result.score = score;
+        screen.showResult(result);
     }
 
     IrrlichtDevice* device_ = nullptr;
@@ -101,7 +100,7 @@ TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(kelvane::openAudio());
     kelvane::ResultsScreen screen;
-    endRoundWith(1, 12);
+    endRoundWith(screen, 1, 12);
     RecordingCanvas canvas;
     screen.draw(canvas, 0.02f);
     EXPECT_EQ(screen.graph().points[0].mode, kelvane::results::GraphPoint::Full);
@@ -113,14 +112,14 @@ TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
     for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
     EXPECT_EQ(kelvane::soundUseCount("results.wav"), 1u);
 
-    endRoundWith(2, 20);
+    endRoundWith(screen, 2, 20);
     screen.draw(canvas, 0.02f);
     for (int i = 0; i < 300 && !kelvane::isSoundPlaying("results.wav"); ++i) screen.draw(canvas, 0.02f);
     EXPECT_EQ(kelvane::soundUseCount("results.wav"), 2u) << "the next round's results";
 
     kelvane::setSoundSetting(false);
     kelvane::stopSound("results.wav", 0.f);
-    endRoundWith(3, 20);
+    endRoundWith(screen, 3, 20);
     for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
     EXPECT_FALSE(kelvane::isSoundPlaying("results.wav")) << "the sound setting off keeps it silent";
 }
@@ -157,8 +156,7 @@ TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
         };
         kelvane::ResultsScreen screen(resources);
         EXPECT_EQ(screen.hasFont(), c.text) << c.name;
-        kelvane::round().resetForTests();
-        endRoundWith(2, 30);
+        endRoundWith(screen, 2, 30);
         RecordingCanvas canvas;
         screen.draw(canvas, 0.001f);
 

@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         RaceFixture::SetUp();
-        kelvane::round().effectsMuted = false;
+        kelvane::setEffectsMuted(false);
         kelvane::setSoundSetting(true);
     }
     void TearDown() override
@@ -93,7 +93,7 @@ protected:
         kelvane::stopBoatSound();
         Mix_SetPostMix(nullptr, nullptr);
         kelvane::closeAudio();
-        kelvane::round().resetForTests();
+        kelvane::setEffectsMuted(true);
         RaceFixture::TearDown();
     }
 

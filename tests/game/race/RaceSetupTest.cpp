@@ -30,8 +30,7 @@ protected:
     {
         RaceFixture::SetUp();
         hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources{});
-        kelvane::hostEvents().colourModeChanged = kelvane::showColourMode;
-        kelvane::setColourMode(0);
+        feeder_.setOutputs({nullptr, nullptr, &colourListener_});
     }
 
     void TearDown() override
@@ -39,11 +38,15 @@ protected:
         smgr_->clear();
         kelvane::forgetRaceHud();
         hud_.reset();
-        kelvane::hostEvents().colourModeChanged = nullptr;
-        kelvane::setColourMode(0);
         RaceFixture::TearDown();
     }
 
+    // The host's colour switches reach the race as they do in the game.
+    struct ColourListener : kelvane::HostEventListener {
+        void colourModeChanged(int mode) override { kelvane::showColourMode(mode); }
+    };
+    ColourListener colourListener_;
+    kelvane::HovexNumberFeeder feeder_;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.
@@ -178,12 +181,12 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
 {
     writeBoatFiles();
-    kelvane::setColourMode(1);
-    kelvane::setupRace(smgr_, hud_.get());
+    kelvane::HovexNumberFeeder& feeder = feeder_;
+    feeder.setColourMode(1);
+    kelvane::setupRace(smgr_, hud_.get(), {}, feeder.colourMode());
     Boat* trainee = raceNodes().trainee;
     EXPECT_TRUE(endsWith(textureOf(trainee), "materials/blueboat.png")) << "set up in the current mode";
 
-    kelvane::HovexNumberFeeder feeder;
     struct Step {
         std::uint8_t command;   // 130 / this
         const char* texture;    // the trainee's afterwards
@@ -218,9 +221,9 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
     // Any mode but 1 is green, for the boat, the bar and the channel alike.
     for (int mode : {2, -1, 255}) {
         SCOPED_TRACE(mode);
-        kelvane::setColourMode(1);
-        kelvane::setColourMode(mode);
-        EXPECT_EQ(kelvane::colourMode(), 0);
+        feeder.setColourMode(1);
+        feeder.setColourMode(mode);
+        EXPECT_EQ(feeder.colourMode(), 0);
         EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
         EXPECT_EQ(hud_->targetBar().colour(), 0);
         feeder.targetValue = {};

@@ -26,7 +26,7 @@ struct BuildStep : CourseModule {
 
 class RecordingLink : public HostLink {
 public:
-    void tick(float) override
+    void tick(float, bool) override
     {
         ++ticks;
         if (steps) steps->push_back("tick");
@@ -94,8 +94,7 @@ protected:
 
     void startGame()
     {
-        game = std::make_unique<Game>();
-        game->setHostLink(&link);
+        game = std::make_unique<Game>(GameContext{quit, commands, &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -117,6 +116,23 @@ protected:
         return round().state == state;
     }
 
+    // The host's commands and the keys, for the round's step.
+    void requestRoundStart(bool keepRace)
+    {
+        commands.push({keepRace ? RoundCommand::StartKeepingRace : RoundCommand::Start});
+    }
+    void endRound() { commands.push({RoundCommand::End}); }
+    void requestCourse(int digit) { commands.push({RoundCommand::Course, digit}); }
+    // The game's round, with the commands a frame has not taken yet applied
+    // as its step applies them.
+    Round& round()
+    {
+        applyCommands(game->round(), commands.take());
+        return game->round();
+    }
+
+    std::atomic<bool> quit{false};
+    RoundCommandQueue commands;
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
@@ -131,7 +147,7 @@ TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
     EXPECT_EQ(round().state, RoundState::Start);  // a message freezes the round states
     EXPECT_TRUE(timer()->isStopped());
 
-    EventHandler events;
+    EventHandler events(quit, commands);
     irr::SEvent key{};
     key.EventType = irr::EET_KEY_INPUT_EVENT;
     key.KeyInput.Key = irr::KEY_ESCAPE;
@@ -305,7 +321,7 @@ TEST_F(GameFixture, QuitDuringALoadStopsTheLoaderAtItsNextStep)
     makeGameFolder(1);
     startGame();
     int laterSteps = 0;
-    BuildStep quitter([] { requestQuit(); });
+    BuildStep quitter([this] { quit = true; });
     BuildStep later([&] { ++laterSteps; });
     game->modules().add(quitter);
     game->modules().add(later);
@@ -339,7 +355,7 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     writeFile("levels/c.cfg", "terrain = missing.irr\n");
     startGame();
     for (int index : {0, 1, 2}) {
-        round().resetForTests();
+        round() = Round{};
         round().courseCount = 3;
         engine().sceneManager()->clear();
         EXPECT_EQ(game->courses().loadCourse(index), index == 0) << index;

@@ -174,11 +174,25 @@ irr::SEvent keyEvent(irr::EKEY_CODE key, bool down)
     return e;
 }
 
-class Keys : public ShellFixture {};
+// The keys' round: its course choices wait in the queue for the round's
+// step, which round() runs before the test reads it.
+class Keys : public ShellFixture {
+protected:
+    Round& round()
+    {
+        applyCommands(round_, commands.take());
+        return round_;
+    }
+    bool quitRequested() const { return quit; }
+
+    std::atomic<bool> quit{false};
+    RoundCommandQueue commands;
+    Round round_;
+};
 
 TEST_F(Keys, EachKeyActsOncePerPress)
 {
-    EventHandler events;
+    EventHandler events(quit, commands);
     CountingLink link;
     events.setHostLink(&link);
     round().courseCount = 5;
@@ -213,7 +227,7 @@ TEST_F(Keys, EachKeyActsOncePerPress)
 
 TEST_F(Keys, KeysDuringACourseLoadWaitForItsEnd)
 {
-    EventHandler events;
+    EventHandler events(quit, commands);
     CountingLink link;
     events.setHostLink(&link);
     bool loading = true;
@@ -245,7 +259,7 @@ TEST_F(Keys, KeysDuringACourseLoadWaitForItsEnd)
 
 TEST_F(Keys, ADigitDuringTheFirstLoadPlaysItsDemoButStartsNoRound)
 {
-    EventHandler events;
+    EventHandler events(quit, commands);
     CountingLink link;
     events.setHostLink(&link);
     bool loading = true;
@@ -267,7 +281,7 @@ TEST_F(Keys, ADigitDuringTheFirstLoadPlaysItsDemoButStartsNoRound)
 
 TEST_F(Keys, EngineLogLinesGoToTheLog)
 {
-    EventHandler events;
+    EventHandler events(quit, commands);
     irr::SEvent e{};
     e.EventType = irr::EET_LOG_TEXT_EVENT;
     e.LogEvent.Text = "Loaded texture";

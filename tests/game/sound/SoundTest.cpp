@@ -122,8 +122,8 @@ protected:
         archive_ = new MemoryArchive(device_->getFileSystem());
         // The file system takes our reference without grabbing; it drops the archive.
         device_->getFileSystem()->addFileArchive(archive_);
-        round().resetForTests();
-        round().effectsMuted = false;
+        setEffectsMuted(true);
+        setEffectsMuted(false);
         setSoundSetting(true);
     }
 
@@ -170,10 +170,10 @@ protected:
 
 TEST(SoundSetting, SoundAllowedNeedsSettingAndUnmutedEffects)
 {
-    round().resetForTests();
+    setEffectsMuted(true);
     setSoundSetting(true);
     EXPECT_FALSE(soundAllowed());
-    round().effectsMuted = false;
+    setEffectsMuted(false);
     EXPECT_TRUE(soundAllowed());
     setSoundSetting(false);
     EXPECT_FALSE(soundAllowed());
@@ -509,12 +509,12 @@ TEST_F(SoundFixture, FadeOutAllReachesEveryChannelAndIsNotMuted)
         addWav("c" + std::to_string(i) + ".wav", 5000);
         ASSERT_EQ(playSound("c" + std::to_string(i) + ".wav", -1, 0.f), i);
     }
-    round().effectsMuted = true;  // a round end mutes, then fades
+    setEffectsMuted(true);  // a round end mutes, then fades
     fadeOutAllSounds(1.f);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(Mix_FadingChannel(i), MIX_FADING_OUT) << i;
     EXPECT_TRUE(MixCapture::waitUntil([] { return Mix_Playing(-1) == 0; }, 2500));
 
-    round().effectsMuted = false;
+    setEffectsMuted(false);
     playSound("c3.wav", -1, 0.f);
     fadeOutAllSounds(0.f);
     EXPECT_EQ(Mix_Playing(-1), 0) << "0 s halts at once";
@@ -526,7 +526,7 @@ TEST_F(SoundFixture, WhileMutedNothingStartsButStopsStillWork)
     addWav("wake.ogg", 5000);
     addWav("nitro_boost.wav");
     playSound("wake.ogg", -1, 0.f);
-    round().effectsMuted = true;
+    setEffectsMuted(true);
     const std::size_t logged = logText().size();
 
     EXPECT_EQ(playSound("nitro_boost.wav", 0, 0.f), -1);
@@ -540,7 +540,7 @@ TEST_F(SoundFixture, WhileMutedNothingStartsButStopsStillWork)
     EXPECT_EQ(logText().substr(logged), "");
 
     setSoundSetting(false);
-    round().effectsMuted = false;
+    setEffectsMuted(false);
     EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1) << "the setting off also mutes";
 }
 
@@ -548,7 +548,7 @@ TEST_F(SoundFixture, TheUnmutedCallPlaysThroughTheRoundsMuteButNotWithTheSetting
 {
     openWithCapture();
     addWav("results.wav");
-    round().effectsMuted = true;
+    setEffectsMuted(true);
     EXPECT_EQ(playSound("results.wav", 0, 0.f), -1);
     const int channel = playUnmutedSound("results.wav", 0, 0.f);
     ASSERT_GE(channel, 0);

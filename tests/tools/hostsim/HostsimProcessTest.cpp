@@ -135,20 +135,30 @@ struct CountingDisplay : FeedbackDisplay {
     void setNitroTimeLimit(float) override {}
 };
 
+// The game's round as the host's commands move it.
+struct GameSide {
+    Round round;
+    RoundCommandQueue commands;
+    bool quit = false;
+    // The commands so far, as the round's step takes them.
+    void step() { quit |= applyCommands(round, commands.take()).quit; }
+};
+
 // Plays the game's side: ticks at 40 frames a second, moves the round
 // states the way the main loop would, until the host says quit.
-int playUntilQuit(NumberFeeder& feeder, double seconds)
+int playUntilQuit(GameSide& game, NumberFeeder& feeder, double seconds)
 {
     int roundsEnded = 0;
-    round().state = RoundState::Logo;  // the first course has loaded
+    game.round.state = RoundState::Logo;  // the first course has loaded
     feeder.start();
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!quitRequested() && Clock::now() < until) {
-        feeder.tick(0.025f);
-        if (round().state == RoundState::RoundStart) round().state = RoundState::Racing;
-        if (round().state == RoundState::Results) {
+    while (!game.quit && Clock::now() < until) {
+        feeder.tick(0.025f, game.round.racing());
+        game.step();
+        if (game.round.state == RoundState::RoundStart) game.round.state = RoundState::Racing;
+        if (game.round.state == RoundState::Results) {
             ++roundsEnded;
-            round().state = RoundState::WaitForStart;
+            game.round.state = RoundState::WaitForStart;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
@@ -160,13 +170,12 @@ protected:
     void SetUp() override
     {
         SettingsFile::instance(keys::kGameCfg).clear();
-        round().resetForTests();
         clearMessage();
         resetLogForTests((::testing::TempDir() + "hostsim_process_log_" + std::to_string(getpid()) + ".txt").c_str());
-        setFeedbackDisplay(&display);
     }
-    void TearDown() override { setFeedbackDisplay(nullptr); }
+    void attach(NumberFeeder& feeder) { feeder.setOutputs({&display, &game.commands, nullptr}); }
     CountingDisplay display;
+    GameSide game;
 };
 
 // The link opens on its own thread.
@@ -187,9 +196,10 @@ TEST_F(HostsimProcess, DefaultSessionOverTcpEndsWithGoodbyeAndExitZero)
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str(), "WIN"};
     auto feeder = createNumberFeeder(words, 3);
+    attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
-    const int rounds = playUntilQuit(*feeder, 20);
-    EXPECT_TRUE(quitRequested());
+    const int rounds = playUntilQuit(game, *feeder, 20);
+    EXPECT_TRUE(game.quit);
     EXPECT_EQ(rounds, 2);
     EXPECT_GT(display.nitro, 0u);
     EXPECT_GT(display.target, 0.f);
@@ -213,11 +223,12 @@ TEST_F(HostsimProcess, LegacySessionOverAPseudoTerminalPair)
     SettingsFile::instance(keys::kGameCfg).set("legacy_compat", "on");
     const char* words[] = {"COMM5"};
     auto feeder = createNumberFeeder(words, 1);
+    attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
     Child sim({KELVANE_HOSTSIM, "--serial", hostEnd, "--legacy", "--legacy-start-delay", "0.5", "--rounds", "1",
                "--round-seconds", "2.5", "--pause-seconds", "0.5", "--target", "high"});
-    const int rounds = playUntilQuit(*feeder, 20);
-    EXPECT_TRUE(quitRequested());
+    const int rounds = playUntilQuit(game, *feeder, 20);
+    EXPECT_TRUE(game.quit);
     EXPECT_EQ(rounds, 1);
     EXPECT_GT(display.nitro, 0u);
     feeder.reset();
@@ -288,6 +299,7 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str()};
     auto feeder = createNumberFeeder(words, 2);
+    attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
     sim.waitFor("hostsim: game connected", 5);
     ASSERT_NE(sim.err().find("hostsim: game connected"), std::string::npos) << sim.err();
@@ -334,11 +346,12 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
 
     lo_send(osc, "/kelvane/quit", "");
     const auto until = Clock::now() + std::chrono::seconds(5);
-    while (!quitRequested() && Clock::now() < until) {
+    while (!game.quit && Clock::now() < until) {
         feeder->tick(0.025f);
+        game.step();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_TRUE(quitRequested());
+    EXPECT_TRUE(game.quit);
     feeder.reset();  // goodbye
     lo_address_free(osc);
     EXPECT_EQ(sim.wait(10), 0) << sim.err();
@@ -387,10 +400,11 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
     const float threshold = barValue(16.f), value = barValue(12.f);
 
     auto first = createNumberFeeder(words, 2);
+    attach(*first);
     ASSERT_TRUE(connectedSoon(*first));
     sim.waitFor("hostsim: game connected", 10);
     ASSERT_NE(sim.err().find("hostsim: game connected"), std::string::npos) << sim.err();
-    ASSERT_TRUE(tickUntil(*first, [&] { return display.leftThreshold == threshold && colourMode() == 1; },
+    ASSERT_TRUE(tickUntil(*first, [&] { return display.leftThreshold == threshold && first->colourMode() == 1; },
                           [&] {
                               lo_send(osc.get(), "/kelvane/thresholds", "ffff", 16.f, 20.f, 20.f, 16.f);
                               lo_send(osc.get(), "/kelvane/colour", "s", "blue");
@@ -399,19 +413,21 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
     first.reset();
     sim.waitFor("hostsim: game disconnected, waiting", 10);
 
-    setColourMode(0);
     display.leftThreshold = -1.f;
     auto second = createNumberFeeder(words, 2);
+    attach(*second);
     ASSERT_TRUE(connectedSoon(*second));
     ASSERT_TRUE(tickUntil(*second, [&] { return display.left == value; },
                           [&] { lo_send(osc.get(), "/kelvane/value/0", "f", 12.f); }))
         << sim.err();
     EXPECT_TRUE(tickUntil(*second, [&] { return display.leftThreshold == threshold; }, [] {}))
         << display.leftThreshold;
-    EXPECT_EQ(colourMode(), 1);
+    EXPECT_EQ(second->colourMode(), 1);
 
-    tickUntil(*second, [] { return quitRequested(); }, [&] { lo_send(osc.get(), "/kelvane/quit", ""); });
+    tickUntil(*second, [&] {
+        game.step();
+        return game.quit;
+    }, [&] { lo_send(osc.get(), "/kelvane/quit", ""); });
     second.reset();
     EXPECT_EQ(sim.wait(10), 0) << sim.err();
-    setColourMode(0);
 }
