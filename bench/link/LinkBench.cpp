@@ -34,6 +34,7 @@ namespace {
 
 struct CountingSink : HostMessageSink {
     std::uint64_t commands = 0;
+    void channel(const ChannelSample&) override { ++commands; }
     void command(std::uint16_t) override { ++commands; }
     void windowOrder(bool) override {}
     void masterVolume(float) override {}

@@ -13,6 +13,7 @@
 
 namespace {
 struct NullSink : kelvane::HostMessageSink {
+    void channel(const kelvane::ChannelSample&) override {}
     void command(std::uint16_t) override {}
     void windowOrder(bool) override {}
     void masterVolume(float) override {}

@@ -39,19 +39,23 @@ std::uint16_t makeCommand(unsigned code, unsigned byte) { return static_cast<std
 void byteCommand(std::uint8_t code, std::uint8_t byte, HostMessageSink& sink)
 {
     if (code < 129 || code > 174) return;
+    ChannelSample sample;
     if (code == kRoundCode && byte == kTopmost) sink.windowOrder(true);
     else if (code == kRoundCode && byte == kBottom) sink.windowOrder(false);
+    else if (channelSampleOf(makeCommand(code, byte), sample)) sink.channel(sample);
     else sink.command(makeCommand(code, byte));
 }
 
+// Only the four channels the game shows go on; the threshold of any
+// channel is kept, as it decides whether that channel's values pass.
 void channelEntry(unsigned code, int channel, float f, ChannelThresholds& threshold, HostMessageSink& sink)
 {
     if (channel >= kHostChannels) return;
     if (code >= 168) {
         threshold[static_cast<std::size_t>(channel)] = f;
-        if (code <= 171) sink.command(makeCommand(code, channelByte(f)));
+        if (code <= 171) sink.channel({channel, ChannelSample::Kind::Threshold, channelByte(f)});
     } else if (threshold[static_cast<std::size_t>(channel)] != 0.f && code <= 163) {
-        sink.command(makeCommand(code, channelByte(f)));
+        sink.channel({channel, ChannelSample::Kind::Value, channelByte(f)});
     }
 }
 
@@ -99,6 +103,22 @@ std::uint8_t channelByte(float f)
     if (!(scaled > 0.0)) return 0;  // also NaN
     if (scaled >= 255.0) return 255;
     return static_cast<std::uint8_t>(scaled);
+}
+
+std::uint16_t channelRecord(const ChannelSample& s)
+{
+    const unsigned code = (s.kind == ChannelSample::Kind::Threshold ? 168u : 160u) + static_cast<unsigned>(s.channel & 7);
+    return makeCommand(code, s.level);
+}
+
+bool channelSampleOf(std::uint16_t command, ChannelSample& sample)
+{
+    const unsigned code = command >> 8;
+    if (code < 160 || code > 175) return false;
+    sample.channel = static_cast<int>(code & 7);
+    sample.kind = code >= 168 ? ChannelSample::Kind::Threshold : ChannelSample::Kind::Value;
+    sample.level = static_cast<std::uint8_t>(command & 0xFF);
+    return true;
 }
 
 bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size)

@@ -1,7 +1,8 @@
 #pragma once
 // Turns one host message record (code, count, 2 unused bytes, then 32-bit
-// little-endian words) into commands for the feeder's command handler and
-// the few effects that bypass it. Both protocol generations; engine-free.
+// little-endian words) into typed channel samples, commands for the
+// feeder's command handler, and the few other effects. Both protocol
+// generations; engine-free.
 
 #include <array>
 #include <cstddef>
@@ -25,9 +26,30 @@ constexpr ChannelThresholds initialChannelThresholds()
 // The legacy byte scale of a channel float: clamp(trunc(f x 6.3), 0, 255).
 std::uint8_t channelByte(float f);
 
+// One channel quantity as the host sent it. The bars show it on the byte
+// scale of the legacy generation, so a float from the current one is
+// quantised to that byte here, once.
+struct ChannelSample {
+    enum class Kind { Value, Threshold };
+    int channel = 0;  // host channel 0..7
+    Kind kind = Kind::Value;
+    std::uint8_t level = 0;  // 0..255
+    float normalised() const { return static_cast<float>(level) / 255.f; }
+    bool operator==(const ChannelSample& o) const
+    {
+        return channel == o.channel && kind == o.kind && level == o.level;
+    }
+};
+
+// A recorded data file's two-byte record (code x 256 + byte) of a sample,
+// and back: codes 160..167 are values, 168..175 thresholds.
+std::uint16_t channelRecord(const ChannelSample& sample);
+bool channelSampleOf(std::uint16_t command, ChannelSample& sample);
+
 class HostMessageSink {
 public:
     virtual ~HostMessageSink() = default;
+    virtual void channel(const ChannelSample& sample) = 0;
     virtual void command(std::uint16_t command) = 0;  // code x 256 + byte
     virtual void windowOrder(bool topmost) = 0;
     virtual void masterVolume(float volume) = 0;

@@ -42,8 +42,6 @@ bool resolvesToLoopback(const std::string& host)
     return std::strncmp(dotted, "127.0.0.1", 9) == 0;
 }
 
-float normalised(std::uint8_t b) { return static_cast<float>(b) / 255.f; }
-
 } // namespace
 
 HovexNumberFeeder::~HovexNumberFeeder()
@@ -278,7 +276,11 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
         else if (nameText_.size() < kMaxNameLength) nameText_.push_back(static_cast<char>(b));
         return;
     }
-    const bool blue = colourMode() == 1;
+    ChannelSample sample;
+    if (channelSampleOf(command, sample)) {
+        takeSample(sample);
+        return;
+    }
     switch (code) {
     case 0:
         if (b == 0) submit({RoundCommand::Start});
@@ -301,15 +303,32 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
         else if (b == 10) setColourMode(0);
         break;
     case 145: ++rewardCount; break;
-    case 160: purpleValue.put(normalised(b)); break;
-    case 161: if (blue) targetValue.put(normalised(b)); break;
-    case 162: if (!blue) targetValue.put(normalised(b)); break;
-    case 163: yellowValue.put(normalised(b)); break;
-    case 168: purpleThreshold.put(normalised(b)); break;
-    case 169: if (blue) targetThreshold.put(normalised(b)); break;
-    case 170: if (!blue) targetThreshold.put(normalised(b)); break;
-    case 171: yellowThreshold.put(normalised(b)); break;
     default: break;
+    }
+}
+
+// Name text takes every message's byte while it lasts.
+void HovexNumberFeeder::channel(const ChannelSample& s)
+{
+    if (textMode_ == 2) handleCommand(channelRecord(s));
+    else takeSample(s);
+}
+
+void HovexNumberFeeder::takeSample(const ChannelSample& s)
+{
+    if (FeedbackSample* sample = sampleFor(s)) sample->put(s.normalised());
+}
+
+FeedbackSample* HovexNumberFeeder::sampleFor(const ChannelSample& s)
+{
+    const bool value = s.kind == ChannelSample::Kind::Value;
+    const bool blue = colourMode() == 1;
+    switch (s.channel) {
+    case 0: return value ? &purpleValue : &purpleThreshold;
+    case 1: return !blue ? nullptr : value ? &targetValue : &targetThreshold;
+    case 2: return blue ? nullptr : value ? &targetValue : &targetThreshold;
+    case 3: return value ? &yellowValue : &yellowThreshold;
+    default: return nullptr;
     }
 }
 

@@ -72,7 +72,14 @@ private:
     void clearLinkMessage();
     void followGeneration(bool legacy);
 
+    // Into the sample of the target channel or of a side channel; channels
+    // the game does not show, and the target channel of the colour not
+    // chosen, go nowhere.
+    void takeSample(const ChannelSample& sample);
+    FeedbackSample* sampleFor(const ChannelSample& sample);
+
     // HostMessageSink
+    void channel(const ChannelSample& sample) override;
     void command(std::uint16_t command) override { handleCommand(command); }
     void windowOrder(bool topmost) override;
     void masterVolume(float volume) override;

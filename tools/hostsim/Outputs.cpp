@@ -9,9 +9,11 @@
 namespace kelvane::hostsim {
 namespace {
 
-// Collects the byte commands the game's decoder makes of a message.
+// Collects the records of a playback file that the game's decoder makes of
+// a message.
 struct CommandList : HostMessageSink {
     std::vector<std::uint16_t> commands;
+    void channel(const ChannelSample& s) override { commands.push_back(channelRecord(s)); }
     void command(std::uint16_t c) override { commands.push_back(c); }
     void windowOrder(bool topmost) override { commands.push_back(static_cast<std::uint16_t>(130 * 256 + (topmost ? 64 : 65))); }
     void masterVolume(float) override {}

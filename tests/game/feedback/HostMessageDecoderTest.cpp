@@ -32,6 +32,8 @@ Record record(int code, int count, std::vector<float> floats = {}, std::uint32_t
 struct Log : HostMessageSink {
     std::vector<std::string> events;
     void command(std::uint16_t c) override { events.push_back(std::to_string(c >> 8) + "/" + std::to_string(c & 0xFF)); }
+    // Written as its record: code/byte.
+    void channel(const ChannelSample& s) override { command(channelRecord(s)); }
     void windowOrder(bool top) override { events.push_back(top ? "topmost" : "bottom"); }
     void masterVolume(float v) override { events.push_back("master " + std::to_string(v)); }
     void soundVolume(const char* s, float v) override { events.push_back(std::string(s) + " " + std::to_string(v)); }
@@ -152,4 +154,52 @@ TEST(HostMessageDecoder, OnlyCodes160To175CarryChannelsAlone)
     }
     const std::uint8_t shortRecord[1] = {160};
     EXPECT_FALSE(carriesChannelsOnly(shortRecord, 1));
+}
+
+// A channel quantity leaves the decoder typed, already on the byte scale the
+// bars show, in either generation alike.
+TEST(HostMessageDecoder, ChannelQuantitiesBecomeTypedSamplesOnTheByteScale)
+{
+    struct Samples : HostMessageSink {
+        std::vector<ChannelSample> got;
+        std::vector<std::uint16_t> commands;
+        void channel(const ChannelSample& s) override { got.push_back(s); }
+        void command(std::uint16_t c) override { commands.push_back(c); }
+        void windowOrder(bool) override {}
+        void masterVolume(float) override {}
+        void soundVolume(const char*, float) override {}
+        void nitroLimit(float) override {}
+    };
+    using K = ChannelSample::Kind;
+    struct Case {
+        const char* what;
+        Record record;
+        bool legacy;
+        std::vector<ChannelSample> samples;
+    };
+    const Case cases[] = {
+        {"a value float, truncated to the byte", record(162, 1, {20.f}), false, {{2, K::Value, 126}}},
+        {"a threshold float", record(168, 1, {16.f}), false, {{0, K::Threshold, 100}}},
+        {"beyond the scale", record(163, 1, {1000.f}), false, {{3, K::Value, 255}}},
+        {"two channels in one message", record(160, 2, {1.f, 2.f}), false,
+         {{0, K::Value, 6}, {1, K::Value, 12}}},
+        {"a legacy value byte", Record{161, 200}, true, {{1, K::Value, 200}}},
+        {"a legacy threshold byte", Record{171, 7}, true, {{3, K::Threshold, 7}}},
+        {"a legacy reward is no sample", Record{145, 0}, true, {}},
+    };
+    for (const Case& c : cases) {
+        Samples sink;
+        ChannelThresholds th = initialChannelThresholds();
+        decodeHostMessage(c.record.data(), c.record.size(), c.legacy, th, sink);
+        EXPECT_EQ(sink.got, c.samples) << c.what;
+    }
+    // The playback file's record of a sample and back.
+    for (unsigned code = 160; code <= 175; ++code) {
+        ChannelSample s;
+        ASSERT_TRUE(channelSampleOf(static_cast<std::uint16_t>(code * 256 + 77), s)) << code;
+        EXPECT_EQ(channelRecord(s), code * 256 + 77) << code;
+    }
+    ChannelSample s;
+    EXPECT_FALSE(channelSampleOf(145 * 256, s));
+    EXPECT_FALSE(channelSampleOf(176 * 256, s));
 }
