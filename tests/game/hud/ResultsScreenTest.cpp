@@ -173,6 +173,34 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
     std::system(("rm -rf '" + empty + "'").c_str());
 }
 
+// When the host takes over from a demo the round count starts again at 1:
+// the graph shows only the session's rounds, and its first results sound.
+TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(kelvane::openAudio());
+    kelvane::ResultsScreen screen;
+    RecordingCanvas canvas;
+    for (unsigned round = 1; round <= 3; ++round) {
+        endRoundWith(round, 10 * round);
+        screen.draw(canvas, 0.02f);
+    }
+    ASSERT_EQ(screen.graph().pointsInUse(), 3);
+    const std::uint32_t played = kelvane::soundUseCount("results.wav");
+    kelvane::stopSound("results.wav", 0.f);
+
+    screen.forgetRounds();
+    endRoundWith(1, 7);
+    canvas.drawn.clear();
+    screen.draw(canvas, 0.02f);
+    EXPECT_EQ(screen.graph().pointsInUse(), 1);
+    EXPECT_EQ(screen.graph().points[0].value, 7u);
+    EXPECT_EQ(screen.graph().points[1].value, 0u);
+    EXPECT_EQ(screen.graph().maximum, 7u);
+    EXPECT_EQ(canvas.pictures("hud/graphblip"), 1);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), played + 1);
+}
+
 TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
 {
     struct Case {
