@@ -70,7 +70,10 @@ const RaceNodes& raceNodes() { return nodes; }
 
 scene::ISceneNode* RaceNodes::group(int index) const
 {
-    const Boat* boat = index == kPurpleBoat ? purple : index == kTraineeBoat ? trainee : index == kYellowBoat ? yellow : nullptr;
+    const Boat* boat = index == kPurpleBoat    ? purple
+                       : index == kTraineeBoat ? trainee
+                       : index == kYellowBoat  ? yellow
+                                               : nullptr;
     if (!boat) return nullptr;
     scene::ISceneNode* parent = boat->getParent();
     // The trainee's boat hangs under the target node.
