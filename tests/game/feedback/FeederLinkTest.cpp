@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -431,6 +432,27 @@ TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStret
         EXPECT_FALSE(logHas("Hovex: Connection lost")) << log();
         unsetenv("KELVANE_COM9");
     }
+}
+
+// An older host is not judged by silence, so a host whose computer has gone
+// (a pulled cable, a power cut) must be found by TCP itself. Run in a
+// network namespace of its own (tests/game/feedback/CMakeLists.txt), where
+// taking the loopback down under a standing connection is exactly that.
+TEST_F(FeederLinkTest, AVanishedOlderTcpHostIsFoundByTcpItself)
+{
+    if (!std::getenv("KELVANE_OWN_NETNS")) GTEST_SKIP() << "needs a network namespace of its own";
+    RawTcpHost host;
+    useHost(host.port());
+    HovexNumberFeeder f;
+    f.connect();
+    host.accept();
+    host.write(current(145, 0));
+    ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1; }));
+    ASSERT_EQ(std::system("ip link set lo down"), 0);
+    const auto t0 = Clock::now();
+    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 12.0));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(9));
+    EXPECT_TRUE(logHas("Hovex: Connection lost (Connection timed out)\n")) << log();
 }
 
 // A serial host with heartbeats that falls quiet is reported lost, but what
