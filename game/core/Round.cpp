@@ -88,7 +88,12 @@ RoundEffects courseLoaded(Round& r, int course)
         e.gameReady = true;
     } else if (r.startRequested) {
         r.startRequested = false;
+        r.logoAfterLoad = false;
         r.state = RoundState::RoundStart;
+    } else if (r.logoAfterLoad) {
+        r.logoAfterLoad = false;
+        r.state = RoundState::Logo;
+        e.startFeeding = true;  // a given-up race stopped it; the host's start must arrive
     } else {
         r.state = RoundState::WaitForStart;
     }
@@ -132,6 +137,40 @@ RoundEffects endRound(Round& r)
     return e;
 }
 
+RoundEffects startLiveSession(Round& r)
+{
+    switch (r.state) {
+    case RoundState::Start:
+    case RoundState::Logo:
+        break;
+    case RoundState::RoundStart:  // not begun: its course is fresh
+    case RoundState::WaitForStart:
+        r.state = RoundState::Logo;
+        break;
+    case RoundState::Racing:
+        r.nextCourseIndex = -1;
+        r.state = RoundState::NewCourse;
+        r.logoAfterLoad = true;
+        break;
+    case RoundState::NewCourse:
+    case RoundState::LoadCourse:
+    case RoundState::Results:
+        r.nextCourseIndex = -1;
+        r.logoAfterLoad = true;
+        break;
+    }
+    // The first load ends on the logo by itself.
+    if (!r.firstCourseLoaded) r.logoAfterLoad = false;
+    r.startRequested = false;
+    r.roundScore = 0;
+    r.roundsPlayed = 0;
+    r.averageScore = 0.f;
+    r.creditedPoints = 0;
+    RoundEffects e;
+    e.sessionCleared = true;
+    return e;
+}
+
 RoundEffects applyCommand(Round& r, const RoundCommand& c)
 {
     RoundEffects e;
@@ -143,15 +182,16 @@ RoundEffects applyCommand(Round& r, const RoundCommand& c)
     case RoundCommand::Course: startFrom(r, c.digit >= 0 && c.digit < r.courseCount ? c.digit : -1); break;
     case RoundCommand::End: e = endRound(r); break;
     case RoundCommand::Quit: e.quit = true; break;
+    case RoundCommand::LiveSession: e = startLiveSession(r); break;
     }
     return e;
 }
 
 } // namespace
 
-bool stillRacing(bool racing, const RoundCommand& c)
+bool endsARace(const RoundCommand& c)
 {
-    return racing && (c.kind == RoundCommand::StartKeepingRace || c.kind == RoundCommand::Quit);
+    return c.kind != RoundCommand::StartKeepingRace && c.kind != RoundCommand::Quit;
 }
 
 RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
@@ -178,6 +218,7 @@ RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
     showLogo |= o.showLogo;
     courseFrame |= o.courseFrame;
     drawResults |= o.drawResults;
+    sessionCleared |= o.sessionCleared;
     quit |= o.quit;
     return *this;
 }
@@ -219,11 +260,31 @@ RoundEffects advanceRound(Round& r, const RoundInputs& in)
         return e;
     }
     if (r.timerStoppedForMessage) {
+        // Only where it ran before the message: on the logo or while the
+        // next course waits, running on would bring the waited time into
+        // the next round.
         r.timerStoppedForMessage = false;
-        e.startTimer = true;
+        e.startTimer = timerRunsIn(r.state);
     }
     e |= stateStep(r);
     return e;
+}
+
+bool timerRunsIn(RoundState state)
+{
+    switch (state) {
+    case RoundState::Racing:
+    case RoundState::NewCourse:
+    case RoundState::Results:
+    case RoundState::LoadCourse:  // the fade before the load; the load stops it
+        return true;
+    case RoundState::Start:
+    case RoundState::Logo:
+    case RoundState::RoundStart:  // its step starts the timer itself
+    case RoundState::WaitForStart:
+        return false;
+    }
+    return false;
 }
 
 } // namespace kelvane

@@ -40,14 +40,18 @@ struct RoundCommand {
         End,                // the host's round end
         Course,             // a digit key: like Start, on course `digit`
         Quit,               // the host's quit
+        // The live host has taken over from a demo: the demo's round is
+        // given up and its rounds and points are forgotten; the game waits
+        // on the logo for the host's start, as after the first load.
+        LiveSession,
     };
     Kind kind = Start;
     int digit = -1;  // of Course
 };
 
-// Whether a race under way still runs after `command` (a start gives it up,
-// an end ends it): what the link's own step needs to know between commands.
-bool stillRacing(bool racing, const RoundCommand& command);
+// Whether `command` ends or gives up a race under way: what the link's own
+// step needs to know between commands.
+bool endsARace(const RoundCommand& command);
 
 // Where the host link and the keys leave their commands for the next round
 // step. Main thread only.
@@ -86,6 +90,7 @@ struct RoundEffects {
     bool showLogo = false;
     bool courseFrame = false;        // the scene, HUD and fade are drawn this pass
     bool drawResults = false;        // over the fade, after the course frame
+    bool sessionCleared = false;     // the results forget the rounds played so far
     bool quit = false;               // the host asked the game to end
 
     RoundEffects& operator|=(const RoundEffects& o);
@@ -126,6 +131,8 @@ struct Round {
 
     bool firstCourseLoaded = false;
     bool timerStoppedForMessage = false;
+    // The next load ends on the logo, as the first one does, unless a start comes first.
+    bool logoAfterLoad = false;
 
     // Advances the fade by `ms` milliseconds of timer time.
     void runFade(std::uint32_t ms);
@@ -137,5 +144,9 @@ struct Round {
 RoundEffects advanceRound(Round& round, const RoundInputs& inputs);
 // The commands alone, as the step applies them.
 RoundEffects applyCommands(Round& round, const std::vector<RoundCommand>& commands);
+// Whether the engine timer runs in `state`: from the round's start until
+// the next course load, so that the race, its animators and the fade stand
+// still on the logo and while the next course waits for its start.
+bool timerRunsIn(RoundState state);
 
 } // namespace kelvane

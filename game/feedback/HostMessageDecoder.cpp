@@ -84,14 +84,14 @@ void channels(std::uint8_t code, std::uint8_t count, const Words& words, Channel
 
 void volumes(std::uint8_t code, std::uint8_t count, const Words& words, HostMessageSink& sink)
 {
-    for (int i = 0; i < count && i < 8; ++i) {
+    for (int i = 0; i < count && i < kMaxVolumeEntries; ++i) {
         const int k = code - 176 + i;
         if (k > 9) break;
         float f;
         if (!words.floatAt(static_cast<std::size_t>(i), f)) return;
         if (k == 2) sink.soundVolume("motor.ogg", f);
         else if (k == 3) sink.soundVolume("wake.ogg", f);
-        else if (k == 8) sink.masterVolume(f);
+        else if (k == kMasterVolumeSlot) sink.masterVolume(f);
     }
 }
 
@@ -119,6 +119,12 @@ bool channelSampleOf(std::uint16_t command, ChannelSample& sample)
     sample.kind = code >= 168 ? ChannelSample::Kind::Threshold : ChannelSample::Kind::Value;
     sample.level = static_cast<std::uint8_t>(command & 0xFF);
     return true;
+}
+
+int unreadVolumeEntries(const std::uint8_t* record, std::size_t size, bool legacy)
+{
+    if (legacy || !record || size < 2 || record[0] < 176 || record[0] > 183) return 0;
+    return record[1] > kMaxVolumeEntries ? record[1] - kMaxVolumeEntries : 0;
 }
 
 bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size)

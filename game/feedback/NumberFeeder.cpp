@@ -8,12 +8,15 @@ void NumberFeeder::tick(float, bool racing)
 {
     service();
     const std::uint32_t rewardsBefore = rewardCount;
-    racing_ = racing;
     pump();
+    // A command of this frame that ended the race (the link's news before
+    // this tick among them) leaves its rewards out of the tank.
+    const bool stillRacing = racing && !raceEnded_;
+    raceEnded_ = false;
     FeedbackDisplay* hud = out_.display;
     if (!hud) return;
     handToBars(*hud);
-    if (racing_ && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
+    if (stillRacing && rewardCount != rewardsBefore) hud->addNitroTicks(rewardCount - rewardsBefore);
     hud->setPointCounter(rewardCount);
     hud->setNitroTimeLimit(nitroTimeLimit);
 }
@@ -26,7 +29,7 @@ void NumberFeeder::takeNewestValues()
 
 void NumberFeeder::submit(const RoundCommand& command)
 {
-    racing_ = stillRacing(racing_, command);
+    if (endsARace(command)) raceEnded_ = true;
     if (out_.commands) out_.commands->push(command);
 }
 

@@ -70,7 +70,7 @@ public:
     FeedbackSample purpleThreshold;
     FeedbackSample yellowValue;  // host channel 3
     FeedbackSample yellowThreshold;
-    std::uint32_t rewardCount = 0;  // never reset
+    std::uint32_t rewardCount = 0;  // reset only when a demo gives way to the host
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
 
     // The target colour: 0 green (initial), 1 blue. It chooses the host
@@ -88,7 +88,7 @@ private:
     void handToBars(FeedbackDisplay& display);
 
     FeederOutputs out_;
-    bool racing_ = false;  // of the tick under way
+    bool raceEnded_ = false;  // a command since the last tick ended a race
     int colourMode_ = 0;
 };
 

@@ -29,6 +29,8 @@ public:
     // The round that ended, shown from now on.
     void showResult(const RoundResult& result) { result_ = result; }
     const RoundResult& result() const { return result_; }
+    // The rounds so far are not this session's: the graph starts empty.
+    void forgetRounds();
     // The text block and the graph of the round's numbers; blips advance by
     // `frameSeconds` (infinite: a step each draw).
     void draw(Canvas2D& canvas, float frameSeconds);

@@ -16,7 +16,7 @@ namespace kelvane {
 class GameWindow;
 class HostLink;
 class HUDOverlay;
-class IShader;
+class ShaderMaterials;
 class HudModule;
 class RaceModule;
 class ResultsModule;
@@ -29,7 +29,7 @@ struct GameServices {
     HostEvents hostEvents;
     std::unique_ptr<HostEventListener> soundVolumes;
     std::unique_ptr<HostEventListener> windowStacking;
-    IShader* shader = nullptr;     // the shader manager (reference counted)
+    ShaderMaterials* shader = nullptr;  // the shader manager (reference counted)
     std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;
