@@ -6,6 +6,7 @@
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
 
+#include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
@@ -139,7 +140,7 @@ private:
             return;
         }
         kelvane::engine().set(device_);
-        kelvane::registerSplineSceneNodeFactory(device_->getSceneManager(), device_);
+        kelvane::registerSplineSceneNodeFactory(device_->getSceneManager(), device_, kelvane::createFogSkyBox);
         video::IVideoDriver* driver = device_->getVideoDriver();
         shader_ = new kelvane::ShaderMaterials(driver->queryFeature(video::EVDF_ARB_GLSL));
         hud_ = std::make_unique<kelvane::HUDOverlay>();

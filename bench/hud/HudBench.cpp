@@ -4,7 +4,7 @@
 
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
-#include "feedback/NumberFeederClient.h"
+#include "core/NumberFeederClient.h"
 
 #include <irrlicht.h>
 

@@ -6,7 +6,7 @@
 // with the tank filling while the banner flies its round.
 
 #include "engine/EngineContext.h"
-#include "feedback/NumberFeederClient.h"
+#include "core/NumberFeederClient.h"
 #include "hud/HUDOverlay.h"
 #include "hud/NitroTank.h"
 

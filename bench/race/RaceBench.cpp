@@ -6,6 +6,7 @@
 // The /wakes:1 variants give every boat its wakes and flames, the /wakes:0
 // ones none; the WakeUpdate pair runs the three boats at full speed.
 
+#include "effects/CFogSkyBoxSceneNode.h"
 #include "race/Boat.h"
 #include "effects/BoatParticles.h"
 #include "effects/CWakeParticleSystemSceneNode.h"
@@ -43,7 +44,7 @@ public:
         }
         kelvane::engine().set(device_);
         scene::ISceneManager* smgr = device_->getSceneManager();
-        kelvane::registerSplineSceneNodeFactory(smgr, device_);
+        kelvane::registerSplineSceneNodeFactory(smgr, device_, kelvane::createFogSkyBox);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) {
             problem_ = "no course";
             return;

@@ -4,6 +4,7 @@
 // (run under xvfb-run, pinned with taskset -c 0,1 and LP_NUM_THREADS=2 for
 // two cores of Mesa's software GL).
 
+#include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
@@ -70,7 +71,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
     SettingsFile::setReader(SettingsFile::diskReader());
     graphicsQuality().foliage = static_cast<int>(state.range(0));
     state.SetLabel(kFoliage[state.range(0)]);
-    registerSplineSceneNodeFactory(device->getSceneManager(), device);
+    registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
     registerTreeSceneNodeFactory(device->getSceneManager(), device, nullptr);
     {
         VegetationModule vegetation(device->getSceneManager());
@@ -106,7 +107,7 @@ struct GlRace {
         device = createDevice(video::EDT_OPENGL, core::dimension2du(1024, 768), 32, false, false, false);
         if (!device) return;
         engine().set(device);
-        registerSplineSceneNodeFactory(device->getSceneManager(), device);
+        registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
         // The leaves through the game's vertex-colour shader.
         shader = new ShaderMaterials(true);
         registerTreeSceneNodeFactory(device->getSceneManager(), device, shader);

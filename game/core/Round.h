@@ -107,7 +107,7 @@ struct RoundInputs {
     bool messageShown = false;  // a full-screen message freezes the round
     // The host's commands and the keys since the previous step, in the order
     // they came; they act before the phase's step, also under a message.
-    std::vector<RoundCommand> commands;
+    std::vector<RoundCommand> commands = {};
     int loadedCourse = -1;  // of CourseLoaded: the catalogue entry that loaded
 };
 

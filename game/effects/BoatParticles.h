@@ -5,7 +5,7 @@
 // four-character ID and is found again by it under the mesh.
 
 #include "core/FourCC.h"
-#include "race/BoatEffects.h"
+#include "engine/BoatEffects.h"
 
 #include <irrlicht.h>
 

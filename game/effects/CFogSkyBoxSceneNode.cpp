@@ -151,4 +151,9 @@ scene::ISceneNode* CFogSkyBoxSceneNode::clone(scene::ISceneNode* newParent, scen
     return copy;
 }
 
+irr::scene::ISceneNode* createFogSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr)
+{
+    return new CFogSkyBoxSceneNode(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, parent, smgr, -1);
+}
+
 } // namespace kelvane

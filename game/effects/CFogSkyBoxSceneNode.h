@@ -4,14 +4,12 @@
 // the camera without depth writes; it is drawn after the opaque scene at the
 // far plane, so only the sky that shows is shaded.
 
-#include "core/FourCC.h"
-#include "effects/ICompatSceneNode.h"
+#include "engine/FogSky.h"
+#include "engine/ICompatSceneNode.h"
 
 namespace kelvane {
 
-constexpr irr::scene::ESCENE_NODE_TYPE kFogSkyBoxType = static_cast<irr::scene::ESCENE_NODE_TYPE>(fourCC("fsky"));
-
-class CFogSkyBoxSceneNode : public ICompatSceneNode {
+class CFogSkyBoxSceneNode : public ICompatSceneNode, public TintedSky {
 public:
     enum Face { Front, Left, Back, Right, Top, Bottom, FaceCount };
 
@@ -29,7 +27,7 @@ public:
     irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = nullptr,
                                   irr::scene::ISceneManager* newManager = nullptr) override;
 
-    void setVertexColor(irr::video::SColor colour);
+    void setVertexColor(irr::video::SColor colour) override;
 
     // The four vertices of one face (front, left, back, right, top, bottom).
     const irr::video::S3DVertex* faceVertices(int face) const { return &vertices_[face * 4]; }
@@ -46,5 +44,9 @@ private:
     irr::video::S3DVertex vertices_[4 * FaceCount];
     irr::video::SMaterial materials_[FaceCount];
 };
+
+// For the course files' "fogSkybox" nodes: an untextured sky box under
+// `parent`, its reference the caller's.
+irr::scene::ISceneNode* createFogSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr);
 
 } // namespace kelvane

@@ -1,6 +1,6 @@
 #include "hud/HUDBar.h"
 
-#include "feedback/NumberFeederClient.h"
+#include "core/NumberFeederClient.h"
 
 namespace kelvane {
 

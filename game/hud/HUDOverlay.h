@@ -9,7 +9,7 @@
 #include "hud/HUDSidebar.h"
 #include "hud/HUDTargetBar.h"
 #include "hud/Nitro.h"
-#include "race/RaceHud.h"
+#include "core/RaceHud.h"
 
 #include <cstdint>
 #include <memory>

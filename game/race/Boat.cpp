@@ -1,8 +1,8 @@
 #include "race/Boat.h"
 
 #include "race/BoatSound.h"
-#include "effects/CFogSkyBoxSceneNode.h"
 #include "engine/EngineContext.h"
+#include "engine/FogSky.h"
 #include "race/RaceSetup.h"
 #include "engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
@@ -122,7 +122,7 @@ void Boat::updateWeather(float seconds)
     NodeList skies;
     findNodesByType(kFogSkyBoxType, skies, SceneManager->getRootSceneNode());
     for (scene::ISceneNode* sky : skies) {
-        static_cast<CFogSkyBoxSceneNode*>(sky)->setVertexColor(video::SColor(255, grey, grey, grey));
+        if (auto* tinted = dynamic_cast<TintedSky*>(sky)) tinted->setVertexColor(video::SColor(255, grey, grey, grey));
         for (u32 i = 0; i < sky->getMaterialCount(); ++i) {
             sky->getMaterial(i).Lighting = false;
             sky->getMaterial(i).FogEnable = false;

@@ -4,9 +4,9 @@
 // keeps the boost mode of a ramp jump, reports itself to the engine sound,
 // and (the trainee's boat) lifts or thickens the fog.
 
-#include "race/BoatEffects.h"
+#include "engine/BoatEffects.h"
 #include "race/BoatMotion.h"
-#include "feedback/NumberFeederClient.h"
+#include "core/NumberFeederClient.h"
 #include "race/RaceBoat.h"
 
 #include <irrlicht.h>

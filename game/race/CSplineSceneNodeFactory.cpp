@@ -1,6 +1,6 @@
 #include "race/CSplineSceneNodeFactory.h"
 
-#include "effects/CFogSkyBoxSceneNode.h"
+#include "engine/FogSky.h"
 #include "race/CSplineSceneNode.h"
 
 #include <cstring>
@@ -19,8 +19,9 @@ const NodeType kTypes[2] = {{kSplineType, "splineSceneNode"}, {kFogSkyBoxType, "
 
 } // namespace
 
-CSplineSceneNodeFactory::CSplineSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device)
-    : smgr_(smgr), device_(device)
+CSplineSceneNodeFactory::CSplineSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device,
+                                                 SceneNodeMaker makeSky)
+    : smgr_(smgr), device_(device), makeSky_(std::move(makeSky))
 {
 }
 
@@ -30,8 +31,8 @@ scene::ISceneNode* CSplineSceneNodeFactory::addSceneNode(scene::ESCENE_NODE_TYPE
     scene::ISceneNode* node = nullptr;
     if (type == kSplineType)
         node = new CSplineSceneNode(parent, smgr_, -1, device_);
-    else if (type == kFogSkyBoxType)
-        node = new CFogSkyBoxSceneNode(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, parent, smgr_, -1);
+    else if (type == kFogSkyBoxType && makeSky_)
+        node = makeSky_(parent, smgr_);
     if (node) node->drop();
     return node;
 }
@@ -61,9 +62,9 @@ const c8* CSplineSceneNodeFactory::getCreateableSceneNodeTypeName(scene::ESCENE_
     return nullptr;
 }
 
-void registerSplineSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device)
+void registerSplineSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, SceneNodeMaker makeSky)
 {
-    auto* factory = new CSplineSceneNodeFactory(smgr, device);
+    auto* factory = new CSplineSceneNodeFactory(smgr, device, std::move(makeSky));
     smgr->registerSceneNodeFactory(factory);
     factory->drop();
 }

@@ -2,14 +2,21 @@
 // Creates the course file's "splineSceneNode" and "fogSkybox" nodes for the
 // engine's scene loader.
 
-#include "effects/ICompatSceneNode.h"
+#include "engine/ICompatSceneNode.h"
+
+#include <functional>
 
 namespace kelvane {
 
+// Makes a node under `parent`; the caller holds the one reference it returns.
+using SceneNodeMaker = std::function<irr::scene::ISceneNode*(irr::scene::ISceneNode* parent,
+                                                             irr::scene::ISceneManager* smgr)>;
+
 class CSplineSceneNodeFactory : public ICompatSceneNodeFactory {
 public:
-    // Neither is grabbed: the scene manager holds the factory, not the reverse.
-    CSplineSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device);
+    // Neither is grabbed: the scene manager holds the factory, not the
+    // reverse. `makeSky` makes the fog sky boxes (none without it).
+    CSplineSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device, SceneNodeMaker makeSky);
 
     irr::scene::ISceneNode* addSceneNode(irr::scene::ESCENE_NODE_TYPE type,
                                          irr::scene::ISceneNode* parent = nullptr) override;
@@ -22,10 +29,12 @@ public:
 private:
     irr::scene::ISceneManager* smgr_;
     irr::IrrlichtDevice* device_;
+    SceneNodeMaker makeSky_;
 };
 
 // Game initialisation: registers one factory with the scene manager, which
 // then holds it for the run.
-void registerSplineSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device);
+void registerSplineSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device,
+                                    SceneNodeMaker makeSky);
 
 } // namespace kelvane

@@ -6,7 +6,7 @@
 
 #include "core/CourseModule.h"
 #include "feedback/FeedbackDisplay.h"
-#include "race/BoatEffects.h"
+#include "engine/BoatEffects.h"
 #include "race/RaceRamps.h"
 
 namespace kelvane {

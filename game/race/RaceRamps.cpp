@@ -4,7 +4,7 @@
 #include "engine/SceneHelpers.h"
 #include "race/Boat.h"
 #include "race/JumpAnimator.h"
-#include "race/RaceHud.h"
+#include "core/RaceHud.h"
 #include "race/RampAnimator.h"
 #include "race/SplineAnimator.h"
 #include "sound/Sound.h"

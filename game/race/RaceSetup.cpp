@@ -1,7 +1,7 @@
 #include "race/RaceSetup.h"
 
 #include "race/Boat.h"
-#include "race/RaceHud.h"
+#include "core/RaceHud.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
 #include "core/FourCC.h"

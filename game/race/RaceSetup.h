@@ -4,7 +4,7 @@
 // camera points and the camera rig, and the boats' hand-over to the HUD
 // bars. Also the target colour's effect on the trainee's boat and bar.
 
-#include "race/BoatEffects.h"
+#include "engine/BoatEffects.h"
 #include "race/BoatMotion.h"
 #include "race/RaceBoat.h"
 

@@ -1,7 +1,7 @@
 #include "race/SceneNodeFollower.h"
 
 #include "engine/EngineContext.h"
-#include "race/RaceHud.h"
+#include "core/RaceHud.h"
 #include "race/RaceSetup.h"
 
 namespace kelvane {

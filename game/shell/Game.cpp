@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Random.h"
 #include "engine/EngineContext.h"
+#include "engine/FileSystemReader.h"
 #include "engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
 #include "race/RaceBoat.h"
@@ -58,7 +59,7 @@ void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 void Game::initialise()
 {
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
-    if (soundSetting()) openAudio();
+    if (soundSetting()) openAudio(fileSystemReader(engine().device()->getFileSystem()));
     SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     graphicsQuality() = readGraphicsQuality(cfg);
 

@@ -1,6 +1,7 @@
 #include "shell/GameModules.h"
 
 #include "effects/BoatParticles.h"
+#include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
@@ -61,7 +62,7 @@ GameServices::~GameServices()
 
 void createGameServices(GameServices& s, std::uint32_t startMs)
 {
-    registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
+    registerSplineSceneNodeFactory(engine().sceneManager(), engine().device(), createFogSkyBox);
     s.shader = new ShaderMaterials(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());

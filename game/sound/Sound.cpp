@@ -1,13 +1,11 @@
 #include "sound/Sound.h"
 
-#include "engine/EngineContext.h"
 #include "core/Log.h"
 #include "sound/SoundQueries.h"
 #include "sound/SoundSlots.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <irrlicht.h>
 
 #include <climits>
 #include <vector>
@@ -36,6 +34,7 @@ bool sdlAudioUp = false;    // SDL's audio subsystem started
 bool mixerOpen = false;
 int masterVolume = MIX_MAX_VOLUME;
 SoundSlots slots;
+FileReader files;  // where "sounds/" is read, from openAudio on
 
 // 0..1 to the mixer's 0..128, truncated; NaN (a host may send one) is silence.
 int toMixVolume(float v)
@@ -80,22 +79,12 @@ Mix_Chunk* decode(const std::vector<unsigned char>& data, const std::string& pat
 // Reads "sounds/<name>" whole and decodes it. A missing file fails silently.
 Mix_Chunk* loadSound(const std::string& name)
 {
-    irr::IrrlichtDevice* device = engine().device();
-    if (!device) return nullptr;
+    if (!files) return nullptr;
     const std::string path = "sounds/" + name;
-    irr::io::IReadFile* file = device->getFileSystem()->createAndOpenFile(path.c_str());
-    if (!file) return nullptr;
-
-    const long size = file->getSize();
-    bool complete = size >= 0 && size <= INT_MAX;
     std::vector<unsigned char> data;
-    if (complete && size > 0) {
-        data.resize(static_cast<std::size_t>(size));
-        const irr::s32 got = file->read(data.data(), static_cast<irr::u32>(size));
-        complete = got == size;
-    }
-    file->drop();
-    if (!complete) {
+    const FileRead read = files(path, data);
+    if (read == FileRead::Missing) return nullptr;
+    if (read == FileRead::Incomplete) {
         logPrint("Error loading file: %s\n", path.c_str());
         return nullptr;
     }
@@ -135,8 +124,9 @@ const char* kindOf(int loops) { return loops != 0 ? "loop" : "sound"; }
 
 } // namespace
 
-bool openAudio()
+bool openAudio(FileReader reader)
 {
+    files = std::move(reader);
     audioOn = true;
     if (mixerOpen) return true;
     if (!sdlAudioUp) {

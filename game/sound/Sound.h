@@ -2,8 +2,10 @@
 // Sound effects and loops, played through SDL_mixer from a cache of 32 decoded
 // sounds. A sound always plays on the channel whose number is its cache slot,
 // so it can be restarted, stopped, faded or queried by its file name (under
-// "sounds/", read through the engine's file system; the case of A-Z is
-// ignored). Main thread only. Until openAudio() every call does nothing.
+// "sounds/", read through the file reader openAudio is given; the case of
+// A-Z is ignored). Main thread only. Until openAudio() every call does nothing.
+
+#include "core/FileReader.h"
 
 #include <string>
 
@@ -13,7 +15,7 @@ namespace kelvane {
 // Only called when the `sound` setting is on. Returns false (and logs once)
 // when the audio cannot open; the game then runs silent and every other call
 // does nothing until an open succeeds.
-bool openAudio();
+bool openAudio(FileReader reader);
 // Frees the cached sounds and closes the mixer.
 void closeAudio();
 

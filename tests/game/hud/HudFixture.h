@@ -7,7 +7,7 @@
 #include "feedback/FeedbackDisplay.h"
 #include "hud/HUDOverlay.h"
 #include "hud/PointCounter.h"
-#include "feedback/NumberFeederClient.h"
+#include "core/NumberFeederClient.h"
 #include "core/Round.h"
 
 #include <irrlicht.h>

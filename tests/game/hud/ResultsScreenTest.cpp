@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Round.h"
 #include "engine/EngineContext.h"
+#include "engine/FileSystemReader.h"
 #include "hud/ResultsScreen.h"
 #include "sound/Sound.h"
 #include "sound/SoundQueries.h"
@@ -99,7 +100,7 @@ protected:
 TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_TRUE(kelvane::openAudio());
+    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
     kelvane::ResultsScreen screen;
     endRoundWith(screen, 1, 12);
     RecordingCanvas canvas;
@@ -147,7 +148,7 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
         ASSERT_EQ(chdir(c.folder.c_str()), 0);
         kelvane::resetLogForTests(logFile_.c_str());
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        EXPECT_EQ(kelvane::openAudio(), c.opens) << c.what;
+        EXPECT_EQ(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())), c.opens) << c.what;
         kelvane::ResultsScreen screen;
         RecordingCanvas canvas;
         for (unsigned round = 1; round <= 2; ++round) {
@@ -176,7 +177,7 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
 TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_TRUE(kelvane::openAudio());
+    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
     kelvane::ResultsScreen screen;
     RecordingCanvas canvas;
     for (unsigned round = 1; round <= 3; ++round) {

@@ -1,5 +1,6 @@
 // The engine sound on SDL's mixer (dummy driver, which mixes in real time):
 // the panning and distance it sets are heard in the mixed output.
+#include "engine/FileSystemReader.h"
 #include "race/BoatSound.h"
 #include "RaceFixture.h"
 #include "core/Round.h"
@@ -111,7 +112,7 @@ TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
 {
     mkdir("sounds", 0755);
     writeFile("sounds/motor.ogg", squareWav(1000, 8000));
-    ASSERT_TRUE(kelvane::openAudio());
+    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
     SideLevels levels;
     Mix_SetPostMix(&SideLevels::onMix, &levels);
     kelvane::startBoatSound();

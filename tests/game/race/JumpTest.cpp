@@ -6,7 +6,7 @@
 #include "race/Boat.h"
 #include "race/JumpAnimator.h"
 #include "race/RaceRamps.h"
-#include "race/RaceHud.h"
+#include "core/RaceHud.h"
 #include "race/RampAnimator.h"
 #include "race/CSplineSceneNode.h"
 #include "race/SplineAnimator.h"

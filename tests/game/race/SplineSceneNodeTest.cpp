@@ -24,7 +24,7 @@ protected:
 
 TEST_F(SplineSceneNodeTest, FactoryNamesItsTwoTypes)
 {
-    CSplineSceneNodeFactory factory(smgr_, device_);
+    CSplineSceneNodeFactory factory(smgr_, device_, kelvane::createFogSkyBox);
     EXPECT_EQ(factory.getCreatableSceneNodeTypeCount(), 2u);
     EXPECT_EQ(factory.getCreateableSceneNodeType(0), static_cast<scene::ESCENE_NODE_TYPE>(1768714355));
     EXPECT_EQ(factory.getCreateableSceneNodeType(1), static_cast<scene::ESCENE_NODE_TYPE>(2037085030));
@@ -38,7 +38,7 @@ TEST_F(SplineSceneNodeTest, FactoryNamesItsTwoTypes)
 
 TEST_F(SplineSceneNodeTest, FactoryCreatesUnderTheRootOrTheParentAndLeavesTheReferenceToIt)
 {
-    CSplineSceneNodeFactory factory(smgr_, device_);
+    CSplineSceneNodeFactory factory(smgr_, device_, kelvane::createFogSkyBox);
     scene::ISceneNode* spline = factory.addSceneNode("splineSceneNode");
     ASSERT_NE(spline, nullptr);
     EXPECT_EQ(spline->getParent(), smgr_->getRootSceneNode());
@@ -63,7 +63,7 @@ TEST_F(SplineSceneNodeTest, SceneFileCreatesAndLoadsThePathAndTheSky)
                             "      <bool name=\"Reverse Spline\" value=\"true\" />\n",
                             "1000, 0, 0") +
                   sceneNode("fogSkybox", "sky", "") + "</irr_scene>\n");
-    kelvane::registerSplineSceneNodeFactory(smgr_, device_);
+    kelvane::registerSplineSceneNodeFactory(smgr_, device_, kelvane::createFogSkyBox);
     ASSERT_TRUE(smgr_->loadScene("course.irr"));
 
     scene::ISceneNode* node = smgr_->getSceneNodeFromType(kelvane::kSplineType);

@@ -3,6 +3,7 @@
 #include "SoundTestFiles.h"
 
 #include "engine/EngineContext.h"
+#include "engine/FileSystemReader.h"
 #include "core/Log.h"
 #include "core/Round.h"
 
@@ -140,7 +141,7 @@ protected:
 
     void openWithCapture()
     {
-        ASSERT_TRUE(openAudio());
+        ASSERT_TRUE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
         setMasterVolume(1.f);
         capture_.start();
     }
@@ -201,7 +202,7 @@ TEST_F(SoundFixture, WithoutOpenAudioEveryCallDoesNothing)
 
 TEST_F(SoundFixture, OpensTheMixerAt22050HzStereoWith32Channels)
 {
-    ASSERT_TRUE(openAudio());
+    ASSERT_TRUE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
@@ -230,7 +231,7 @@ TEST_F(SoundFixture, AudioThatCannotStartIsLoggedAndTheGameGoesOnSilent)
         if (c.diskFile) setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
         addWav("splash01.wav");
 
-        EXPECT_FALSE(openAudio());
+        EXPECT_FALSE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
         const std::string opened = logText();
         EXPECT_EQ(opened.rfind(c.logPrefix, 0), 0u) << opened;
         EXPECT_GT(opened.size(), std::string(c.logPrefix).size() + 1) << "with SDL's reason";
