@@ -104,7 +104,7 @@ public:
         });
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         kelvane::placeFollowers();
-        kelvane::prepareCourseMaterials(smgr, shader_, water);
+        kelvane::prepareCourseMaterials(smgr, shader_, shaded);
         water_->afterLoad();
         const kelvane::RaceNodes& race = kelvane::raceNodes();
         race.purple->setFeedback(0.3f);

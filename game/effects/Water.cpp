@@ -117,9 +117,10 @@ void WaterModule::releaseWater()
 void WaterModule::beforeLoad()
 {
     releaseWater();
-    useShader_ = shader_.shaderSupport() && quality_ != kWaterSimple;
-    if (useShader_ && shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL) ==
-                          video::EMT_TRANSPARENT_ALPHA_CHANNEL) {
+    // Made only for the shader water; the shader itself may still fail.
+    useShader_ = true;
+    if (shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL) ==
+        video::EMT_TRANSPARENT_ALPHA_CHANNEL) {
         useShader_ = false;
         if (!toldFallback_) logPrint("Water: the water shader is not available; simple water.\n");
         toldFallback_ = true;

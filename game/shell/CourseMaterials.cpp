@@ -49,17 +49,12 @@ void prepareGround(irr::scene::ISceneNode* ground, ShaderMaterials* shader, bool
     }
 }
 
-bool useShaderMaterials(const ShaderMaterials* shader, int waterQuality)
-{
-    return shader && shader->shaderSupport() && waterQuality != 0;
-}
-
 } // namespace
 
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader, int waterQuality)
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader, bool shaded)
 {
     if (!smgr) return;
-    const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
+    const bool shaderMaterials = shader && shaded;
     irr::video::IVideoDriver* driver = smgr->getVideoDriver();
     const bool openGl = driver && driver->getDriverType() == irr::video::EDT_OPENGL;
     NodeList grounds;
@@ -82,9 +77,9 @@ void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* sh
     if (shader) shader->setLinearFog(false);
 }
 
-RampLook courseRampLook(ShaderMaterials* shader, int waterQuality)
+RampLook courseRampLook(ShaderMaterials* shader, bool shaded)
 {
-    const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
+    const bool shaderMaterials = shader && shaded;
     return [shader, shaderMaterials](irr::scene::IMeshSceneNode* ramp) {
         irr::s32 type = irr::video::EMT_SOLID;
         if (shaderMaterials) type = shader->getMaterialType(kShaderLit, irr::video::EMT_SOLID);
@@ -97,7 +92,7 @@ RampLook courseRampLook(ShaderMaterials* shader, int waterQuality)
 
 void CourseMaterialsModule::build(const CourseBuild&)
 {
-    prepareCourseMaterials(engine().sceneManager(), shader_, waterQuality_);
+    prepareCourseMaterials(engine().sceneManager(), shader_, shaded_);
 }
 
 } // namespace kelvane

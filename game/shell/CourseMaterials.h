@@ -15,24 +15,25 @@ namespace kelvane {
 
 class ShaderMaterials;
 
-// `shader` may be null (no shader materials). Shader materials are used
-// when the shaders run and the water is not "simple".
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader = nullptr, int waterQuality = 0);
+// `shader` may be null (no shader materials). `shaded`: the course has the
+// shader water, and its models the shader manager's lit materials (the
+// root decides it once, where it makes the water).
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader = nullptr, bool shaded = false);
 
 // The materials of a ramp that rises during a race, as the course's other
-// models got theirs at its load: the lit shader material under the same
-// rule as the buoys', and fog.
-RampLook courseRampLook(ShaderMaterials* shader, int waterQuality);
+// models got theirs at its load: the lit shader material as the buoys', and
+// fog.
+RampLook courseRampLook(ShaderMaterials* shader, bool shaded);
 
 class CourseMaterialsModule : public CourseModule {
 public:
-    CourseMaterialsModule(ShaderMaterials* shader, int waterQuality) : shader_(shader), waterQuality_(waterQuality) {}
+    CourseMaterialsModule(ShaderMaterials* shader, bool shaded) : shader_(shader), shaded_(shaded) {}
     const char* name() const override { return "course materials"; }
     void build(const CourseBuild& build) override;
 
 private:
     ShaderMaterials* shader_;
-    int waterQuality_;
+    bool shaded_;
 };
 
 } // namespace kelvane

@@ -66,8 +66,11 @@ void createGameServices(GameServices& s, std::uint32_t startMs)
     s.shader = new ShaderMaterials(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
-    const int water = graphicsQuality().water;
-    const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
+    const GraphicsQuality& quality = graphicsQuality();
+    // The one choice of the water: the shader water, with the shader
+    // manager's lit materials on the course's models, the ramps and the
+    // boats, or the simple water with the engine's own materials.
+    const bool shaded = s.shader->shaderSupport() && quality.water != kWaterSimple;
 
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
@@ -76,19 +79,18 @@ void createGameServices(GameServices& s, std::uint32_t startMs)
     std::shared_ptr<HUDPainter> painter = createDriverPainter();
     s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
                     std::make_unique<NitroBanner>(engine().driver(), painter));
-    const GraphicsQuality& quality = graphicsQuality();
     BoatParticleLook particles;
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
-                                          boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
-                                          courseRampLook(s.shader, water));
+                                          boatEffects(s.shader, shaded, boatParticleEffects(particles)),
+                                          courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
-    s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
-    if (shaderMaterials)
-        s.water = std::make_unique<WaterModule>(*s.shader, water);
+    s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
+    if (shaded)
+        s.water = std::make_unique<WaterModule>(*s.shader, quality.water);
     else
         s.water = std::make_unique<SimpleWaterModule>();
 
