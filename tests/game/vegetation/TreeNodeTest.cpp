@@ -134,7 +134,7 @@ TEST_F(TreeNodeTest, TheBillboardFacesTheCameraAndIsAsWideAsTheCrown)
 
 TEST_F(TreeNodeTest, SimpleFoliageMakesEveryTreeABillboard)
 {
-    graphicsQuality().foliage = 0;
+    graphicsQuality().foliage = kFoliageSimple;
     CTreeSceneNodeEx* t = tree("Willow");
     EXPECT_TRUE(t->billboardOnly());
     EXPECT_EQ(t->leafNode(), nullptr);
