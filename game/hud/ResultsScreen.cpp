@@ -54,6 +54,7 @@ void ResultsScreen::setTitle(const std::string& title)
 
 void ResultsScreen::forgetRounds()
 {
+    result_ = RoundResult{};
     graph_.clear();
     soundRound_ = 0;
 }

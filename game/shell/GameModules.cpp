@@ -83,7 +83,7 @@ void createGameServices(GameServices& s, std::uint32_t startMs)
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
-    particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
+    particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaded, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, shaded));
