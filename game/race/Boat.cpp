@@ -132,7 +132,7 @@ void Boat::updateWeather(float seconds)
 
 void Boat::reportToSound()
 {
-    BoatSound* sound = boatSound();
+    BoatSound* sound = sound_;
     scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (!sound || !camera) return;
     const float distance = camera->getAbsolutePosition().getDistanceFrom(getAbsolutePosition());

@@ -15,6 +15,8 @@
 
 namespace kelvane {
 
+class BoatSound;
+
 class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
 public:
     // Loads "models/boat.obj" into a mesh child; without it the boat is
@@ -47,6 +49,9 @@ public:
     // What the boat hands the engine sound as its pitch, 0..1.
     float reportedSoundPitch() const { return soundPitch_.value; }
     void setLeader(const Boat* leader) { leader_ = leader; }
+    // Where the boat reports its distance and pitch each frame (not owned;
+    // nullptr: nowhere).
+    void setSound(BoatSound* sound) { sound_ = sound; }
     void beginBoost() { motion_.beginBoost(); }
     void endBoost();
     void setBankTarget(float x);
@@ -83,6 +88,7 @@ private:
     EasedSoundPitch soundPitch_;
     irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
     const Boat* leader_ = nullptr;  // the trainee's boat, in the same scene
+    BoatSound* sound_ = nullptr;
 };
 
 } // namespace kelvane

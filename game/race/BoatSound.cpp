@@ -6,15 +6,6 @@
 #include <SDL_mixer.h>
 
 namespace kelvane {
-namespace {
-
-std::unique_ptr<BoatSound>& processSound()
-{
-    static std::unique_ptr<BoatSound> sound;
-    return sound;
-}
-
-} // namespace
 
 BoatSound::BoatSound() : channel_(playSound("motor.ogg", -1, 3.f)) { update(); }
 
@@ -38,8 +29,5 @@ void BoatSound::update()
     Mix_SetDistance(channel_, mix_.distance);
 }
 
-BoatSound* boatSound() { return processSound().get(); }
-void startBoatSound() { processSound() = std::make_unique<BoatSound>(); }
-void stopBoatSound() { processSound().reset(); }
 
 } // namespace kelvane

@@ -35,9 +35,4 @@ private:
     BoatSoundMix mix_;
 };
 
-// The race's engine sound, while one runs.
-BoatSound* boatSound();
-void startBoatSound();
-void stopBoatSound();
-
 } // namespace kelvane

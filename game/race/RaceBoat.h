@@ -6,7 +6,6 @@
 
 #include <irrlicht.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace kelvane {
@@ -37,12 +36,11 @@ public:
     virtual ~RampSite() = default;
     // The nitro tank is full.
     virtual bool nitroFull() const = 0;
+    // The R key's toggle: a ramp is raised in front of the trainee whenever
+    // one can be placed, tank full or not.
+    virtual bool allRampsActivated() const = 0;
     // Puts a ramp on `path` at race time `raceMs` in front of `boat`.
     virtual void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) = 0;
 };
-
-// The R key's toggle: a ramp is raised in front of the trainee whenever one
-// can be placed, tank full or not. Read by the path animator.
-std::atomic<bool>& allRampsActivated();
 
 } // namespace kelvane

@@ -17,6 +17,7 @@ RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects, RampLook rampLo
 RaceModule::~RaceModule()
 {
     forgetRaceHud();
+    raceNodes().reportTo(nullptr);
     ramps_.forgetHud();
     if (SplineAnimator* path = raceNodes().path()) path->setRampSite(nullptr);
 }
@@ -24,23 +25,36 @@ RaceModule::~RaceModule()
 void RaceModule::build(const CourseBuild& build)
 {
     setupRace(engine().sceneManager(), hud_, effects_, colourMode_);
+    raceNodes().reportTo(sound_.get());
     attachRoundPathAnimator(engine().sceneManager(), build.startMs,
                             keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)), &ramps_);
     placeFollowers();
 }
 
-void RaceModule::roundStarted() { startBoatSound(); }
+// A sound left from an earlier round goes first.
+void RaceModule::roundStarted()
+{
+    sound_.reset();
+    sound_ = std::make_unique<BoatSound>();
+    raceNodes().reportTo(sound_.get());
+}
+
+void RaceModule::stopSound()
+{
+    raceNodes().reportTo(nullptr);
+    sound_.reset();
+}
 
 void RaceModule::roundEnded(const RoundResult&)
 {
     irr::ITimer* timer = engine().timer();
     endRaceScene(timer ? timer->getTime() : 0);
 }
-void RaceModule::courseAbandoned() { stopBoatSound(); }
+void RaceModule::courseAbandoned() { stopSound(); }
 
 void RaceModule::simulate(const FrameTime&)
 {
-    if (BoatSound* sound = boatSound()) sound->update();
+    if (sound_) sound_->update();
 }
 
 void RaceModule::simulateFeedback(const FrameTime& time, const Round&)
@@ -48,7 +62,7 @@ void RaceModule::simulateFeedback(const FrameTime& time, const Round&)
     raceNodes().stepSpeeds(time.nowMs);
 }
 
-void RaceModule::endOfRun() { stopBoatSound(); }
+void RaceModule::endOfRun() { stopSound(); }
 
 const RaceNodes& RaceModule::nodes() const { return raceNodes(); }
 

@@ -11,6 +11,7 @@
 
 namespace kelvane {
 
+class BoatSound;
 class RaceHud;
 struct RaceNodes;
 
@@ -37,12 +38,18 @@ public:
     const RaceNodes& nodes() const;
     // The host's colour switch.
     void colourModeChanged(int mode) override;
+    // The R key.
+    void toggleAllRamps() { ramps_.toggleAllRamps(); }
+    bool allRampsActivated() const { return ramps_.allRampsActivated(); }
 
 private:
+    void stopSound();
+
     RaceHud* hud_;
     BoatEffectsFactory effects_;
     RaceRamps ramps_;
     int colourMode_ = 0;  // the host's, as last told
+    std::unique_ptr<BoatSound> sound_;  // the boats' engine sound, from a round's start
 };
 
 } // namespace kelvane

@@ -23,6 +23,8 @@ public:
     void forgetHud() { hud_ = nullptr; }
 
     bool nitroFull() const override;
+    bool allRampsActivated() const override { return allRamps_; }
+    void toggleAllRamps() { allRamps_ = !allRamps_; }
     // Empties the tank; then, when "models/ramp.3ds" loads (it is looked
     // for until it fails once), a ramp node (ID
     // RAMP) rising at the path point of `raceMs`, turned along the path, and
@@ -33,6 +35,7 @@ private:
     RaceHud* hud_;
     RampLook look_;
     bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
+    bool allRamps_ = false;
 };
 
 // The ramp's yaw in degrees for a path running along `d` (x, z).

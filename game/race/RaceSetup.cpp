@@ -91,6 +91,12 @@ SplineAnimator* RaceNodes::path() const
     return nullptr;
 }
 
+void RaceNodes::reportTo(BoatSound* sound) const
+{
+    for (Boat* boat : {purple, yellow, trainee})
+        if (boat) boat->setSound(sound);
+}
+
 void RaceNodes::stepSpeeds(u32 nowMs) const
 {
     for (Boat* boat : {purple, yellow, trainee})

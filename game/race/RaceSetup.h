@@ -13,6 +13,7 @@
 namespace kelvane {
 
 class Boat;
+class BoatSound;
 class RaceHud;
 class SceneNodeFollower;
 class SplineAnimator;
@@ -34,6 +35,8 @@ struct RaceNodes {
     // The boats' speeds from their feedback, by timer time `nowMs`: the
     // opponents first, as they follow the trainee's previous step.
     void stepSpeeds(irr::u32 nowMs) const;
+    // Where each boat reports itself to the engine sound (nullptr: nowhere).
+    void reportTo(BoatSound* sound) const;
 };
 const RaceNodes& raceNodes();
 

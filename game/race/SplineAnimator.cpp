@@ -20,12 +20,6 @@ constexpr s32 kGroupId = fourCC("GROU");
 
 } // namespace
 
-std::atomic<bool>& allRampsActivated()
-{
-    static std::atomic<bool> on{false};
-    return on;
-}
-
 SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vector3df& offset,
                                scene::ISceneManager* smgr, RampSite* ramps)
     : ramps_(ramps), clock_(startMs, durationSeconds), offset_(offset)
@@ -105,8 +99,7 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
 
     const bool jumping = boat ? boat->hasAnimator() : !boatNode->getAnimators().empty();
     if (player && !jumping) {
-        const bool tankFull = ramps_ && ramps_->nitroFull();
-        if (tankFull || allRampsActivated()) {
+        if (ramps_ && (ramps_->nitroFull() || ramps_->allRampsActivated())) {
             const std::int64_t r = s + lead + 8000;
             if (pathPointAt(r).getDistanceFrom(pathPointAt(r + 2000)) > 80.f)
                 placeRamp(boatNode, static_cast<std::int32_t>(r));

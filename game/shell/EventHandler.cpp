@@ -3,7 +3,6 @@
 #include "shell/HostLink.h"
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "race/RaceBoat.h"
 
 namespace kelvane {
 namespace {
@@ -59,7 +58,7 @@ void EventHandler::act(irr::EKEY_CODE key)
     } else if (key == irr::KEY_KEY_C) {
         if (link_ && !link_->connected()) link_->connect();
     } else if (key == irr::KEY_KEY_R) {
-        allRampsActivated() = !allRampsActivated().load();
+        if (toggleRamps_) toggleRamps_();
     }
 }
 

@@ -20,6 +20,8 @@ public:
     EventHandler(std::atomic<bool>& quit, RoundCommandQueue& commands) : quit_(quit), commands_(commands) {}
     bool OnEvent(const irr::SEvent& event) override;
     void setHostLink(HostLink* link) { link_ = link; }
+    // What the R key switches (the race's "all ramps"); nothing without it.
+    void setRampToggle(std::function<void()> toggle) { toggleRamps_ = std::move(toggle); }
 
     // While `busy` says so (a course is being built on the loader thread,
     // which owns the settings and the scene), keys other than Escape wait
@@ -38,6 +40,7 @@ private:
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};
     HostLink* link_ = nullptr;
     std::function<bool()> busy_;
+    std::function<void()> toggleRamps_;
     std::vector<irr::EKEY_CODE> deferred_;
 };
 

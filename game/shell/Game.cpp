@@ -7,7 +7,7 @@
 #include "engine/FileSystemReader.h"
 #include "engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
-#include "race/RaceBoat.h"
+#include "race/RaceModule.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "hud/HUDOverlay.h"
@@ -93,6 +93,7 @@ void Game::initialise()
 
     createGameServices(services_, engine().timer()->getTime());
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
+    if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -114,6 +115,7 @@ void Game::run()
         context_.link->goodbye();
         context_.link->setOutputs({});
     }
+    if (context_.events) context_.events->setRampToggle(nullptr);
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -134,7 +136,7 @@ bool Game::frame()
     const bool message = drawMessageScreen();
     carryOut(advanceRound(round_, {RoundPhase::Step, message, context_.commands.take()}));
     if (context_.link && context_.link->playingBack()) addStatusLine("Demo mode.");
-    if (allRampsActivated()) addStatusLine("All ramps activated.");
+    if (services_.race && services_.race->allRampsActivated()) addStatusLine("All ramps activated.");
     if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
     drawStatusLines();
     driver->endScene();

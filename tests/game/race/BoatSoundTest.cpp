@@ -91,7 +91,7 @@ protected:
     }
     void TearDown() override
     {
-        kelvane::stopBoatSound();
+        sound_.reset();
         Mix_SetPostMix(nullptr, nullptr);
         kelvane::closeAudio();
         kelvane::setEffectsMuted(true);
@@ -106,6 +106,8 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return levels.levels();
     }
+
+    std::unique_ptr<kelvane::BoatSound> sound_;
 };
 
 TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
@@ -115,8 +117,8 @@ TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
     ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
     SideLevels levels;
     Mix_SetPostMix(&SideLevels::onMix, &levels);
-    kelvane::startBoatSound();
-    kelvane::BoatSound* sound = kelvane::boatSound();
+    sound_ = std::make_unique<kelvane::BoatSound>();
+    kelvane::BoatSound* sound = sound_.get();
     ASSERT_GE(sound->channel(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // past the fade-in
 
@@ -157,8 +159,8 @@ TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
 TEST_F(BoatSoundTest, WithoutAChannelNothingIsSetAndABadBoatIsLogged)
 {
     // The audio is not open: the sound cannot start.
-    kelvane::startBoatSound();
-    kelvane::BoatSound* sound = kelvane::boatSound();
+    sound_ = std::make_unique<kelvane::BoatSound>();
+    kelvane::BoatSound* sound = sound_.get();
     EXPECT_EQ(sound->channel(), -1);
     sound->setBoat(1, 0.f, 1.f);
     sound->update();

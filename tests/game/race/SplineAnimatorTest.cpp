@@ -60,22 +60,18 @@ struct Ramp {
 class RecordingRampSite : public kelvane::RampSite {
 public:
     bool nitroFull() const override { return tankFull; }
+    bool allRampsActivated() const override { return allRamps; }
     void placeRamp(const SplineAnimator&, scene::ISceneNode* boat, std::int32_t raceMs) override
     {
         ramps.push_back({boat, raceMs});
     }
     bool tankFull = false;
+    bool allRamps = false;
     std::vector<Ramp> ramps;
 };
 
 class SplineAnimatorTest : public kelvane::testing::RaceFixture {
 protected:
-    void TearDown() override
-    {
-        kelvane::allRampsActivated() = false;
-        RaceFixture::TearDown();
-    }
-
     kelvane::CSplineSceneNode* addPath(float radius, int points = 32)
     {
         writeFile("path.ase", circleAse(radius, points));
@@ -272,7 +268,7 @@ TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEno
         ScriptedBoat* boat = addBoat(player, true, 1.f);
         boat->jumping = c.jumping;
         site.tankFull = c.tank;
-        kelvane::allRampsActivated() = c.allRamps;
+        site.allRamps = c.allRamps;
         ramps.clear();
         setTime(0);
         kelvane::attachRoundPathAnimator(smgr_, 0, 60, &site);

@@ -214,10 +214,11 @@ TEST_F(Keys, EachKeyActsOncePerPress)
     events.OnEvent(keyEvent(irr::KEY_KEY_C, true));
     EXPECT_EQ(link.connects, 1);  // a live link is left alone
 
-    const bool ramps = allRampsActivated();
+    bool allRamps = false;
+    events.setRampToggle([&allRamps] { allRamps = !allRamps; });
+    const bool ramps = allRamps;
     events.OnEvent(keyEvent(irr::KEY_KEY_R, true));
-    EXPECT_NE(allRampsActivated(), ramps);
-    allRampsActivated() = false;
+    EXPECT_NE(allRamps, ramps);
 
     EXPECT_TRUE(events.OnEvent(keyEvent(irr::KEY_KEY_X, true)));  // kept from the scene's camera
     EXPECT_FALSE(quitRequested());
