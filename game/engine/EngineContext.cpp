@@ -20,12 +20,6 @@ void EngineContext::set(irr::IrrlichtDevice* device)
     timer_ = device ? device->getTimer() : nullptr;
 }
 
-bool& shaderSupport()
-{
-    static bool on = false;
-    return on;
-}
-
 void startEngineTimer()
 {
     irr::ITimer* timer = engine().timer();

@@ -32,9 +32,6 @@ private:
 
 inline EngineContext& engine() { return EngineContext::instance(); }
 
-// Whether the driver runs the game's shaders, decided at initialisation.
-bool& shaderSupport();
-
 // The engine timer counts its stops and starts; these switch it to running
 // or stopped whatever the count was.
 void startEngineTimer();

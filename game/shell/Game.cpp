@@ -82,16 +82,16 @@ void Game::initialise()
     stopEngineTimer();
 
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
-    shaderSupport() = driverHasShaders(driver);
+    const bool shaders = driverHasShaders(driver);
     finishSceneBeforeHud_ = rendersInSoftware(driver);
-    logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
+    logPrint("Shader support: %s.\n", shaders ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
-    createGameServices(services_, engine().timer()->getTime());
+    createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality()});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     courses_.setModules(&services_.modules);

@@ -60,13 +60,13 @@ GameServices::~GameServices()
     if (shader) shader->drop();
 }
 
-void createGameServices(GameServices& s, std::uint32_t startMs)
+void createGameServices(GameServices& s, const ServicesContext& context)
 {
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device(), createFogSkyBox);
-    s.shader = new ShaderMaterials(shaderSupport());
+    s.shader = new ShaderMaterials(context.shaders);
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
-    const GraphicsQuality& quality = graphicsQuality();
+    const GraphicsQuality& quality = context.quality;
     // The one choice of the water: the shader water, with the shader
     // manager's lit materials on the course's models, the ramps and the
     // boats, or the simple water with the engine's own materials.
@@ -75,7 +75,7 @@ void createGameServices(GameServices& s, std::uint32_t startMs)
     s.results = std::make_unique<ResultsScreen>();
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
     // The host's colour is green until its first switch, which comes in a frame.
-    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), 0, startMs);
+    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), 0, context.startMs);
     std::shared_ptr<HUDPainter> painter = createDriverPainter();
     s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
                     std::make_unique<NitroBanner>(engine().driver(), painter));

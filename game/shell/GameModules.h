@@ -7,6 +7,7 @@
 
 #include "core/CourseModule.h"
 #include "feedback/FeedbackDisplay.h"
+#include "settings/SettingsKeys.h"
 #include "shell/CourseMaterials.h"
 
 #include <memory>
@@ -48,8 +49,13 @@ struct GameServices {
 // Initialisation, after the preloads and the shader support decision:
 // registers the scene node factories, makes the shader manager, the results
 // screen, the HUD with its nitro tank and banner, and the race, connects the
-// host's events and lists the course modules. `startMs`: the engine timer.
-void createGameServices(GameServices& services, std::uint32_t startMs);
+// host's events and lists the course modules.
+struct ServicesContext {
+    std::uint32_t startMs = 0;  // the engine timer
+    bool shaders = false;       // the driver runs the game's shaders
+    GraphicsQuality quality;    // the settings' graphics record
+};
+void createGameServices(GameServices& services, const ServicesContext& context);
 // After the loop: the modules' end of run, then the HUD, the host's events
 // and the shader manager go.
 void destroyGameServices(GameServices& services);
