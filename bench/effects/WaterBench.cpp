@@ -87,7 +87,7 @@ public:
         smgr->clear();
         const bool shaded = shader_->shaderSupport() && water != kelvane::kWaterSimple;
         if (shaded)
-            water_ = std::make_unique<kelvane::WaterModule>(*shader_, water);
+            water_ = std::make_unique<kelvane::WaterModule>(*shader_, water, clip_);
         else
             water_ = std::make_unique<kelvane::SimpleWaterModule>();
         water_->beforeLoad();
@@ -149,6 +149,7 @@ private:
     IrrlichtDevice* device_ = nullptr;
     kelvane::ShaderMaterials* shader_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
+    kelvane::ClipPlaneTable clip_;
     std::unique_ptr<kelvane::CourseModule> water_;
     const char* problem_ = "";
     u32 now_ = 0;

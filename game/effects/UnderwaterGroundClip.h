@@ -7,6 +7,8 @@
 // of the solid pass. The water's own passes draw outside the scene
 // manager's passes and are not touched.
 
+#include "engine/SceneHelpers.h"
+
 #include <irrlicht.h>
 
 namespace kelvane {
@@ -18,7 +20,8 @@ public:
     static constexpr int kPlane = 0;
     static constexpr float kMargin = 0.5f;
 
-    explicit UnderwaterGroundClip(irr::scene::ISceneNode* ground) : ground_(ground) {}
+    // `clip` outlives the clip (the game's).
+    UnderwaterGroundClip(irr::scene::ISceneNode* ground, ClipPlaneTable& clip) : ground_(ground), clip_(clip) {}
 
     void OnPreRender(irr::core::array<irr::scene::ISceneNode*>&) override {}
     void OnPostRender() override {}
@@ -31,6 +34,7 @@ public:
 
 private:
     irr::scene::ISceneNode* ground_;
+    ClipPlaneTable& clip_;
     irr::scene::E_SCENE_NODE_RENDER_PASS pass_ = irr::scene::ESNRP_NONE;
     bool clipping_ = false;
 };

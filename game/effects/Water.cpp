@@ -88,7 +88,10 @@ std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVid
     return n;
 }
 
-WaterModule::WaterModule(ShaderMaterials& shader, int quality) : shader_(shader), quality_(keys::water.at(quality)) {}
+WaterModule::WaterModule(ShaderMaterials& shader, int quality, ClipPlaneTable& clip)
+    : shader_(shader), clip_(clip), quality_(keys::water.at(quality))
+{
+}
 
 WaterModule::~WaterModule()
 {
@@ -237,7 +240,7 @@ void WaterModule::createWater(const char* terrainName)
     }
 
     // The scene manager holds it.
-    groundClip_ = new UnderwaterGroundClip(ground);
+    groundClip_ = new UnderwaterGroundClip(ground, clip_);
     smgr->setLightManager(groundClip_);
     groundClip_->drop();
 
@@ -323,7 +326,7 @@ void WaterModule::renderPasses(u32 timeMs)
         if (camera) camera->render();
     }
 
-    ClipPlaneTable::instance().enable(0, false);
+    clip_.enable(0, false);
     if (camera) camera->drop();
     holdTimer(false);
     meshNode_->setVisible(true);
@@ -334,7 +337,7 @@ void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df
     scene::ISceneManager* smgr = engine().sceneManager();
     video::IVideoDriver* driver = engine().driver();
     scene::ISceneNode* root = smgr->getRootSceneNode();
-    ClipPlaneTable& clip = ClipPlaneTable::instance();
+    ClipPlaneTable& clip = clip_;
 
     // The scene's lights, placed in this pass's view.
     driver->deleteAllDynamicLights();

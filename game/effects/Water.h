@@ -31,7 +31,8 @@ constexpr float getWaterHeight() { return 0.f; }
 
 class WaterModule : public CourseModule {
 public:
-    WaterModule(ShaderMaterials& shader, int quality);
+    // `clip` is the game's clip planes (outlives the module).
+    WaterModule(ShaderMaterials& shader, int quality, ClipPlaneTable& clip);
     ~WaterModule() override;
 
     const char* name() const override { return "water"; }
@@ -64,6 +65,7 @@ private:
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
     ShaderMaterials& shader_;
+    ClipPlaneTable& clip_;
     const WaterQuality quality_;
     bool useShader_ = false;
     bool toldFallback_ = false;

@@ -53,12 +53,6 @@ irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start)
     return found.empty() ? nullptr : found.front();
 }
 
-ClipPlaneTable& ClipPlaneTable::instance()
-{
-    static ClipPlaneTable table;
-    return table;
-}
-
 void ClipPlaneTable::set(int i, const irr::core::plane3df& plane, bool on)
 {
     if (i < 0 || i >= kPlanes) return;

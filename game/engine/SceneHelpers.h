@@ -22,10 +22,12 @@ irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start 
 // sending their vertices every frame; returns how many meshes it marked.
 int markStaticMeshes(irr::scene::ISceneNode* start);
 
+// The engine's six user clip planes as the game set them, which the driver
+// cannot be asked for. One per game, made by the root and handed to what
+// clips (the water and its ground clip).
 class ClipPlaneTable {
 public:
     static constexpr int kPlanes = 6;
-    static ClipPlaneTable& instance();
 
     void set(int i, const irr::core::plane3df& plane, bool enabled);
     void enable(int i, bool enabled);

@@ -97,7 +97,7 @@ void Game::initialise()
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
-    ClipPlaneTable::instance().reset();
+    services_.clipPlanes.reset();
     if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
 }
 

@@ -90,7 +90,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
     if (shaded)
-        s.water = std::make_unique<WaterModule>(*s.shader, quality.water);
+        s.water = std::make_unique<WaterModule>(*s.shader, quality.water, s.clipPlanes);
     else
         s.water = std::make_unique<SimpleWaterModule>();
 

@@ -7,6 +7,7 @@
 
 #include "core/CourseModule.h"
 #include "feedback/FeedbackDisplay.h"
+#include "engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
 #include "shell/CourseMaterials.h"
 
@@ -31,6 +32,7 @@ struct GameServices {
     std::unique_ptr<HostEventListener> soundVolumes;
     std::unique_ptr<HostEventListener> windowStacking;
     ShaderMaterials* shader = nullptr;  // the shader manager (reference counted)
+    ClipPlaneTable clipPlanes;          // the engine's user clip planes as set
     std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;

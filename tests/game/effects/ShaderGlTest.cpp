@@ -185,7 +185,7 @@ public:
     }
     void render() override
     {
-        const kelvane::ClipPlaneTable& clip = kelvane::ClipPlaneTable::instance();
+        const kelvane::ClipPlaneTable& clip = *clipPlanes;
         calls.push_back({kelvane::timerHeld(), clip.enabled(0), clip.get(0), SceneManager->getActiveCamera()});
     }
     const core::aabbox3df& getBoundingBox() const override { return box_; }
@@ -196,6 +196,7 @@ public:
         scene::ICameraSceneNode* camera;
     };
     std::vector<Call> calls;
+    const kelvane::ClipPlaneTable* clipPlanes = nullptr;  // the water's
 
 private:
     core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
@@ -209,7 +210,7 @@ protected:
         GlDevice::SetUp();
         if (!device) return;
         shader = new ShaderMaterials(true);
-        kelvane::ClipPlaneTable::instance().reset();
+        clip.reset();
     }
     void TearDown() override
     {
@@ -229,9 +230,11 @@ protected:
                                                smgr->getRootSceneNode(), smgr, -1);
         sky->drop();
         probe = new ProbeNode(smgr);
+        probe->clipPlanes = &clip;
         probe->drop();
         boat = smgr->addEmptySceneNode(nullptr, kelvane::fourCC("BOAT"));
         wake = new ProbeNode(smgr, boat, kelvane::kWakeParticleType);
+        wake->clipPlanes = &clip;
         wake->drop();
         tower = smgr->addCubeSceneNode(20.f, nullptr, -1, core::vector3df(0, 30, 150));
         tower->setMaterialFlag(video::EMF_LIGHTING, false);
@@ -266,6 +269,7 @@ protected:
     ShaderMaterials* shader = nullptr;
     scene::ISceneNode* sky = nullptr;
     scene::IMeshSceneNode* bed = nullptr;
+    kelvane::ClipPlaneTable clip;  // the game's, for the water
     ProbeNode* probe = nullptr;
     scene::ISceneNode* boat = nullptr;
     ProbeNode* wake = nullptr;
@@ -281,7 +285,7 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
     } cases[] = {{kelvane::kWaterNoReflect, false}, {kelvane::kWaterReflectSome, true}, {kelvane::kWaterReflectAll, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
-        WaterModule water(*shader, c.quality);
+        WaterModule water(*shader, c.quality, clip);
         smgr->clear();
         water.beforeLoad();
         buildCourse();
@@ -363,7 +367,7 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
 
 TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 {
-    WaterModule water(*shader, kelvane::kWaterNoReflect);
+    WaterModule water(*shader, kelvane::kWaterNoReflect, clip);
     water.beforeLoad();
     buildCourse();
     water.afterLoad();
@@ -384,7 +388,7 @@ TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 {
     ShaderMaterials* off = new ShaderMaterials(false);
-    WaterModule water(*off, kelvane::kWaterReflectAll);
+    WaterModule water(*off, kelvane::kWaterReflectAll, clip);
     water.beforeLoad();
     buildCourse();
     water.afterLoad();
@@ -407,7 +411,7 @@ TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 
 TEST_F(WaterGl, TheFrameLeavesOutTheGroundUnderTheOpaqueLake)
 {
-    WaterModule water(*shader, kelvane::kWaterReflectSome);
+    WaterModule water(*shader, kelvane::kWaterReflectSome, clip);
     water.beforeLoad();
     buildCourse();
     smgr->getMeshManipulator()->setVertexColors(bed->getMesh(), video::SColor(255, 0, 255, 0));
@@ -433,7 +437,7 @@ TEST_F(WaterGl, TheFrameLeavesOutTheGroundUnderTheOpaqueLake)
     // The probe, drawn after the ground, is not clipped, and the plane is off after the frame.
     ASSERT_FALSE(probe->calls.empty());
     EXPECT_FALSE(probe->calls.back().clipped);
-    EXPECT_FALSE(kelvane::ClipPlaneTable::instance().enabled(kelvane::UnderwaterGroundClip::kPlane));
+    EXPECT_FALSE(clip.enabled(kelvane::UnderwaterGroundClip::kPlane));
     EXPECT_FALSE(water.groundClip()->clipping());
     // Without the clip, the same frame shows the bed.
     smgr->setLightManager(nullptr);

@@ -58,7 +58,7 @@ TEST_F(NullScene, NodeSearchStopsAtAMatch)
 
 TEST_F(NullScene, ClipPlanesReportTheZeroPlaneWhenOff)
 {
-    ClipPlaneTable& t = ClipPlaneTable::instance();
+    ClipPlaneTable t;
     t.reset();
     const irr::core::plane3df water(irr::core::vector3df(0, 1, 0), -2.f);
     t.set(3, water, true);
