@@ -6,18 +6,18 @@
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
 
-#include "effects/ShaderMaterials.h"
-#include "effects/SimpleWater.h"
-#include "effects/Water.h"
-#include "effects/WaterNormalMap.h"
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "race/Boat.h"
-#include "race/CSplineSceneNodeFactory.h"
-#include "race/RaceSetup.h"
-#include "race/SplineAnimator.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/effects/SimpleWater.h"
+#include "game/effects/Water.h"
+#include "game/effects/WaterNormalMap.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/race/Boat.h"
+#include "game/race/CSplineSceneNodeFactory.h"
+#include "game/race/RaceSetup.h"
+#include "game/race/SplineAnimator.h"
 #include "settings/SettingsKeys.h"
-#include "shell/CourseMaterials.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <irrlicht.h>
 

@@ -5,10 +5,10 @@
 // drawn; and the HUD as the game draws it, without the nitro objects and
 // with the tank filling while the banner flies its round.
 
-#include "engine/EngineContext.h"
-#include "feedback/NumberFeederClient.h"
-#include "hud/HUDOverlay.h"
-#include "hud/NitroTank.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/NumberFeederClient.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/hud/NitroTank.h"
 
 #include <irrlicht.h>
 

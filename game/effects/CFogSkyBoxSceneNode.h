@@ -4,8 +4,8 @@
 // the camera without depth writes; it is drawn after the opaque scene at the
 // far plane, so only the sky that shows is shaded.
 
-#include "core/FourCC.h"
-#include "effects/ICompatSceneNode.h"
+#include "game/core/FourCC.h"
+#include "game/effects/ICompatSceneNode.h"
 
 namespace kelvane {
 

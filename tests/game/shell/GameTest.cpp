@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "shell/CourseMaterials.h"
-#include "shell/EventHandler.h"
-#include "shell/Game.h"
-#include "shell/HostLink.h"
-#include "engine/SceneHelpers.h"
+#include "game/shell/CourseMaterials.h"
+#include "game/shell/EventHandler.h"
+#include "game/shell/Game.h"
+#include "game/shell/HostLink.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsFile.h"
 
 using namespace kelvane;
