@@ -1,7 +1,7 @@
 // The water's cost. The normal-map blend is the processor's share of every
 // shader-water frame (one 128 x 128 frame of the strip, two reads per
 // texel). The race frames on OpenGL (needs a display: xvfb-run with Mesa's
-// software GL, pinned as the README says) at 1024 x 768 give the frame rate
+// software GL, pinned as docs/performance.md says) at 1024 x 768 give the frame rate
 // of each water setting, in one process so that the ratios hold: a generated
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
