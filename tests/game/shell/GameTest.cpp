@@ -161,6 +161,43 @@ TEST_F(GameFixture, NoCoursesShowsTheTrackError)
     EXPECT_EQ(currentMessage(), "Error: could not load track.");
 }
 
+// The host link comes and goes on its own: its message may not hide an error
+// the game cannot run past, nor its clearing leave a game without HUD or course.
+TEST_F(GameFixture, AFatalStartUpErrorOutlastsTheLinksMessages)
+{
+    const char* const linkMessage = "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.";
+    struct Case {
+        int courses;
+        bool statusFont;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1, false, "Error(202): Could not load assets."},
+        {0, true, "Error: could not load track."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        clearMessage();
+        round().resetForTests();
+        std::system("rm -rf levels terrain trebuchet16.xml");
+        makeGameFolder(c.courses);
+        if (!c.statusFont) std::remove("trebuchet16.xml");
+        resetLogForTests("log.txt");
+        startGame();
+        ASSERT_EQ(currentMessage(), c.error);
+
+        showMessage(linkMessage);  // the host is down
+        game->frame();
+        EXPECT_EQ(currentMessage(), c.error);
+        if (currentMessage() == linkMessage) clearMessage();  // the host has come
+        for (int i = 0; i < 5; ++i) game->frame();
+        EXPECT_EQ(currentMessage(), c.error);
+        EXPECT_EQ(round().state, RoundState::Start) << "no rounds without HUD or course";
+        EXPECT_NE(readFile("log.txt").find(std::string(c.error) + "\n"), std::string::npos);
+        game.reset();
+    }
+}
+
 TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
 {
     makeGameFolder(2);
