@@ -246,9 +246,17 @@ void startLiveSession(Round& r)
         r.state = RoundState::NewCourse;
         r.logoAfterLoad = true;
         break;
+    case RoundState::Results:
+        // The demo's results are not the session's to show: black at once,
+        // and the next course loads.
+        r.fadeValue = 255.f;
+        r.fadeStep = 0.f;
+        r.state = RoundState::LoadCourse;
+        r.nextCourseIndex = -1;
+        r.logoAfterLoad = true;
+        break;
     case RoundState::NewCourse:
     case RoundState::LoadCourse:
-    case RoundState::Results:
         r.nextCourseIndex = -1;
         r.logoAfterLoad = true;
         break;

@@ -15,6 +15,7 @@
 #include "platform/GameWindow.h"
 #include "platform/ScreenSize.h"
 #include "platform/WindowIcon.h"
+#include "platform/XErrorTrap.h"
 #include "platform/QuitSignals.h"
 #include "game/sound/Sound.h"
 
@@ -24,6 +25,7 @@
 #include <irrlicht.h>
 
 #include <memory>
+#include <string>
 
 namespace kelvane {
 namespace {
@@ -42,6 +44,31 @@ irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const ir
     p.EventReceiver = &events;
     if (window) p.WindowId = reinterpret_cast<void*>(window->id());
     return irr::createDeviceEx(p);
+}
+
+// The device, with the X errors of its making caught: a GL context that the
+// server refuses would otherwise end the process in Xlib. `refusal` says the
+// first such error.
+irr::IrrlichtDevice* createTrappedDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
+                                         bool fsaa, EventHandler& events, const GameWindow* window,
+                                         std::string& refusal)
+{
+    XErrorTrap trap;
+    irr::IrrlichtDevice* device = createRealDevice(driver, size, fsaa, events, window);
+    if (device) XErrorTrap::sync(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
+    refusal = trap.firstError();
+    if (device && trap.caught()) logPrint("X error while making the 3D device: %s.\n", refusal.c_str());
+    return device;
+}
+
+std::string noDeviceMessage(irr::video::E_DRIVER_TYPE driver, const std::string& refusal)
+{
+    // The message box breaks lines only where the text does.
+    std::string text = "Could not create 3D window.";
+    if (driver == irr::video::EDT_OPENGL)
+        text += "\n\nOpenGL cannot start on this display" + (refusal.empty() ? "." : ":\n" + refusal + ".") +
+                "\n\nThe renderer \"Automatic\" or \"Software\"\nin the Configurator's Display tab draws without it.";
+    return text;
 }
 
 // The placed window, made before the device with the visual `driver` draws
@@ -113,14 +140,17 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     engine().set(nullptr);
     device->drop();
 
-    device = createRealDevice(choice.first, size, fsaa, events, window.get());
+    std::string refusal;
+    device = createTrappedDevice(choice.first, size, fsaa, events, window.get(), refusal);
     if (!device && choice.retryOnSoftware) {
+        logPrint("OpenGL could not start%s%s%s; using the software renderer.\n", refusal.empty() ? "" : " (",
+                 refusal.c_str(), refusal.empty() ? "" : ")");
         // The software renderer's images want the screen's own visual.
         window.reset();
         window = createGameWindow(cfg, size, fsaa, kSoftwareDriver);
-        device = createRealDevice(kSoftwareDriver, size, fsaa, events, window.get());
+        device = createTrappedDevice(kSoftwareDriver, size, fsaa, events, window.get(), refusal);
     }
-    if (!device) fatalError("Could not create 3D window.");
+    if (!device) fatalError(noDeviceMessage(choice.first, refusal));
     screen.reset();
     engine().set(device);
     if (window) window->adopt(engineDisplay());

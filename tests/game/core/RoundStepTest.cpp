@@ -185,7 +185,7 @@ TEST(RoundStep, TheHostTakingOverFromADemoStartsAFreshSessionOnTheLogo)
         {"round about to start", S::RoundStart, true, S::Logo, false},
         {"racing: given up", S::Racing, true, S::NewCourse, true},
         {"new course", S::NewCourse, true, S::NewCourse, true},
-        {"results", S::Results, true, S::Results, true},
+        {"results: black at once", S::Results, true, S::LoadCourse, true},
         {"next course loading", S::LoadCourse, true, S::LoadCourse, true},
         {"waiting for a start", S::WaitForStart, true, S::Logo, false},
     };
@@ -199,7 +199,13 @@ TEST(RoundStep, TheHostTakingOverFromADemoStartsAFreshSessionOnTheLogo)
         r.roundsPlayed = 3;
         r.averageScore = 9.f;
         r.creditedPoints = 40;
+        r.fadeValue = 100.f;
+        r.fadeStep = c.from == S::Results ? kUp : 0.f;
         startLiveSession(r);
+        if (c.from == S::Results) {
+            EXPECT_EQ(r.fadeValue, 255.f);
+            EXPECT_EQ(r.fadeStep, 0.f);
+        }
         EXPECT_EQ(r.state, c.to) << c.what;
         EXPECT_EQ(r.logoAfterLoad, c.logoAfterLoad) << c.what;
         EXPECT_FALSE(r.startRequested) << c.what;
