@@ -3,14 +3,17 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/Random.h"
+#include "engine/CheckedMeshLoader.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
+#include "race/Boat.h"
 #include "race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "hud/ResultsScreen.h"
 #include "shell/EventHandler.h"
+#include "shell/FatalError.h"
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
@@ -56,6 +59,8 @@ void Game::initialise()
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
+    meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
+    courses_.setMeshCheck(meshCheck_);
     round().courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
@@ -78,6 +83,7 @@ void Game::initialise()
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
+    loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
@@ -88,6 +94,17 @@ void Game::initialise()
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
+}
+
+// Every course needs the boats: a damaged boat model ends the game at once,
+// with what is wrong with it (a missing one leaves the boats unseen).
+void Game::loadBoatMesh()
+{
+    engine().sceneManager()->getMesh(kBoatMesh);
+    if (!meshCheck_) return;
+    for (const RefusedMesh& m : meshCheck_->takeRefused(engine().sceneManager()->getMeshCache()))
+        fatalError("The boat model " + m.file + " is damaged:\n" + m.problem +
+                   ".\n\nThere is no race without boats: install the game again.");
 }
 
 void Game::run()
