@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 using namespace kelvane;
@@ -13,6 +14,14 @@ namespace {
 const std::string kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
 MeshTextCheck check(const std::string& text) { return checkObjText(text.data(), text.size()); }
+
+// A test name from a case's description.
+std::string nameOf(const char* what)
+{
+    std::string name;
+    for (const char* c = what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 struct Passed {
     const char* what;
@@ -44,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         Passed{"an indented first line, which the engine skips", "  v 9 9 9\n" + kTriangle + "f 1 2 3\n", 3, 1},
         Passed{"a header that keeps its promise", "# 3 vertices, 1 faces\n" + kTriangle + "f 1 2 3\n", 3, 1},
         Passed{"UTF-8 in comments and names", "# Käpt'n\ng Böö\n" + kTriangle + "f 1 2 3\n", 3, 1}),
-    [](const ::testing::TestParamInfo<Passed>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Passed>& info) { return nameOf(info.param.what); });
 
 struct Refused {
     const char* what;
@@ -96,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"cut at a line end, short of its header", "# 3 vertices, 2 faces\n" + kTriangle + "f 1 2 3\n", 0,
                 "1 faces where its header promises 3 and 2"},
         Refused{"line numbers count CR LF once", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\n\r\nf 1 2 4\r\n", 5, "vertex 4"}),
-    [](const ::testing::TestParamInfo<Refused>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Refused>& info) { return nameOf(info.param.what); });
 
 TEST(MtlCheck, TextPassesAndBytesOrACutEndDoNot)
 {
