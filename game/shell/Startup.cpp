@@ -79,7 +79,7 @@ std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr:
 {
     std::unique_ptr<GameWindow> window = GameWindow::connect();
     if (!window) return nullptr;
-    const WindowPlacement placement = placeWindow(displayModeFrom(keys::display.read(cfg)),
+    const WindowPlacement placement = placeWindow(keys::display.choice(cfg),
                                                   keys::displaySize.read(cfg), window->monitors(), size.Width,
                                                   size.Height);
     if (!window->create(placement, driver == irr::video::EDT_OPENGL, fsaa ? kFsaaSamples : 0)) return nullptr;
@@ -130,12 +130,12 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
-    const std::string renderSystem = keys::renderSystem.read(cfg);
+    const Renderer renderer = keys::renderSystem.choice(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
     auto screen = std::make_unique<ScreenSize>();
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
-    const DriverChoice choice = chooseDriver(renderSystem);
+    const DriverChoice choice = chooseDriver(renderer);
     std::unique_ptr<GameWindow> window = createGameWindow(cfg, size, fsaa, choice.first);
     engine().set(nullptr);
     device->drop();

@@ -188,7 +188,7 @@ CTreeSceneNodeEx::CTreeSceneNodeEx(scene::ISceneNode* parent, scene::ISceneManag
     leafMaterial_.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
     leafMaterial_.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
     leafMaterial_.setFlag(video::EMF_BILINEAR_FILTER, false);
-    if (graphicsQuality().foliage == 0) billboardOnly_ = true;
+    if (graphicsQuality().foliage == kFoliageSimple) billboardOnly_ = true;
 }
 
 CTreeSceneNodeEx::~CTreeSceneNodeEx()

@@ -134,7 +134,7 @@ TEST_F(TreeNodeTest, TheBillboardFacesTheCameraAndIsAsWideAsTheCrown)
 
 TEST_F(TreeNodeTest, SimpleFoliageMakesEveryTreeABillboard)
 {
-    graphicsQuality().foliage = 0;
+    graphicsQuality().foliage = kFoliageSimple;
     CTreeSceneNodeEx* t = tree("Willow");
     EXPECT_TRUE(t->billboardOnly());
     EXPECT_EQ(t->leafNode(), nullptr);
@@ -154,14 +154,14 @@ TEST_F(TreeNodeTest, ASimpleFoliageBillboardHasTheSizeOfTheTreeItStandsFor)
 {
     for (const char* design : {"Aspen", "Oak", "Pine", "Willow"}) {
         SCOPED_TRACE(design);
-        graphicsQuality().foliage = 1;
+        graphicsQuality().foliage = kFoliageTrees;
         CTreeSceneNodeEx* grown = tree(design);
         grown->changeSeed(57);
         ASSERT_NE(grown->nearBuffer(), nullptr);
         const core::vector3df e = grown->nearBuffer()->getBoundingBox().getExtent();
         grown->remove();
 
-        graphicsQuality().foliage = 0;
+        graphicsQuality().foliage = kFoliageSimple;
         CTreeSceneNodeEx* t = tree(design);
         t->changeSeed(57);
         t->setPosition(core::vector3df(-30, 4, 80));
