@@ -6,7 +6,7 @@
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
 
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
 #include "effects/WaterNormalMap.h"
@@ -94,7 +94,7 @@ public:
             problem_ = "no course";
             return false;
         }
-        kelvane::IShader* shader = shader_;
+        kelvane::ShaderMaterials* shader = shader_;
         kelvane::setupRace(smgr, hud_.get(), [shader, shaded](scene::IMeshSceneNode* mesh) {
             if (shaded)
                 mesh->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(
@@ -140,12 +140,12 @@ private:
         kelvane::engine().set(device_);
         kelvane::registerSplineSceneNodeFactory(device_->getSceneManager(), device_);
         video::IVideoDriver* driver = device_->getVideoDriver();
-        shader_ = new kelvane::IShader(driver->queryFeature(video::EVDF_ARB_GLSL));
+        shader_ = new kelvane::ShaderMaterials(driver->queryFeature(video::EVDF_ARB_GLSL));
         hud_ = std::make_unique<kelvane::HUDOverlay>();
     }
 
     IrrlichtDevice* device_ = nullptr;
-    kelvane::IShader* shader_ = nullptr;
+    kelvane::ShaderMaterials* shader_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
     std::unique_ptr<kelvane::CourseModule> water_;
     const char* problem_ = "";
@@ -163,7 +163,7 @@ void BM_RaceFrameWater(benchmark::State& state)
         race.frame();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(kelvane::kWaterWords[state.range(0)]);
+    state.SetLabel(kelvane::keys::water.word(kelvane::keys::water.at(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_RaceFrameWater)->DenseRange(0, 3)->UseRealTime()->MinTime(5.0);
 

@@ -4,7 +4,7 @@
 // (run under xvfb-run, pinned with taskset -c 0,1 and LP_NUM_THREADS=2 for
 // two cores of Mesa's software GL).
 
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
@@ -68,7 +68,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(1024, 768));
     engine().set(device);
     SettingsFile::setReader(SettingsFile::diskReader());
-    graphicsQuality().foliage = static_cast<int>(state.range(0));
+    graphicsQuality().foliage = keys::foliage.at(static_cast<int>(state.range(0)));
     state.SetLabel(kFoliage[state.range(0)]);
     registerSplineSceneNodeFactory(device->getSceneManager(), device);
     registerTreeSceneNodeFactory(device->getSceneManager(), device, nullptr);
@@ -107,7 +107,7 @@ struct GlRace {
         engine().set(device);
         registerSplineSceneNodeFactory(device->getSceneManager(), device);
         // The leaves through the game's vertex-colour shader.
-        shader = new IShader(true);
+        shader = new ShaderMaterials(true);
         registerTreeSceneNodeFactory(device->getSceneManager(), device, shader);
         SettingsFile::setReader(SettingsFile::diskReader());
         hud = std::make_unique<HUDOverlay>();
@@ -124,7 +124,7 @@ struct GlRace {
     // The course laid anew for one foliage setting, as a load would.
     bool load(int foliage)
     {
-        graphicsQuality().foliage = foliage;
+        graphicsQuality().foliage = keys::foliage.at(foliage);
         scene::ISceneManager* smgr = device->getSceneManager();
         population.reset();
         smgr->clear();
@@ -139,7 +139,7 @@ struct GlRace {
         return true;
     }
     IrrlichtDevice* device = nullptr;
-    IShader* shader = nullptr;
+    ShaderMaterials* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<TerrainPopulation> population;
     u32 now = 0;

@@ -9,12 +9,13 @@
 #include "core/CourseModule.h"
 #include "effects/WaterNormalMap.h"
 #include "engine/SceneHelpers.h"
+#include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>
 
 namespace kelvane {
 
-class IShader;
+class ShaderMaterials;
 class UnderwaterGroundClip;
 class WaterSceneNode;
 
@@ -24,15 +25,13 @@ class WaterSceneNode;
 std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver,
                        bool particles);
 
-// The water quality words' indices.
-enum WaterQuality : int { kWaterSimple = 0, kWaterNoReflect = 1, kWaterReflectSome = 2, kWaterReflectAll = 3 };
 
 // The water surface is the plane y = 0 everywhere.
 constexpr float getWaterHeight() { return 0.f; }
 
 class WaterModule : public CourseModule {
 public:
-    WaterModule(IShader& shader, int quality);
+    WaterModule(ShaderMaterials& shader, int quality);
     ~WaterModule() override;
 
     const char* name() const override { return "water"; }
@@ -64,8 +63,8 @@ private:
     void mirrorCamera();
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
-    IShader& shader_;
-    const int quality_;
+    ShaderMaterials& shader_;
+    const WaterQuality quality_;
     bool useShader_ = false;
     bool toldFallback_ = false;
     irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;

@@ -1,7 +1,7 @@
 #include "shell/GameModules.h"
 
 #include "effects/BoatParticles.h"
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
@@ -24,7 +24,7 @@ namespace kelvane {
 namespace {
 
 // The boats' shaded look, then their wakes and flames from `particles`.
-BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials, BoatEffectsFactory particles)
+BoatEffectsFactory boatEffects(ShaderMaterials* shader, bool shaderMaterials, BoatEffectsFactory particles)
 {
     return [shader, shaderMaterials, particles](irr::scene::IMeshSceneNode* mesh) -> std::unique_ptr<BoatEffects> {
         if (shaderMaterials) {
@@ -48,10 +48,10 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
-    s.shader = new IShader(shaderSupport());
+    s.shader = new ShaderMaterials(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
-    const int water = graphicsQuality().water;
+    const WaterQuality water = graphicsQuality().water;
     const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
 
     s.results = std::make_unique<ResultsScreen>();
@@ -66,7 +66,7 @@ void createGameServices(GameServices& s, HostLink* link)
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
-    particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
+    particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, water));
