@@ -4,15 +4,16 @@
 # time. Samples the game's resident size, open descriptors and threads each
 # interval, and the resident size a few seconds after every course load.
 # Memory is bounded when what a load allocates is released at the next: the
-# verdict compares the last load's RSS with the tenth's (under 5 % passes).
+# verdict compares the last ten loads' RSS with loads 10-19 (under 5 %
+# passes).
 # Not a frame-rate figure: it runs on any cores.
 #
 # usage: bench/frames/soak.sh [--minutes M (120)] [--round-seconds S (20)]
 #          [--pause-seconds S (3)] [--interval S (60)] [--game DIR (build/game)]
 #          [--out FILE]
-# The table goes to standard output (and to FILE); exit 1 when the growth
-# after the tenth load is 5 % or more, 2 when the game died or too few
-# loads happened to judge.
+# The samples go to standard output (and to FILE), then the median RSS of
+# each ten loads; exit 1 when the growth after the tenth load is 5 % or
+# more, 2 when the game died or too few loads happened to judge.
 set -euo pipefail
 minutes=120 round_s=20 pause_s=3 interval=60 game_src=build/game out=
 while [ $# -gt 0 ]; do
@@ -91,17 +92,21 @@ timeout $((minutes * 60 + 300)) xvfb-run -a -s "-screen 0 1024x768x24" \
   bash "$work/inner.sh" "$work/game" $((minutes * 60)) "$round_s" "$pause_s" "$interval" "$out" || rc=$?
 [ $rc = 0 ] || exit 2
 
-# Verdict: each course's RSS after its last load against its first load
-# from the tenth on (the courses differ in size, and the next course is
-# picked at random); descriptors and threads over the same stretch.
+# Verdict: the courses differ in size and the next one is picked at random,
+# so each block of ten loads is summed up by its median; the last block of
+# five loads or more against the block of loads 10-19 (under 5 % passes).
+# Descriptors and threads over the same stretch.
 # Fields: label n seconds "s" loads "loads" "RSS" MB "MB" "anon" MB "MB" "maps" n "fds" n "threads" n "course" n
 awk '
   function span(lo, hi) { return lo == hi ? lo : lo "-" hi }
-  $1 == "load" { last = $2 }
-  $1 == "load" && $2 >= 10 {
-    c = $20
-    if (!(c in first)) { first[c] = $8; firstAt[c] = $2 }
-    final[c] = $8; finalAt[c] = $2
+  function median(b,   n, i, j, t, v) {
+    n = count[b]; for (i = 1; i <= n; i++) v[i] = rss[b, i]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  $1 == "load" {
+    last = $2; at[$2] = $8
+    if ($2 >= 10) { b = int($2 / 10); rss[b, ++count[b]] = $8; if (b > top) top = b }
   }
   $5 >= 10 {
     if (!seen++) { flo = fhi = $16; tlo = thi = $18 }
@@ -109,14 +114,13 @@ awk '
     if ($18 < tlo) tlo = $18; if ($18 > thi) thi = $18
   }
   END {
-    if (last < 12) { print "too few loads to judge: " last + 0; exit 2 }
-    worst = -100
-    for (c in first) {
-      g = (final[c] - first[c]) / first[c] * 100
-      printf "course %s: RSS %.1f MB after load %d, %.1f MB after load %d (%+.1f %%)\n",
-        c, first[c], firstAt[c], final[c], finalAt[c], g
-      if (finalAt[c] > firstAt[c] && g > worst) worst = g
-    }
-    printf "since load 10: fds %s, threads %s; largest growth %+.1f %%\n", span(flo, fhi), span(tlo, thi), worst
-    exit worst >= 5 ? 1 : 0
+    if (count[1] < 5 || last < 25) { print "too few loads to judge: " last + 0; exit 2 }
+    for (b = 1; b <= top; b++)
+      if (count[b]) printf "loads %d-%d: RSS median %.1f MB over %d loads (after load %d: %.1f MB)\n",
+        b * 10, b * 10 + 9, median(b), count[b], b * 10, at[b * 10]
+    end = count[top] >= 5 ? top : top - 1
+    growth = (median(end) - median(1)) / median(1) * 100
+    printf "growth from loads 10-19 to loads %d-%d: %+.1f %%; since load 10: fds %s, threads %s\n",
+      end * 10, end * 10 + 9, growth, span(flo, fhi), span(tlo, thi)
+    exit growth >= 5 ? 1 : 0
   }' "$out"
