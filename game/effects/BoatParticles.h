@@ -4,8 +4,8 @@
 // of flame for jumps and two small idle puffs. Every effect node carries a
 // four-character ID and is found again by it under the mesh.
 
-#include "core/FourCC.h"
-#include "engine/BoatEffects.h"
+#include "game/core/FourCC.h"
+#include "game/engine/BoatEffects.h"
 
 #include <irrlicht.h>
 

@@ -5,8 +5,8 @@
 // far plane, so only the sky that shows is shaded (by the software renderers,
 // which cannot place it there, first, under the scene).
 
-#include "engine/FogSky.h"
-#include "engine/ICompatSceneNode.h"
+#include "game/engine/FogSky.h"
+#include "game/engine/ICompatSceneNode.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 // of the solid pass. The water's own passes draw outside the scene
 // manager's passes and are not touched.
 
-#include "engine/SceneHelpers.h"
+#include "game/engine/SceneHelpers.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "engine/FileSystemReader.h"
+#include "game/engine/FileSystemReader.h"
 
 #include <climits>
 

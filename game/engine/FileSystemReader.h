@@ -2,7 +2,7 @@
 // A FileReader over the engine's file system (the game folder and the
 // mounted archives).
 
-#include "core/FileReader.h"
+#include "game/core/FileReader.h"
 
 #include <irrlicht.h>
 

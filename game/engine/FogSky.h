@@ -2,7 +2,7 @@
 // The course's fog sky box as the race's weather sees it: found by its node
 // type and tinted as one with the fog. The effects' sky box implements it.
 
-#include "core/FourCC.h"
+#include "game/core/FourCC.h"
 
 #include <irrlicht.h>
 

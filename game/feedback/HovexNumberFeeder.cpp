@@ -1,4 +1,4 @@
-#include "feedback/HovexNumberFeeder.h"
+#include "game/feedback/HovexNumberFeeder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <arpa/inet.h>
 
 #include "platform/link/CommLink.h"
-#include "feedback/LaunchWords.h"
-#include "core/Log.h"
-#include "core/Messages.h"
+#include "game/feedback/LaunchWords.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/link/LinkSession.h"

@@ -1,6 +1,6 @@
-#include "feedback/NumberFeeder.h"
+#include "game/feedback/NumberFeeder.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 namespace kelvane {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Round.h"
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/FeedbackSample.h"
+#include "game/core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/FeedbackSample.h"
 
 namespace kelvane {
 

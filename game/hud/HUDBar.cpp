@@ -1,6 +1,6 @@
-#include "hud/HUDBar.h"
+#include "game/hud/HUDBar.h"
 
-#include "core/NumberFeederClient.h"
+#include "game/core/NumberFeederClient.h"
 
 namespace kelvane {
 

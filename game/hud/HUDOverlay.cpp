@@ -1,7 +1,7 @@
-#include "hud/HUDOverlay.h"
+#include "game/hud/HUDOverlay.h"
 
-#include "engine/EngineContext.h"
-#include "hud/PointCounter.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/PointCounter.h"
 
 namespace kelvane {
 

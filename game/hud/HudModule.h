@@ -5,7 +5,7 @@
 // frame's newest values are in, and drawn after the scene, under the fade,
 // while the course shows and no results are up.
 
-#include "core/CourseModule.h"
+#include "game/core/CourseModule.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
-#include "hud/ResultsScreen.h"
+#include "game/hud/ResultsScreen.h"
 
-#include "engine/EngineContext.h"
-#include "sound/Sound.h"
+#include "game/engine/EngineContext.h"
+#include "game/sound/Sound.h"
 
 #include <cstdio>
 #include <limits>

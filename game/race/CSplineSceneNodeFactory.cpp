@@ -1,7 +1,7 @@
-#include "race/CSplineSceneNodeFactory.h"
+#include "game/race/CSplineSceneNodeFactory.h"
 
-#include "engine/FogSky.h"
-#include "race/CSplineSceneNode.h"
+#include "game/engine/FogSky.h"
+#include "game/race/CSplineSceneNode.h"
 
 #include <cstring>
 

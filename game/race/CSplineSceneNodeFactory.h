@@ -2,7 +2,7 @@
 // Creates the course file's "splineSceneNode" and "fogSkybox" nodes for the
 // engine's scene loader.
 
-#include "engine/ICompatSceneNode.h"
+#include "game/engine/ICompatSceneNode.h"
 
 #include <functional>
 

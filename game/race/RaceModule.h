@@ -4,10 +4,10 @@
 // engine sound through a round and hands the camera to the results pan at
 // its end.
 
-#include "core/CourseModule.h"
-#include "feedback/FeedbackDisplay.h"
-#include "engine/BoatEffects.h"
-#include "race/RaceRamps.h"
+#include "game/core/CourseModule.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/engine/BoatEffects.h"
+#include "game/race/RaceRamps.h"
 
 namespace kelvane {
 

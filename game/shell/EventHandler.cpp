@@ -1,8 +1,8 @@
-#include "shell/EventHandler.h"
+#include "game/shell/EventHandler.h"
 
-#include "shell/HostLink.h"
-#include "core/Log.h"
-#include "core/Messages.h"
+#include "game/shell/HostLink.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
 
 namespace kelvane {
 namespace {

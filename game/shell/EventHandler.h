@@ -3,7 +3,7 @@
 // log lines into log.txt. Escape sets the quit flag at once (the course
 // loader reads it); a digit's course choice waits for the round's next step.
 
-#include "core/Round.h"
+#include "game/core/Round.h"
 
 #include <irrlicht.h>
 

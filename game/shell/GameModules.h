@@ -5,11 +5,11 @@
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
-#include "core/CourseModule.h"
-#include "feedback/FeedbackDisplay.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/CourseModule.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
-#include "shell/CourseMaterials.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // What the main loop and the keys ask of the host link. The feedback
 // library's feeder implements it; a game without a link uses the defaults.
 
-#include "feedback/NumberFeeder.h"
+#include "game/feedback/NumberFeeder.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "sound/Sound.h"
+#include "game/sound/Sound.h"
 
-#include "core/Log.h"
-#include "sound/SoundQueries.h"
-#include "sound/SoundSlots.h"
+#include "game/core/Log.h"
+#include "game/sound/SoundQueries.h"
+#include "game/sound/SoundSlots.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -5,7 +5,7 @@
 // "sounds/", read through the file reader openAudio is given; the case of
 // A-Z is ignored). Main thread only. Until openAudio() every call does nothing.
 
-#include "core/FileReader.h"
+#include "game/core/FileReader.h"
 
 #include <string>
 

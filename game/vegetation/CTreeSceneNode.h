@@ -3,7 +3,7 @@
 // coarser one farther away and one camera-facing picture of the tree in the
 // distance; its leaves are a child billboard group.
 
-#include "engine/ICompatSceneNode.h"
+#include "game/engine/ICompatSceneNode.h"
 
 #include <cstdint>
 

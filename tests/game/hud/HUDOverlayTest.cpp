@@ -1,7 +1,7 @@
 #include "HudFixture.h"
 
-#include "feedback/NumberFeeder.h"
-#include "hud/PointCounter.h"
+#include "game/feedback/NumberFeeder.h"
+#include "game/hud/PointCounter.h"
 
 #include <cmath>
 

@@ -3,12 +3,12 @@
 // (the null driver's own textures have none), a painter and a font that
 // record what the HUD draws, and clients that record what they are fed.
 
-#include "engine/EngineContext.h"
-#include "feedback/FeedbackDisplay.h"
-#include "hud/HUDOverlay.h"
-#include "hud/PointCounter.h"
-#include "core/NumberFeederClient.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/hud/PointCounter.h"
+#include "game/core/NumberFeederClient.h"
+#include "game/core/Round.h"
 
 #include <irrlicht.h>
 

@@ -1,11 +1,11 @@
-#include "sound/Sound.h"
-#include "sound/SoundQueries.h"
+#include "game/sound/Sound.h"
+#include "game/sound/SoundQueries.h"
 #include "SoundTestFiles.h"
 
-#include "engine/EngineContext.h"
-#include "engine/FileSystemReader.h"
-#include "core/Log.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/FileSystemReader.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
