@@ -8,7 +8,7 @@
 // The check is compiled into the target; the engine is a system library, not
 // instrumented: the fuzzer's coverage feedback only sees the check, so its
 // seeds matter.
-#include "core/ObjCheck.h"
+#include "game/core/ObjCheck.h"
 
 #include <cstddef>
 #include <cstdint>

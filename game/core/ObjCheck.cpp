@@ -1,4 +1,4 @@
-#include "core/ObjCheck.h"
+#include "game/core/ObjCheck.h"
 
 #include <cstdio>
 #include <cstring>

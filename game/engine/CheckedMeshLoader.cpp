@@ -1,7 +1,7 @@
-#include "engine/CheckedMeshLoader.h"
+#include "game/engine/CheckedMeshLoader.h"
 
-#include "core/Log.h"
-#include "core/ObjCheck.h"
+#include "game/core/Log.h"
+#include "game/core/ObjCheck.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 // The OBJ reader in front of the engine's: what it passes, and the first
 // line it refuses with what is wrong there.
-#include "core/ObjCheck.h"
+#include "game/core/ObjCheck.h"
 
 #include <gtest/gtest.h>
 

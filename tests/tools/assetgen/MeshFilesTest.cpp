@@ -1,6 +1,6 @@
 #include "GameFolder.h"
 
-#include "core/ObjCheck.h"
+#include "game/core/ObjCheck.h"
 
 #include <cstdio>
 #include <fstream>
