@@ -1,6 +1,6 @@
 // The checked mesh loader in front of the engine's OBJ reader, on the null
 // device, with mesh files written into a folder of the test's own.
-#include "engine/CheckedMeshLoader.h"
+#include "game/engine/CheckedMeshLoader.h"
 
 #include <gtest/gtest.h>
 
