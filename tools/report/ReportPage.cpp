@@ -29,7 +29,20 @@ double niceCeiling(double v)
 
 std::string axisNumber(double v)
 {
-    return std::fabs(v - std::round(v)) < 1e-9 ? num(v, 0) : num(v, std::fabs(v) < 1.0 ? 2 : 1);
+    if (std::fabs(v - std::round(v)) < 1e-9) return num(v, 0);
+    std::string t = num(v, 2);
+    while (t.back() == '0') t.pop_back();
+    return t;
+}
+
+// 2026-12-31T10:15:02.250+01:00 as a person reads it: 2026-12-31 10:15:02 (+01:00).
+std::string readableTime(const std::string& iso)
+{
+    if (iso.size() < 19 || iso[10] != 'T') return iso;
+    std::string out = iso.substr(0, 10) + " " + iso.substr(11, 8);
+    const std::size_t offset = iso.find_first_of("+-", 19);
+    if (offset != std::string::npos) out += " (" + iso.substr(offset) + ")";
+    return out;
 }
 
 } // namespace
@@ -202,8 +215,8 @@ std::string reportPage(const SessionData& d)
         h += "<dt>" + std::string(name) + "</dt><dd>" + htmlEscape(value.empty() ? "–" : value) + "</dd>";
     };
     h += "<dl>";
-    item("Start", d.field("start"));
-    item("End", d.field("end"));
+    item("Start", readableTime(d.field("start")));
+    item("End", readableTime(d.field("end")));
     item("Duration", d.field("duration_s").empty() ? "" : d.field("duration_s") + " s");
     item("Game", d.field("version"));
     item("Host", d.field("host.address"));
