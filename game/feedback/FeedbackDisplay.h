@@ -35,6 +35,7 @@ struct HostEvents {
     // Volumes 0..1; by default the sound cache's own setters.
     std::function<void(float volume)> masterVolume;
     std::function<void(const std::string& sound, float volume)> soundVolume;
+    std::function<void()> hostQuit;  // the host's quit command, before the game is told to quit
 };
 
 HostEvents& hostEvents();

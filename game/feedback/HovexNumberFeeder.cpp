@@ -128,7 +128,14 @@ bool HovexNumberFeeder::loadPlayback(const std::string& file)
     }
     logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
+    playbackFile_ = file;
     return true;
+}
+
+NumberFeeder::Source HovexNumberFeeder::source() const
+{
+    if (playingBack_) return {playbackFile_, "playback"};
+    return {endpoint_, hostLegacy_ ? "legacy" : "current"};
 }
 
 void HovexNumberFeeder::playDemo(const std::string& file)
@@ -298,7 +305,10 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
     case 130:
         if (b == 1 || b == 3) requestRoundStart(true);
         else if (b == 2 || b == 4) endRound();
-        else if (b == 7) requestQuit();
+        else if (b == 7) {
+            if (hostEvents().hostQuit) hostEvents().hostQuit();
+            requestQuit();
+        }
         else if (b == 9) setColourMode(1);
         else if (b == 10) setColourMode(0);
         break;

@@ -67,6 +67,7 @@ const char* const kEventsJson = R"({
       "host": "The host's address and protocol generation; value: both.",
       "frame_rate_drop": "No frame was drawn for the event's duration during a round; value: milliseconds.",
       "subject": "The host named the trainee; value: the name as a label.",
+      "demo_start": "A recorded data file plays in place of a host from here on; value: the file.",
       "mark": "A moment marked by the therapist; value: the note.",
       "session_end": "The session ended; value: how (quit, host quit, signal)."
     }
@@ -359,6 +360,16 @@ void SessionRecord::subjectNamed(double time, const std::string& name)
     writer_->rename(oldSub, "sub-" + subject_);
     writeParticipants();
     event(time, 0.0, "subject", label);
+    writeSessionJson(time, kRunning);
+}
+
+void SessionRecord::demoStarted(double time)
+{
+    if (!running()) return;
+    note(time);
+    event(time, 0.0, "demo_start", info_.hostAddress);
+    if (info_.demo) return;
+    info_.demo = true;
     writeSessionJson(time, kRunning);
 }
 

@@ -87,6 +87,8 @@ public:
     void hostChanged(double time, const std::string& address, const std::string& protocol);
     // The trainee's name, from the host's results title; kept to BIDS' characters.
     void subjectNamed(double time, const std::string& name);
+    // A recorded data file plays from now on: the session is a demonstration.
+    void demoStarted(double time);
     // A moment the therapist marked.
     void mark(double time, const std::string& note);
     // Writes the end and waits for the writer.
