@@ -10,7 +10,7 @@
 namespace kelvane::record {
 namespace {
 
-constexpr auto kFailureShown = std::chrono::seconds(10);
+constexpr std::chrono::duration<float> kFailureShown(10.f);
 
 std::string courseName(const std::string& terrain)
 {
@@ -68,8 +68,10 @@ void RecordModule::reportFailure()
     const std::string why = record_.takeFailure();
     if (why.empty()) return;
     logPrint("Record: stopped, %s; the game goes on without a session record.\n", why.c_str());
-    failure_ = "Session record stopped: " + why;
-    failureUntil_ = setup_.clock() + kFailureShown;
+    // The screen has room for the reason; the log has the file.
+    const std::size_t colon = why.rfind(": ");
+    failure_ = "Session record stopped: " + (colon == std::string::npos ? why : why.substr(colon + 2)) + ".";
+    failureShown_ = {};
 }
 
 void RecordModule::catchUp(double time)
@@ -146,8 +148,11 @@ void RecordModule::update(const FrameTime& time)
     frameSeconds_ = time.seconds;
     catchUp(now());
     reportFailure();
+    // Shown for a while from the first frame that can show it, which is
+    // the first round's when the record could not start at all.
     if (!failure_.empty()) {
-        if (setup_.clock() < failureUntil_) addStatusLine(failure_);
+        failureShown_ += std::chrono::duration<float>(time.seconds);
+        if (failureShown_ <= kFailureShown) addStatusLine(failure_);
         else failure_.clear();
     }
 }

@@ -91,7 +91,7 @@ private:
     std::chrono::steady_clock::time_point arrival_{};
     float frameSeconds_ = 0.f;
     std::string failure_;      // shown as a status line for a while
-    std::chrono::steady_clock::time_point failureUntil_{};
+    std::chrono::duration<float> failureShown_{};
 };
 
 } // namespace record

@@ -162,7 +162,8 @@ TEST_F(RecordModuleFixture, AFolderThatCannotBeWrittenIsSaidOnceAndTheStatusLine
         frame(m);
         EXPECT_EQ(statusLines().size(), 1u);
         ASSERT_FALSE(statusLines().empty());
-        EXPECT_EQ(statusLines()[0].rfind("Session record stopped: " + root + "/records: ", 0), 0u) << statusLines()[0];
+        EXPECT_EQ(statusLines()[0], geteuid() == 0 ? "Session record stopped: Read-only file system."
+                                                   : "Session record stopped: Permission denied.");
         clearStatusLines();
         m.roundStarted();
         frame(m, 9000);
@@ -201,6 +202,41 @@ TEST_F(RecordModuleFixture, TheFramesValuesAndTheirDelayAreSampled)
     EXPECT_EQ(split(rows[1], '\t')[2], "0.8000");
     EXPECT_EQ(split(rows[1], '\t')[3], "0.5000");
     EXPECT_EQ(split(rows[1], '\t')[8], "10.00");
+}
+
+} // namespace
+} // namespace kelvane::record::test
+
+namespace kelvane::record::test {
+namespace {
+
+TEST_F(RecordModuleFixture, ADiskThatFillsMidRoundIsSaidOnceAndShownWhileTheRoundGoesOn)
+{
+    if (geteuid() != 0 || ::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs needs root and the right to mount";
+    {
+        RecordSetup s = setup(root);
+        s.info = info(true);
+        RecordModule m(&feeder, round, s);
+        m.roundStarted();
+        feeder.targetValue.put(0.8f);
+        feeder.targetValue.take();
+        bool shown = false;
+        for (int f = 0; f < 5000 && !shown; ++f) {
+            frame(m);
+            if (f % 100 == 0) usleep(2000);  // the writer's turn
+            shown = !statusLines().empty();
+            clearStatusLines();
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(m.record().running());
+        m.roundEnded();
+        m.endOfRun();
+    }
+    ::umount2(root.c_str(), MNT_DETACH);
+    int said = 0;
+    for (const std::string& line : lines(logFile())) said += line.rfind("Record: stopped, ", 0) == 0;
+    EXPECT_EQ(said, 1);
 }
 
 } // namespace
