@@ -178,6 +178,13 @@ void RecordModule::draw(DrawLayer layer, const Round&)
     record_.frame(s);
 }
 
+void RecordModule::mark()
+{
+    const double t = now();
+    record_.mark(t, std::to_string(++marks_));
+    if (record_.running()) logPrint("Record: mark %d at %.3f s.\n", marks_, t);
+}
+
 void RecordModule::colourChanged(int mode) { record_.colourChanged(now(), mode); }
 
 void RecordModule::resultsTitle(const std::string& title)

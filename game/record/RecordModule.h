@@ -65,6 +65,8 @@ public:
     void colourChanged(int mode);
     void resultsTitle(const std::string& title);
     void hostQuit() { hostQuit_ = true; }
+    // The M key: "mark" with the mark's number.
+    void mark();
 
     const SessionRecord& record() const { return record_; }
 
@@ -82,6 +84,7 @@ private:
     std::string course_;       // written on the loader thread, read after it joined
     std::string loadedCourse_;
     int roundNumber_ = 0;
+    int marks_ = 0;
     RaceCounts atRoundStart_;
     std::uint32_t rewards_ = 0;
     bool linkUp_ = false;

@@ -68,7 +68,7 @@ const char* const kEventsJson = R"({
       "frame_rate_drop": "No frame was drawn for the event's duration during a round; value: milliseconds.",
       "subject": "The host named the trainee; value: the name as a label.",
       "demo_start": "A recorded data file plays in place of a host from here on; value: the file.",
-      "mark": "A moment marked by the therapist; value: the note.",
+      "mark": "A moment marked at the game (its M key); value: the mark's number in the session.",
       "session_end": "The session ended; value: how (quit, host quit, signal)."
     }
   },

@@ -89,7 +89,7 @@ public:
     void subjectNamed(double time, const std::string& name);
     // A recorded data file plays from now on: the session is a demonstration.
     void demoStarted(double time);
-    // A moment the therapist marked.
+    // A moment marked at the game (its M key); `note` is its number.
     void mark(double time, const std::string& note);
     // Writes the end and waits for the writer.
     void end(double time, SessionEnd how);

@@ -10,6 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "hud/ResultsScreen.h"
+#include "record/RecordModule.h"
 #include "shell/EventHandler.h"
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
@@ -83,6 +84,7 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, link_);
+    if (events_ && services_.record) events_->setMark([r = services_.record.get()] { r->mark(); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -101,6 +103,7 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
+    if (events_) events_->setMark(nullptr);
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);

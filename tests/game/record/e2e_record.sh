@@ -18,6 +18,10 @@ printf 'render_system = opengl\ndisplay = windowed\nrecords_values = on\n' > "$o
 cd "$out/game" || exit 1
 
 start_round record --script "$script"
+# A mark in the second round, with the M key.
+for _ in $(seq 300); do grep -q "^Record: round 2 started" log.txt && break; sleep 0.1; done
+wid=$(xdotool search --name '^Kelvane$' | head -1)
+[ -n "$wid" ] && xdotool windowfocus "$wid" key m
 wait "$game_pid"; game_rc=$?
 wait "$sim"; sim_rc=$?
 cp log.txt "$out/log_two_rounds.txt"
@@ -67,6 +71,10 @@ check("round ends in the log %s and the events %s within one frame" % (ends_log,
 starts = [float(e["onset"]) for e in events if e["trial_type"] == "round_start"]
 for s, e in zip(starts, ends_tsv):
     check("start to end %.3f s, as the simulator's 3.5 s" % (e - s), abs(e - s - 3.5) < 0.3)
+marks = [e for e in events if e["trial_type"] == "mark"]
+check("the M key's mark in round 2, as the log has it",
+      len(marks) == 1 and marks[0]["value"] == "1" and starts[1] <= float(marks[0]["onset"]) <= ends_tsv[1]
+      and any(l.startswith("Record: mark 1 at %.3f s" % float(marks[0]["onset"])) for l in open(log)))
 samples = glob.glob(folder + "/sub-*/ses-*/beh/*_beh.tsv")
 check("per-frame samples written (records_values on)", len(samples) == 1 and sum(1 for _ in open(samples[0])) > 100)
 session = json.load(open(folder + "/session.json"))
