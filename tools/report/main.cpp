@@ -34,8 +34,11 @@ int main(int argc, char** argv)
         }
         if (a == "--last") last = true;
         else if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a.rfind("--", 0) == 0 || !folder.empty()) {
-            std::fprintf(stderr, "kelvane-report: unknown word '%s'\n%s", a.c_str(), kUsage);
+        else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "kelvane-report: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else if (!folder.empty()) {
+            std::fprintf(stderr, "kelvane-report: one folder only, not also %s\n%s", a.c_str(), kUsage);
             return 2;
         } else folder = a;
     }
