@@ -22,6 +22,7 @@ fuzz_link         link      fuzz/link/seeds         -max_len=8192
 fuzz_link_stream  link      fuzz/link/stream-seeds  -max_len=4096
 fuzz_playback     playback  fuzz/playback/seeds
 fuzz_settings     settings  fuzz/settings/seeds
+fuzz_treedesign   vegetation fuzz/vegetation/seeds  -max_len=8192 -timeout=5
 fuzz_xml          xml       fuzz/xml/seeds
 "
 if [ $# -eq 0 ]; then

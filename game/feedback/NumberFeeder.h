@@ -68,7 +68,7 @@ public:
     FeedbackSample purpleThreshold;
     FeedbackSample yellowValue;  // host channel 3
     FeedbackSample yellowThreshold;
-    std::uint32_t rewardCount = 0;  // never reset
+    std::uint32_t rewardCount = 0;  // reset only when a demo gives way to the host
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
 
 private:

@@ -1,10 +1,12 @@
 #pragma once
 // The game's end of the host link, kept open by an I/O thread of its own:
 // it connects (TCP or a serial device), reads and frames what arrives,
-// exchanges heartbeats, closes a connection whose peer has fallen silent,
-// and tries again with a growing pause (kFirstRetryMs doubling to
-// kMaxRetryMs) until a peer answers. Whatever the caller's thread is doing
-// (a course load, a message screen), this goes on.
+// exchanges heartbeats, closes a connection whose peer has fallen silent
+// (only a peer that sends heartbeats can; a serial line is kept open and
+// read, so that nothing sent after is lost), and tries again with a growing
+// pause (kFirstRetryMs doubling to kMaxRetryMs) until a peer answers.
+// Whatever the caller's thread is doing (a course load, a message screen),
+// this goes on.
 //
 // The caller's thread takes the complete messages from a bounded queue, in
 // arrival order, each stamped with the time its last byte was read, and the
@@ -67,7 +69,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr int kHeartbeatIntervalMs = 500;
-    // No byte at all for this long (not even a heartbeat): the peer is gone.
+    // No byte at all for this long (not even a heartbeat) from a peer that
+    // has sent a heartbeat or a hello on this connection: the peer is gone.
     static constexpr int kSilenceTimeoutMs = 2000;
     static constexpr int kLocalConnectTimeoutMs = 500;
     static constexpr int kRemoteConnectTimeoutMs = 3000;
@@ -121,6 +124,7 @@ private:
     void attempt();
     void serve();
     void lose(const std::string& reason);
+    void fallQuiet(const std::string& reason);
     void closeChannel(bool flush);
     void readAvailable(Clock::time_point now);
     void frameInput(Clock::time_point now);
@@ -139,6 +143,8 @@ private:
     Channel* channel_ = nullptr;
     FrameReader reader_;
     bool peerEnded_ = false;
+    bool peerBeats_ = false;     // a heartbeat or a hello came on this connection
+    bool openedBefore_ = false;  // the device has been opened once by this session
     Clock::time_point openedAt_;
     Clock::time_point lastHeard_;
     Clock::time_point lastSent_;
