@@ -26,16 +26,17 @@ std::vector<std::pair<std::string, std::string>> settingsInForce(const SettingsF
 {
     using namespace keys;
     auto flag = [&](const FlagKey& k) { return std::make_pair(std::string(k.name), k.read(cfg) ? "on" : "off"); };
-    auto text = [&](const TextKey& k) { return std::make_pair(std::string(k.name), k.read(cfg)); };
+    // Texts, and the words of a key with a word for each choice, as they stand.
+    auto text = [&](const auto& k) { return std::make_pair(std::string(k.name), std::string(k.read(cfg))); };
     auto number = [&](const UnsignedKey& k) { return std::make_pair(std::string(k.name), std::to_string(k.read(cfg))); };
     // A choice left to its quality preset says so.
-    auto choice = [&](const ChoiceKey& k) {
-        const int i = k.read(cfg, -1);
+    auto choice = [&](const auto& k, int absent = -1) {
+        const int i = k.read(cfg, absent);
         return std::make_pair(std::string(k.name), i < 0 ? std::string("preset") : std::string(k.words[i]));
     };
     return {text(renderSystem),   text(display),      text(displaySize),   number(windowWidth),
             number(windowHeight), flag(fsaa),         flag(sound),         number(fpsLimit),
-            choice(quality),      flag(wakes),        choice(water),       choice(foliage),
+            choice(quality, 1),      flag(wakes),        choice(water),       choice(foliage),
             number(roundDuration), text(eegSource),   text(hovexDatafile), flag(legacyCompat),
             number(commPort),     text(hostname),     number(port),        flag(records),
             text(recordsDir),     flag(recordsValues)};
