@@ -187,6 +187,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Opened:
         if (!serial) logPrint("Hovex: Connected (%s, %u)\n", endpoint_.c_str(), flags_);
+        if (hostEvents().linkChanged) hostEvents().linkChanged(true);
         break;
     case link::LinkEventKind::Failed:
         if (serial) {
@@ -206,6 +207,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Lost:
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
+        if (hostEvents().linkChanged) hostEvents().linkChanged(false);
         showLinkMessage();
         break;
     }

@@ -78,25 +78,23 @@ void RecordModule::reportFailure()
 void RecordModule::catchUp(double time)
 {
     if (!feeder_) return;
-    if (feeder_->rewardCount != rewards_) {
-        record_.rewardTicks(time, feeder_->rewardCount - rewards_);
-        rewards_ = feeder_->rewardCount;
-    }
+    // A demo that gives way to the host starts the count again.
+    if (feeder_->rewardCount > rewards_) record_.rewardTicks(time, feeder_->rewardCount - rewards_);
+    rewards_ = feeder_->rewardCount;
     const NumberFeeder::Source source = feeder_->source();
     record_.hostChanged(time, source.address, source.protocol);
-    if (source.protocol == "playback") {
-        if (!demo_) record_.demoStarted(time);
-        demo_ = true;
-        return;
-    }
-    const bool up = feeder_->isConnected();
-    if (up != linkUp_) {
-        // The first connection of the run is not a return.
-        if (!up) record_.linkLost(time);
-        else if (linkSeen_) record_.linkBack(time);
-        linkSeen_ = linkSeen_ || up;
-        linkUp_ = up;
-    }
+    if (source.protocol == "playback" && !demo_) record_.demoStarted(time);
+    demo_ = source.protocol == "playback";
+}
+
+void RecordModule::linkChanged(bool up)
+{
+    const double t = now();
+    catchUp(t);
+    // The first connection of the run is not a return.
+    if (!up) record_.linkLost(t);
+    else if (linkSeen_) record_.linkBack(t);
+    linkSeen_ = linkSeen_ || up;
 }
 
 void RecordModule::build(const CourseBuild& build) { course_ = courseName(keys::terrain.read(build.course)); }

@@ -65,6 +65,7 @@ public:
     void colourChanged(int mode);
     void resultsTitle(const std::string& title);
     void hostQuit() { hostQuit_ = true; }
+    void linkChanged(bool up);
     // The M key: "mark" with the mark's number.
     void mark();
 
@@ -87,7 +88,6 @@ private:
     int marks_ = 0;
     RaceCounts atRoundStart_;
     std::uint32_t rewards_ = 0;
-    bool linkUp_ = false;
     bool linkSeen_ = false;
     bool demo_ = false;
     bool hostQuit_ = false;

@@ -208,7 +208,8 @@ void SessionRecord::writeSessionJson(double time, const char* howEnded)
 void SessionRecord::note(double time)
 {
     // Between two calls of a round nothing was drawn: the frame stalled.
-    if (inRound_ && time - lastTime_ > options_.dropSeconds)
+    // While the link is down its message holds the course frames instead.
+    if (inRound_ && !linkDown_ && time - lastTime_ > options_.dropSeconds)
         event(lastTime_, time - lastTime_, "frame_rate_drop", decimal((time - lastTime_) * 1000.0, 0));
     if (time > lastTime_) lastTime_ = time;
 }
@@ -321,6 +322,7 @@ void SessionRecord::linkLost(double time)
     if (!running()) return;
     note(time);
     if (inRound_) ++roundDrops_;
+    linkDown_ = true;
     event(time, 0.0, "link_lost", "");
 }
 
@@ -329,6 +331,7 @@ void SessionRecord::linkBack(double time)
     if (!running()) return;
     note(time);
     if (inRound_) ++roundReconnects_;
+    linkDown_ = false;
     event(time, 0.0, "link_back", "");
 }
 

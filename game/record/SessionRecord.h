@@ -81,6 +81,8 @@ public:
     void rewardTicks(double time, unsigned count);
     void colourChanged(double time, int mode);
     void courseLoaded(double time, const std::string& course);
+    // A lost link puts up a message that holds the course frames: until it
+    // is back, no pause between calls is a frame-rate drop.
     void linkLost(double time);
     void linkBack(double time);
     // The host now speaks `protocol` from `address`.
@@ -125,6 +127,7 @@ private:
 
     double lastTime_ = 0.0;
     bool inRound_ = false;
+    bool linkDown_ = false;
     RoundBegin round_;
     double roundStart_ = 0.0;
     RoundStats stats_;

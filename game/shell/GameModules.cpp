@@ -120,7 +120,10 @@ void createGameServices(GameServices& s, HostLink* link)
         results->setTitle(title);
         if (rec) rec->resultsTitle(title);
     };
-    if (rec) host.hostQuit = [rec] { rec->hostQuit(); };
+    if (rec) {
+        host.hostQuit = [rec] { rec->hostQuit(); };
+        host.linkChanged = [rec](bool up) { rec->linkChanged(up); };
+    }
     host.masterVolume = [](float v) { setMasterVolume(v); };
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
     if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };

@@ -111,18 +111,17 @@ TEST_F(RecordModuleFixture, RewardsThatCameWithTheEndCountInTheirRound)
 
 TEST_F(RecordModuleFixture, TheLinkGoingAndComingIsCountedInTheRound)
 {
-    feeder.up = false;
     RecordModule m(&feeder, round, setup(root));
     frame(m);
-    feeder.up = true;  // the first connection: not a return
+    m.linkChanged(true);  // the first connection: not a return
     frame(m);
     m.roundStarted();
     frame(m);
-    feeder.up = false;
-    frame(m);
-    frame(m);
-    feeder.up = true;
+    // The loss's message holds the course frames for three seconds.
+    m.linkChanged(false);
+    nowMs += 3000;
     feeder.source_.protocol = "legacy";  // the host came back speaking the other generation
+    m.linkChanged(true);
     frame(m);
     m.roundEnded();
     m.endOfRun();
@@ -132,6 +131,8 @@ TEST_F(RecordModuleFixture, TheLinkGoingAndComingIsCountedInTheRound)
     EXPECT_EQ(r[1][18], "1");
     const std::string json = readFile(m.record().folder() + "/session.json");
     EXPECT_NE(json.find("\"protocol\": \"legacy\""), std::string::npos) << json;
+    for (const std::string& line : lines(events(m.record())))
+        EXPECT_EQ(line.find("frame_rate_drop"), std::string::npos) << line;
 }
 
 TEST_F(RecordModuleFixture, PlaybackMakesTheSessionADemoAndItsNameTheSubject)
