@@ -65,7 +65,7 @@ const char* const kEventsJson = R"({
       "link_lost": "The link to the host went down.",
       "link_back": "The link to the host came back.",
       "host": "The host's address and protocol generation; value: both.",
-      "frame_rate_drop": "No frame was drawn for the event's duration during a round; value: milliseconds.",
+      "frame_rate_drop": "No frame was drawn for a quarter of a second or more during a round (the event's duration); value: milliseconds.",
       "subject": "The host named the trainee; value: the name as a label.",
       "demo_start": "A recorded data file plays in place of a host from here on; value: the file.",
       "mark": "A moment marked at the game (its M key); value: the mark's number in the session.",

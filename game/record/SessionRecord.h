@@ -51,8 +51,10 @@ struct RoundResult {
 enum class SessionEnd { Quit, HostQuit, Signal };
 
 struct RecordOptions {
-    // A pause this long between two calls during a round is a frame-rate drop.
-    double dropSeconds = 0.1;
+    // A pause this long between two calls during a round is a frame-rate
+    // drop: a freeze the trainee sees even on a slow machine, whose every
+    // frame takes a tenth of a second (the round's row has the rates).
+    double dropSeconds = 0.25;
     std::size_t queueCapacity = 16384;
 };
 
