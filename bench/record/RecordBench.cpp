@@ -2,7 +2,7 @@
 // without the per-frame values written), one event, and a round's end with
 // its row. The writer thread does the disk work meanwhile; the figures are
 // the calls' own time.
-#include "record/SessionRecord.h"
+#include "game/record/SessionRecord.h"
 
 #include <benchmark/benchmark.h>
 

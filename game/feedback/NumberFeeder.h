@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/FeedbackSample.h"
+#include "game/feedback/FeedbackSample.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "record/RecordFolder.h"
+#include "game/record/RecordFolder.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "record/RecordText.h"
+#include "game/record/RecordText.h"
 #include "settings/SettingsPlace.h"
 
 namespace kelvane::record {

@@ -1,9 +1,9 @@
-#include "record/RecordModule.h"
+#include "game/record/RecordModule.h"
 
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
-#include "feedback/NumberFeeder.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
+#include "game/feedback/NumberFeeder.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

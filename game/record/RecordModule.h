@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/CourseModule.h"
-#include "record/SessionRecord.h"
+#include "game/core/CourseModule.h"
+#include "game/record/SessionRecord.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "record/RecordText.h"
+#include "game/record/RecordText.h"
 
 #include <charconv>
 #include <cstdio>

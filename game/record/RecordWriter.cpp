@@ -1,4 +1,4 @@
-#include "record/RecordWriter.h"
+#include "game/record/RecordWriter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "record/RoundStats.h"
+#include "game/record/RoundStats.h"
 
 #include <algorithm>
 #include <cmath>

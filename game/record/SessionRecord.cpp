@@ -1,7 +1,7 @@
-#include "record/SessionRecord.h"
+#include "game/record/SessionRecord.h"
 
-#include "record/RecordFolder.h"
-#include "record/RecordWriter.h"
+#include "game/record/RecordFolder.h"
+#include "game/record/RecordWriter.h"
 
 #include <cmath>
 #include <optional>

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "record/RecordText.h"
-#include "record/RoundStats.h"
+#include "game/record/RecordText.h"
+#include "game/record/RoundStats.h"
 
 namespace kelvane::record {
 

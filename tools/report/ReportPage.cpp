@@ -1,4 +1,4 @@
-#include "report/ReportPage.h"
+#include "tools/report/ReportPage.h"
 
 #include <algorithm>
 #include <cmath>

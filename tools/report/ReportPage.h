@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/SessionData.h"
+#include "tools/report/SessionData.h"
 
 namespace kelvane::report {
 

@@ -1,4 +1,4 @@
-#include "report/SessionData.h"
+#include "tools/report/SessionData.h"
 
 #include <algorithm>
 #include <cctype>

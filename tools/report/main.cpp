@@ -1,6 +1,6 @@
 // kelvane-report: one session's record as an HTML page for the therapist.
-#include "report/ReportPage.h"
-#include "report/SessionData.h"
+#include "tools/report/ReportPage.h"
+#include "tools/report/SessionData.h"
 
 #include <cstdio>
 #include <cerrno>

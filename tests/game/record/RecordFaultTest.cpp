@@ -1,7 +1,7 @@
 // A record under faults: its game killed mid-round, its disk full or read-only.
 #include "RecordFixture.h"
 
-#include "record/RecordFolder.h"
+#include "game/record/RecordFolder.h"
 
 #include <csignal>
 #include <sys/mount.h>

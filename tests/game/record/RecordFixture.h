@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "record/SessionRecord.h"
+#include "game/record/SessionRecord.h"
 
 namespace kelvane::record::test {
 

@@ -3,11 +3,11 @@
 // record that stops.
 #include "RecordFixture.h"
 
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
-#include "feedback/NumberFeeder.h"
-#include "record/RecordModule.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
+#include "game/feedback/NumberFeeder.h"
+#include "game/record/RecordModule.h"
 #include "settings/SettingsFile.h"
 
 #include <sys/mount.h>

@@ -1,7 +1,7 @@
 #include "RecordFixture.h"
 
-#include "record/RecordFolder.h"
-#include "record/RecordText.h"
+#include "game/record/RecordFolder.h"
+#include "game/record/RecordText.h"
 
 #include <clocale>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Writes one made-up but plausible session record under ROOT and prints its
 // folder: eight rounds of a trainee who gets better, a link that drops once,
 // a stalled frame, the per-frame values. The dataset and report tests read it.
-#include "record/SessionRecord.h"
+#include "game/record/SessionRecord.h"
 
 #include <cmath>
 #include <cstdio>
