@@ -157,7 +157,8 @@ void RecordWriter::carryOut(std::vector<Job>& jobs)
             const off_t before = ::lseek(fd, 0, SEEK_END);
             if (!writeAll(fd, batch.data(), batch.size())) {
                 const int error = errno;
-                // Whole lines or none: a reader never meets half a row.
+                // Whole lines or none: a reader never meets half a row. A
+                // truncate that fails too leaves the part; the failure below says why.
                 if (before >= 0 && ::ftruncate(fd, before) != 0) {
                 }
                 return fail(names_.at(static_cast<std::size_t>(job.file)), error);

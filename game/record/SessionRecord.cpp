@@ -151,7 +151,6 @@ void SessionRecord::openBidsFiles()
 {
     const std::string sub = "sub-" + subject_;
     // The writer makes no folders: three small mkdirs here, at the start only.
-    std::string error;
     std::string path = folder_ + "/" + sub;
     ::mkdir(path.c_str(), 0755);
     path += "/ses-" + sesLabel_;
@@ -376,11 +375,11 @@ void SessionRecord::demoStarted(double time)
     writeSessionJson(time, kRunning);
 }
 
-void SessionRecord::mark(double time, const std::string& note_)
+void SessionRecord::mark(double time, const std::string& text)
 {
     if (!running()) return;
     note(time);
-    event(time, 0.0, "mark", note_);
+    event(time, 0.0, "mark", text);
 }
 
 void SessionRecord::end(double time, SessionEnd how)

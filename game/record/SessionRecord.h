@@ -93,8 +93,8 @@ public:
     void subjectNamed(double time, const std::string& name);
     // A recorded data file plays from now on: the session is a demonstration.
     void demoStarted(double time);
-    // A moment marked at the game (its M key); `note` is its number.
-    void mark(double time, const std::string& note);
+    // A moment marked at the game (its M key); `text` is its number.
+    void mark(double time, const std::string& text);
     // Writes the end and waits for the writer.
     void end(double time, SessionEnd how);
 

@@ -10,10 +10,8 @@ namespace {
 std::string num(double v, int decimals = 1)
 {
     char b[64];
+    // The tool never sets a locale: the C locale's dot.
     std::snprintf(b, sizeof b, "%.*f", decimals, v);
-    // The page's numbers read with a dot whatever the locale the tool runs in.
-    for (char* p = b; *p; ++p)
-        if (*p == ',') *p = '.';
     return b;
 }
 

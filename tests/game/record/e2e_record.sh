@@ -7,9 +7,9 @@
 # Then the game is run again and killed with SIGKILL in its third round: the
 # rounds before and the events up to the kill stay, and the next start marks
 # that session unfinished.
-# usage: e2e_record.sh GAME_DIR SCRIPT OUT_DIR
+# usage: e2e_record.sh GAME_DIR SCRIPT OUT_DIR [BIDS_VALIDATOR]
 set -u
-source_game=$1; script=$2; out=$3
+source_game=$1; script=$2; out=$3; validator=${4:-}
 rm -rf "$out"; mkdir -p "$out"
 cp -r "$source_game" "$out/game"
 rm -rf "$out/game/records" "$out/game/log.txt"
@@ -84,6 +84,14 @@ check("session.json: settings in force", session["settings"]["records_values"] =
 sys.exit(1 if fail else 0)
 PY
 cp -r "$session" "$out/two_rounds_record"
+# The real game's dataset as BIDS, when record_bids_valid has installed the validator.
+if [ -n "${validator:-}" ] && [ -x "$validator" ]; then
+    "$validator" "$session" --json > "$out/validator.json" 2> /dev/null
+    python3 -c 'import json, sys; e = json.load(open(sys.argv[1]))["issues"]["errors"]; print("BIDS errors:", [x["key"] for x in e]); sys.exit(1 if e else 0)' \
+        "$out/validator.json" || exit 1
+else
+    echo "no BIDS validator installed yet (record_bids_valid installs it): the dataset is not validated here"
+fi
 
 # The kill: three long rounds, SIGKILL in the third.
 printf 'thresholds 16 20 20 16\nwaitready\nwait 1\nstart\nwait 1\nreward 3\nwait 1\nend\nwait 14\nstart\nwait 1\nreward 4\nwait 1\nend\nwait 14\nstart\nwait 1\nreward 6\nwait 30\nend\nwait 5\nquit\n' > "$out/kill.hostsim"
