@@ -12,6 +12,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "game/hud/ResultsScreen.h"
+#include "game/record/RecordModule.h"
 #include "game/shell/EventHandler.h"
 #include "game/shell/FatalError.h"
 #include "game/shell/HostLink.h"
@@ -89,6 +90,7 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, link_);
+    if (events_ && services_.record) events_->setMark([r = services_.record.get()] { r->mark(); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -118,6 +120,7 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
+    if (events_) events_->setMark(nullptr);
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);

@@ -21,6 +21,9 @@ class RaceModule;
 class ResultsModule;
 class ResultsScreen;
 class VegetationModule;
+namespace record {
+class RecordModule;
+}
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
@@ -35,6 +38,7 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    std::unique_ptr<record::RecordModule> record;  // none with `records` off
     CourseModules modules;
 
     GameServices();
