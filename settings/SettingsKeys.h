@@ -175,6 +175,11 @@ inline constexpr FlagKey legacyCompat{"legacy_compat", false};
 inline constexpr UnsignedKey commPort{"comm_port", 0, B::None, 0, 0};
 inline constexpr TextKey hostname{"hostname", "localhost"};
 inline constexpr UnsignedKey port{"port", 5510, B::None, 0, 0};
+// The session record: on by default; its folder (empty: records/ beside the
+// game, or in the user's state folder); the per-frame values (large: off).
+inline constexpr FlagKey records{"records", true};
+inline constexpr TextKey recordsDir{"records_dir", ""};
+inline constexpr FlagKey recordsValues{"records_values", false};
 // Course files.
 inline constexpr TextKey terrain{"terrain", "level0.irr"};
 inline constexpr TextKey grassTexture{"grass_texture", "materials/grass.png"};

@@ -34,4 +34,14 @@ void HostEvents::soundVolume(const std::string& sound, float volume)
     for (HostEventListener* l : listeners_) l->soundVolume(sound, volume);
 }
 
+void HostEvents::hostQuit()
+{
+    for (HostEventListener* l : listeners_) l->hostQuit();
+}
+
+void HostEvents::linkChanged(bool up)
+{
+    for (HostEventListener* l : listeners_) l->linkChanged(up);
+}
+
 } // namespace kelvane

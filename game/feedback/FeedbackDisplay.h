@@ -35,6 +35,10 @@ public:
     virtual void windowOrder(bool /*topmost*/) {}                   // live link only
     virtual void masterVolume(float /*volume*/) {}                  // 0..1
     virtual void soundVolume(const std::string& /*sound*/, float /*volume*/) {}
+    virtual void hostQuit() {}  // the host's quit command, before the game is told to quit
+    // The live link came up (true) or went (false), as the frame takes the
+    // news: before the message that a loss puts up freezes the course frames.
+    virtual void linkChanged(bool /*up*/) {}
 };
 
 // The listeners the root connected, each told in the order it was added.
@@ -49,6 +53,8 @@ public:
     void windowOrder(bool topmost) override;
     void masterVolume(float volume) override;
     void soundVolume(const std::string& sound, float volume) override;
+    void hostQuit() override;
+    void linkChanged(bool up) override;
 
 private:
     std::vector<HostEventListener*> listeners_;

@@ -131,7 +131,14 @@ bool HovexNumberFeeder::loadPlayback(const std::string& file)
     }
     logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
+    playbackFile_ = file;
     return true;
+}
+
+NumberFeeder::Source HovexNumberFeeder::source() const
+{
+    if (playingBack_) return {playbackFile_, "playback"};
+    return {endpoint_, hostLegacy_ ? "legacy" : "current"};
 }
 
 void HovexNumberFeeder::playDemo(const std::string& file)
@@ -176,6 +183,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Opened:
         if (!serial) logPrint("Hovex: Connected (%s, %u)\n", endpoint_.c_str(), flags_);
+        if (events()) events()->linkChanged(true);
         break;
     case link::LinkEventKind::Failed:
         if (serial) {
@@ -195,6 +203,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Lost:
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
+        if (events()) events()->linkChanged(false);
         showLinkMessage();
         break;
     }
@@ -337,7 +346,10 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
     case 130:
         if (b == 1 || b == 3) submit({RoundCommand::StartKeepingRace});
         else if (b == 2 || b == 4) submit({RoundCommand::End});
-        else if (b == 7) submit({RoundCommand::Quit});
+        else if (b == 7) {
+            if (events()) events()->hostQuit();
+            submit({RoundCommand::Quit});
+        }
         else if (b == 9) setColourMode(1);
         else if (b == 10) setColourMode(0);
         break;

@@ -5,6 +5,7 @@
 // the host's round commands go to the round's next step, its other news to
 // the host event listeners. One per process; main thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,16 @@ public:
 
     // Not owned; they outlive the feeder's use of them.
     void setOutputs(const FeederOutputs& outputs) { out_ = outputs; }
+
+    // Where the numbers come from, as the session record names it: the
+    // host's address and the generation its frames speak, or the file played.
+    struct Source {
+        std::string address;
+        std::string protocol;  // "current", "legacy" or "playback"
+    };
+    virtual Source source() const { return {}; }
+    // When the newest message taken had arrived on the link; live links only.
+    virtual std::chrono::steady_clock::time_point lastArrival() const { return {}; }
 
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update. `racing`:

@@ -41,6 +41,7 @@ public:
     // The R key.
     void toggleAllRamps() { ramps_.toggleAllRamps(); }
     bool allRampsActivated() const { return ramps_.allRampsActivated(); }
+    const RaceRamps& ramps() const { return ramps_; }
 
 private:
     void stopSound();

@@ -28,6 +28,8 @@ public:
     // and act at the next replay, in the order they were pressed; only a
     // digit's course choice, which is the round's, counts at once.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // The M key: a moment marked in the session record, at the press.
+    void setMark(std::function<void()> mark) { mark_ = std::move(mark); }
     void replayDeferredKeys();
 
 private:
@@ -41,6 +43,7 @@ private:
     HostLink* link_ = nullptr;
     std::function<bool()> busy_;
     std::function<void()> toggleRamps_;
+    std::function<void()> mark_;
     std::vector<irr::EKEY_CODE> deferred_;
 };
 

@@ -40,6 +40,7 @@ public:
         if (feeder_) startDemoPlayback(*feeder_);
     }
     bool playingBack() const override { return feeder_ && feeder_->isPlayingBack(); }
+    NumberFeeder* feeder() override { return feeder_.get(); }
 
 private:
     std::unique_ptr<NumberFeeder> feeder_;

@@ -16,6 +16,7 @@
 #include "game/hud/HudModule.h"
 #include "game/hud/PointCounter.h"
 #include "game/hud/ResultsScreen.h"
+#include "game/record/RecordModule.h"
 #include "game/shell/EventHandler.h"
 #include "game/shell/FatalError.h"
 #include "game/shell/HostLink.h"
@@ -97,9 +98,12 @@ void Game::initialise()
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
-    createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality()});
+    createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality(),
+                                   context_.link ? context_.link->feeder() : nullptr});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
+    if (context_.events && services_.record)
+        context_.events->setMark([r = services_.record.get()] { r->mark(); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -132,7 +136,10 @@ void Game::run()
         context_.link->goodbye();
         context_.link->setOutputs({});
     }
-    if (context_.events) context_.events->setRampToggle(nullptr);
+    if (context_.events) {
+        context_.events->setRampToggle(nullptr);
+        context_.events->setMark(nullptr);
+    }
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);

@@ -6,18 +6,24 @@
 #include "game/effects/SimpleWater.h"
 #include "game/effects/Water.h"
 #include "game/engine/EngineContext.h"
+#include "game/feedback/NumberFeeder.h"
 #include "game/hud/HUDOverlay.h"
 #include "game/hud/HudModule.h"
 #include "game/hud/NitroTank.h"
 #include "game/hud/ResultsScreen.h"
 #include "platform/GameWindow.h"
+#include "platform/QuitSignals.h"
 #include "game/race/CSplineSceneNodeFactory.h"
 #include "game/race/RaceModule.h"
+#include "game/record/RecordFolder.h"
+#include "game/record/RecordModule.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/DeviceChoice.h"
 #include "game/sound/Sound.h"
 #include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "game/vegetation/VegetationModule.h"
+
+#include <unistd.h>
 
 namespace kelvane {
 namespace {
@@ -52,6 +58,27 @@ private:
     GameWindow& window_;
 };
 
+// The session record, from start to quit; none when `records` is off.
+std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race, NumberFeeder* feeder)
+{
+    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    if (!keys::records.read(cfg)) return nullptr;
+    record::RecordSetup setup;
+    char here[4096];
+    const std::string folder = getcwd(here, sizeof here) ? here : ".";
+    setup.root = record::recordsRoot(settingsPlace(folder), keys::recordsDir.read(cfg));
+    setup.info.version = KELVANE_VERSION;
+    setup.info.settings = record::settingsInForce(cfg);
+    irr::video::IVideoDriver* driver = engine().driver();
+    for (const wchar_t* c = driver->getName(); c && *c; ++c)
+        setup.info.renderer += *c < 128 ? static_cast<char>(*c) : '?';
+    setup.info.screenWidth = static_cast<int>(driver->getScreenSize().Width);
+    setup.info.screenHeight = static_cast<int>(driver->getScreenSize().Height);
+    setup.info.values = keys::recordsValues.read(cfg);
+    setup.raceCounts = [&race] { return record::RaceCounts{race.ramps().boosts(), race.ramps().jumps()}; };
+    setup.quitSignal = quitSignal;
+    return std::make_unique<record::RecordModule>(feeder, std::move(setup));
+}
 } // namespace
 
 GameServices::GameServices() = default;
@@ -94,8 +121,10 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     else
         s.water = std::make_unique<SimpleWaterModule>();
 
+    s.record = makeRecord(*s.race, context.feeder);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
+    if (s.record) s.hostEvents.add(*s.record);
     s.soundVolumes = std::make_unique<SoundVolumes>();
     s.hostEvents.add(*s.soundVolumes);
     if (s.window) {
@@ -115,6 +144,8 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.modules.add(*s.courseMaterials);
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
+    // Last: it samples what the HUD has just been handed.
+    if (s.record) s.modules.add(*s.record);
 }
 
 void destroyGameServices(GameServices& s)
@@ -124,6 +155,7 @@ void destroyGameServices(GameServices& s)
     s.hostEvents = HostEvents{};
     s.windowStacking.reset();
     s.soundVolumes.reset();
+    s.record.reset();
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();

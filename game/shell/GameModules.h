@@ -17,6 +17,7 @@ namespace kelvane {
 
 class GameWindow;
 class HostLink;
+class NumberFeeder;
 class HUDOverlay;
 class ShaderMaterials;
 class HudModule;
@@ -24,6 +25,9 @@ class RaceModule;
 class ResultsModule;
 class ResultsScreen;
 class VegetationModule;
+namespace record {
+class RecordModule;
+}
 
 struct GameServices {
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
@@ -42,6 +46,7 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    std::unique_ptr<record::RecordModule> record;  // none with `records` off
     CourseModules modules;
 
     GameServices();
@@ -56,6 +61,7 @@ struct ServicesContext {
     std::uint32_t startMs = 0;  // the engine timer
     bool shaders = false;       // the driver runs the game's shaders
     GraphicsQuality quality;    // the settings' graphics record
+    NumberFeeder* feeder = nullptr;  // the host link's numbers, for the session record (may be none)
 };
 void createGameServices(GameServices& services, const ServicesContext& context);
 // After the loop: the modules' end of run, then the HUD, the host's events

@@ -23,6 +23,8 @@ public:
     virtual void connect() {}             // the C key
     virtual void playDemo(int /*digit*/) {}  // the digit keys
     virtual bool playingBack() const { return false; }
+    // The numbers behind the link, for the session record (none without a feeder).
+    virtual NumberFeeder* feeder() { return nullptr; }
 };
 
 } // namespace kelvane

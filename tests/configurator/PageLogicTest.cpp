@@ -288,6 +288,29 @@ TEST(OptionsPage, LoadClampsTheLapTimeAndReadsSound)
     EXPECT_EQ(fpsLabel(40), "40 FPS");
 }
 
+TEST(OptionsPage, TheSessionRecordIsWrittenOnlyWhereItDiffersFromTheGamesDefault)
+{
+    const struct {
+        const char* file;
+        const char* text;  // after the lap time and sound lines
+    } cases[] = {
+        {"", ""},
+        {"records = on\nrecords_values = off", ""},
+        {"records = off", "records = off\n"},
+        {"records_values = on", "records_values = on\n"},
+        {"records_dir =   /data/sessions  ", "records_dir = /data/sessions\n"},
+        {"records = maybe\nrecords_dir = ", ""},
+    };
+    for (const auto& c : cases) {
+        OptionsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(written(page), std::string("round_duration = 120\nsound = on\n") + c.text) << c.file;
+    }
+    OptionsPage page;
+    page.recordsDir = "  /mnt/usb stick/records # not a comment in the box\nsecond line";
+    EXPECT_EQ(written(page), "round_duration = 120\nsound = on\nrecords_dir = /mnt/usb stick/records\n");
+}
+
 // ---------------------------------------------------------------- Hovex
 
 TEST(HovexPage, LoadChoosesTheModeFromTheKeysAndThePortsPresent)

@@ -68,6 +68,7 @@ protected:
     void windowOrder(bool top) override { windowOrders.push_back(top); }
     void masterVolume(float v) override { volumes.push_back({"master", v}); }
     void soundVolume(const std::string& s, float v) override { volumes.push_back({s, v}); }
+    void linkChanged(bool up) override { linkChanges.push_back(up); }
 
     static SettingsFile& cfg() { return SettingsFile::instance(keys::kGameCfg); }
     std::string log() const
@@ -100,6 +101,7 @@ protected:
     RoundCommandQueue commands;
     Round round_;
     std::vector<int> colourModes;
+    std::vector<bool> linkChanges;
     std::vector<std::string> titles;
     std::vector<bool> windowOrders;
     std::vector<std::pair<std::string, float>> volumes;

@@ -344,6 +344,7 @@ TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
 // there is found without a key and hears ready again.
 TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
 {
+    const std::vector<bool>& heard = linkChanges;  // what a listener of the link hears, as the frame takes the news
     auto host = std::make_unique<Host>();
     const std::uint16_t port = host->port();
     useHost(port);
@@ -367,6 +368,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
     CommSendFrame(host->link, 145, 0, nullptr, 0);
     EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
 }
 
 // A host that sends heartbeats, frozen after its first (a stopped process,
