@@ -14,12 +14,20 @@ GraphicsQuality qualityPreset(QualityLevel quality)
 {
     static const WaterQuality waterPreset[3] = {kWaterSimple, kWaterReflectSome, kWaterReflectSome};
     static const FoliageLevel foliagePreset[3] = {kFoliageSimple, kFoliageTrees, kFoliageAll};
+    // High keeps the full picture; below it the wakes go to half resolution
+    // (their soft foam shows no difference) and the mirror images shrink
+    // (slightly softer reflections), which together halve a software
+    // renderer's frame.
+    static const int wakeDivisorPreset[3] = {2, 2, 1};
+    static const int waterImagePreset[3] = {128, 256, 512};
     GraphicsQuality q;
     q.quality = quality < kQualityLow || quality > kQualityHigh ? kQualityMedium : quality;
     q.water = waterPreset[q.quality];
     q.foliage = foliagePreset[q.quality];
     q.wakes = true;
     q.fsaa = false;
+    q.wakeDivisor = wakeDivisorPreset[q.quality];
+    q.waterImageSize = waterImagePreset[q.quality];
     return q;
 }
 

@@ -187,6 +187,11 @@ struct GraphicsQuality {
     FoliageLevel foliage = kFoliageTrees;
     bool wakes = true;
     bool fsaa = false;
+    // How the picture is made, never what it shows: the wakes' buffer is the
+    // scene's size divided by this (1 draws them straight into the scene),
+    // and the water's two mirror images are this many pixels square.
+    int wakeDivisor = 2;
+    int waterImageSize = 256;
 };
 
 // The preset of one quality level, before any per-key override (any level

@@ -3,6 +3,7 @@
 #include "effects/BoatParticles.h"
 #include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
+#include "effects/WakeLayer.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
@@ -42,6 +43,7 @@ GameServices::GameServices() = default;
 GameServices::~GameServices()
 {
     if (shader) shader->drop();
+    if (wakeLayer) wakeLayer->drop();
 }
 
 void createGameServices(GameServices& s, HostLink* link)
@@ -67,15 +69,23 @@ void createGameServices(GameServices& s, HostLink* link)
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
+    if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
+    particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, water));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
-    if (shaderMaterials)
-        s.water = std::make_unique<WaterModule>(*s.shader, water);
-    else
+    s.shaderWater = nullptr;
+    if (shaderMaterials) {
+        auto shaded = std::make_unique<WaterModule>(*s.shader, water);
+        shaded->setImageSize(quality.waterImageSize);
+        shaded->setSceneTarget(&s.sceneTarget);
+        s.shaderWater = shaded.get();
+        s.water = std::move(shaded);
+    } else {
         s.water = std::make_unique<SimpleWaterModule>();
+    }
 
     HostEvents& host = hostEvents();
     RaceModule* race = s.race.get();
@@ -105,6 +115,7 @@ void destroyGameServices(GameServices& s)
     s.modules.clear();
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
+    s.shaderWater = nullptr;
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();

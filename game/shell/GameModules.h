@@ -6,6 +6,7 @@
 // the frame.
 
 #include "core/CourseModule.h"
+#include "engine/SceneTarget.h"
 #include "shell/CourseMaterials.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ class RaceModule;
 class ResultsModule;
 class ResultsScreen;
 class VegetationModule;
+class WakeLayer;
+class WaterModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
@@ -35,6 +38,11 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    WaterModule* shaderWater = nullptr;  // `water` when it is the shader water
+    // Where the scene is drawn, and the boats' wakes buffer (reference
+    // counted): the frame's budget tunes both.
+    SceneTarget sceneTarget;
+    WakeLayer* wakeLayer = nullptr;
     CourseModules modules;
 
     GameServices();
