@@ -14,6 +14,7 @@
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
+#include "shell/SceneBudget.h"
 #include "shell/SoftwareGl.h"
 #include "shell/StartupTiming.h"
 #include "sound/Sound.h"
@@ -83,6 +84,11 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, link_);
+    budget_ = std::make_unique<SceneBudget>(
+        keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
+        [](const std::string& line) { logPrint("%s", line.c_str()); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -101,6 +107,7 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
+    budget_.reset();
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -114,6 +121,8 @@ bool Game::frame()
     if (window_) window_->serviceEvents();
     movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
+    const std::uint64_t workStartUs = steadyMicroseconds();
+    sceneDrawn_ = false;
     time_.nowMs = engine().timer()->getTime();
     if (link_) link_->service();
     if (link_ && feeding_) link_->tick(time_.seconds);
@@ -130,6 +139,8 @@ bool Game::frame()
     drawStatusLines();
     driver->endScene();
     noteFirstFrameDrawn();
+    if (sceneDrawn_ && budget_)
+        budget_->frameDone(static_cast<float>(steadyMicroseconds() - workStartUs) / 1000.f);
     return !quitRequested();
 }
 
@@ -203,7 +214,10 @@ void Game::courseFrame()
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
     services_.modules.update(time_);
+    if (budget_) budget_->beginScene(engine().driver());
     engine().sceneManager()->drawAll();
+    if (budget_) budget_->endScene(engine().driver());
+    sceneDrawn_ = true;
     // The values the HUD shows and feeds to the boats are taken as late as
     // they can be: after the scene, just before the HUD.
     if (finishSceneBeforeHud_) finishGlWork();

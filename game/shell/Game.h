@@ -19,6 +19,7 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class SceneBudget;
 
 class Game {
 public:
@@ -55,6 +56,8 @@ public:
     void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
+    // The render scale and the frame budget (made by initialise).
+    const SceneBudget* budget() const { return budget_.get(); }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -73,6 +76,8 @@ private:
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
+    std::unique_ptr<SceneBudget> budget_;
+    bool sceneDrawn_ = false;  // this frame drew the course: its time counts for the budget
     bool feeding_ = false;
     bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
     FrameTime time_;
