@@ -15,6 +15,7 @@
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
 #include "shell/SceneBudget.h"
+#include "shell/StillFrames.h"
 #include "shell/SoftwareGl.h"
 #include "shell/StartupTiming.h"
 #include "sound/Sound.h"
@@ -89,6 +90,7 @@ void Game::initialise()
         static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
         services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
         [](const std::string& line) { logPrint("%s", line.c_str()); });
+    stills_ = StillFrames::fromEnvironment();
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -214,6 +216,11 @@ void Game::courseFrame()
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
     services_.modules.update(time_);
+    if (stills_ && budget_ && r.state == RoundState::Racing) {
+        racingMs_ += pacer_->lastDeltaMs();
+        if (stills_->due(racingMs_))
+            stills_->capture(engine().driver(), *budget_, [] { engine().sceneManager()->drawAll(); });
+    }
     if (budget_) budget_->beginScene(engine().driver());
     engine().sceneManager()->drawAll();
     if (budget_) budget_->endScene(engine().driver());

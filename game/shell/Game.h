@@ -20,6 +20,7 @@ class GameWindow;
 class HostLink;
 class LogoScreen;
 class SceneBudget;
+class StillFrames;
 
 class Game {
 public:
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
     std::unique_ptr<SceneBudget> budget_;
+    std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks
+    std::uint32_t racingMs_ = 0;
     bool sceneDrawn_ = false;  // this frame drew the course: its time counts for the budget
     bool feeding_ = false;
     bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h

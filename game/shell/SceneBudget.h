@@ -71,6 +71,10 @@ public:
     void frameDone(float ms);
 
     const BudgetLevel& current() const { return ladder_[static_cast<std::size_t>(level_)]; }
+    const std::vector<BudgetLevel>& ladder() const { return ladder_; }
+    // Draws the next frames as `level` says, whatever the budget's level
+    // (the still frames' comparison); the budget's next step puts its own back.
+    void use(const BudgetLevel& level) { apply(level); }
     int level() const { return level_; }
     const SceneScaler& scaler() const { return scaler_; }
 
