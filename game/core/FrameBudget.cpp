@@ -1,4 +1,4 @@
-#include "core/FrameBudget.h"
+#include "game/core/FrameBudget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
 
-#include "effects/WakeLayer.h"
+#include "game/effects/WakeLayer.h"
 
 #include <algorithm>
 

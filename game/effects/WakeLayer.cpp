@@ -1,7 +1,7 @@
-#include "effects/WakeLayer.h"
+#include "game/effects/WakeLayer.h"
 
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "engine/SceneTarget.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/engine/SceneTarget.h"
 
 namespace kelvane {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/FeedbackSample.h"
+#include "game/feedback/FeedbackSample.h"
 
 namespace kelvane {
 

@@ -1,24 +1,27 @@
-#include "shell/Game.h"
+#include "game/shell/Game.h"
 
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Random.h"
-#include "engine/EngineContext.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Random.h"
+#include "game/engine/CheckedMeshLoader.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
-#include "race/RaceBoat.h"
+#include "game/race/Boat.h"
+#include "game/race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "hud/ResultsScreen.h"
-#include "shell/EventHandler.h"
-#include "shell/HostLink.h"
-#include "shell/LogoScreen.h"
-#include "shell/MessageScreen.h"
-#include "shell/SceneBudget.h"
-#include "shell/StillFrames.h"
-#include "shell/SoftwareGl.h"
-#include "shell/StartupTiming.h"
-#include "sound/Sound.h"
+#include "game/hud/ResultsScreen.h"
+#include "game/shell/EventHandler.h"
+#include "game/shell/FatalError.h"
+#include "game/shell/HostLink.h"
+#include "game/shell/LogoScreen.h"
+#include "game/shell/MessageScreen.h"
+#include "game/shell/SceneBudget.h"
+#include "game/shell/StillFrames.h"
+#include "game/shell/SoftwareGl.h"
+#include "game/shell/StartupTiming.h"
+#include "game/sound/Sound.h"
 
 #include <ctime>
 
@@ -58,6 +61,8 @@ void Game::initialise()
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
+    meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
+    courses_.setMeshCheck(meshCheck_);
     round().courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
@@ -80,6 +85,7 @@ void Game::initialise()
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
+    loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
@@ -96,6 +102,17 @@ void Game::initialise()
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
+}
+
+// Every course needs the boats: a damaged boat model ends the game at once,
+// with what is wrong with it (a missing one leaves the boats unseen).
+void Game::loadBoatMesh()
+{
+    engine().sceneManager()->getMesh(kBoatMesh);
+    if (!meshCheck_) return;
+    for (const RefusedMesh& m : meshCheck_->takeRefused(engine().sceneManager()->getMeshCache()))
+        fatalError("The boat model " + m.file + " is damaged:\n" + m.problem +
+                   ".\n\nThere is no race without boats: install the game again.");
 }
 
 void Game::run()

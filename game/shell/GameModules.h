@@ -5,9 +5,9 @@
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
-#include "core/CourseModule.h"
-#include "engine/SceneTarget.h"
-#include "shell/CourseMaterials.h"
+#include "game/core/CourseModule.h"
+#include "game/engine/SceneTarget.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "shell/SceneBudget.h"
+#include "game/shell/SceneBudget.h"
 
-#include "effects/WakeLayer.h"
-#include "effects/Water.h"
-#include "engine/SceneTarget.h"
+#include "game/effects/WakeLayer.h"
+#include "game/effects/Water.h"
+#include "game/engine/SceneTarget.h"
 
 namespace kelvane {
 

@@ -6,7 +6,7 @@
 // step and carries its level out on the scale, the wakes' buffer and the
 // water's mirror images. Nothing the trainee is shown depends on it.
 
-#include "core/FrameBudget.h"
+#include "game/core/FrameBudget.h"
 #include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>

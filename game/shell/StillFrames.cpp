@@ -1,8 +1,8 @@
-#include "shell/StillFrames.h"
+#include "game/shell/StillFrames.h"
 
-#include "core/Log.h"
-#include "engine/EngineContext.h"
-#include "shell/SceneBudget.h"
+#include "game/core/Log.h"
+#include "game/engine/EngineContext.h"
+#include "game/shell/SceneBudget.h"
 
 #include <GL/gl.h>
 

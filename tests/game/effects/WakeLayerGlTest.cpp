@@ -3,10 +3,10 @@
 // softening of the smaller buffer; and the buffer goes back to wherever the
 // scene is drawn (a texture of the render scale's size too).
 
-#include "effects/BoatParticles.h"
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/WakeLayer.h"
-#include "engine/SceneTarget.h"
+#include "game/effects/BoatParticles.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/WakeLayer.h"
+#include "game/engine/SceneTarget.h"
 
 #include <irrlicht.h>
 
