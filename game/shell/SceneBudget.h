@@ -23,7 +23,8 @@ class WakeLayer;
 class WaterModule;
 
 // The scene drawn into a texture of the scale's size, or straight into the
-// screen at scale 1 (and where the driver cannot draw into textures).
+// screen at scale 1 (and where the driver cannot draw into textures). Its
+// texture is the driver's: drop the scaler before the driver.
 class SceneScaler {
 public:
     explicit SceneScaler(SceneTarget& target) : target_(target) {}
