@@ -55,6 +55,9 @@ bool WakeLayer::collects(scene::ISceneManager* smgr)
 
 void WakeLayer::add(CWakeParticleSystemSceneNode* node)
 {
+    // The first node again: a new registration began without the last one
+    // drawn (a pass that registers but never renders); start afresh.
+    if (!nodes_.empty() && nodes_.front() == node) nodes_.clear();
     if (nodes_.empty()) smgr_->registerNodeForRendering(node_, scene::ESNRP_TRANSPARENT_EFFECT);
     nodes_.push_back(node);
 }
