@@ -22,6 +22,8 @@
 #include "game/shell/HostLink.h"
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
+#include "game/shell/SceneBudget.h"
+#include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
 #include "game/shell/StartupTiming.h"
 #include "game/sound/Sound.h"
@@ -104,6 +106,12 @@ void Game::initialise()
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     if (context_.events && services_.record)
         context_.events->setMark([r = services_.record.get()] { r->mark(); });
+    budget_ = std::make_unique<SceneBudget>(
+        keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
+        [](const std::string& line) { logPrint("%s", line.c_str()); });
+    stills_ = StillFrames::fromEnvironment();
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -140,6 +148,7 @@ void Game::run()
         context_.events->setRampToggle(nullptr);
         context_.events->setMark(nullptr);
     }
+    budget_.reset();
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -165,6 +174,8 @@ bool Game::frame()
     drawStatusLines();
     driver->endScene();
     noteFirstFrameDrawn();
+    if (sceneDrawn_ && budget_)
+        budget_->frameDone(static_cast<float>(steadyMicroseconds() - workStartUs_) / 1000.f);
     return !context_.quit;
 }
 
@@ -179,6 +190,8 @@ void Game::readInput()
     if (context_.window) context_.window->serviceEvents();
     movePause_.update(context_.window && context_.window->beingMoved());
     time_.seconds = pacer_->beginFrame();
+    workStartUs_ = steadyMicroseconds();
+    sceneDrawn_ = false;
     time_.nowMs = engine().timer()->getTime();
     if (!context_.link) return;
     context_.link->service();
@@ -261,9 +274,17 @@ void Game::courseFrame()
     // Each module's step with the frame's time (the engine sound, the water's
     // normal map).
     services_.modules.simulate(time_);
+    if (stills_ && budget_ && r.state == RoundState::Racing) {
+        racingMs_ += pacer_->lastDeltaMs();
+        if (stills_->due(racingMs_))
+            stills_->capture(engine().driver(), *budget_, [] { engine().sceneManager()->drawAll(); });
+    }
+    if (budget_) budget_->beginScene(engine().driver());
     // The scene: the engine animates it as it draws it (the boats along the
     // path at the speeds of the last feedback step, their weather and effects).
     engine().sceneManager()->drawAll();
+    if (budget_) budget_->endScene(engine().driver());
+    sceneDrawn_ = true;
     // The values the bars show and pass on to the boats are taken as late as
     // they can be: after the scene's pixels, right before the bars' step.
     if (finishSceneBeforeHud_) finishGlWork();

@@ -4,6 +4,7 @@
 #include "game/effects/CFogSkyBoxSceneNode.h"
 #include "game/effects/ShaderMaterials.h"
 #include "game/effects/SimpleWater.h"
+#include "game/effects/WakeLayer.h"
 #include "game/effects/Water.h"
 #include "game/engine/EngineContext.h"
 #include "game/feedback/NumberFeeder.h"
@@ -85,6 +86,7 @@ GameServices::GameServices() = default;
 GameServices::~GameServices()
 {
     if (shader) shader->drop();
+    if (wakeLayer) wakeLayer->drop();
 }
 
 void createGameServices(GameServices& s, const ServicesContext& context)
@@ -111,15 +113,23 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
+    if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
+    particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaded, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
-    if (shaded)
-        s.water = std::make_unique<WaterModule>(*s.shader, quality.water, s.clipPlanes);
-    else
+    s.shaderWater = nullptr;
+    if (shaded) {
+        auto shaderWater = std::make_unique<WaterModule>(*s.shader, quality.water, s.clipPlanes);
+        shaderWater->setImageSize(quality.waterImageSize);
+        shaderWater->setSceneTarget(&s.sceneTarget);
+        s.shaderWater = shaderWater.get();
+        s.water = std::move(shaderWater);
+    } else {
         s.water = std::make_unique<SimpleWaterModule>();
+    }
 
     s.record = makeRecord(*s.race, context.feeder);
     s.hostEvents.add(*s.race);
@@ -156,6 +166,7 @@ void destroyGameServices(GameServices& s)
     s.windowStacking.reset();
     s.soundVolumes.reset();
     s.record.reset();
+    s.shaderWater = nullptr;
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();

@@ -8,6 +8,7 @@
 #include "game/core/CourseModule.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/engine/SceneHelpers.h"
+#include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/CourseMaterials.h"
 
@@ -28,6 +29,8 @@ class VegetationModule;
 namespace record {
 class RecordModule;
 }
+class WakeLayer;
+class WaterModule;
 
 struct GameServices {
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
@@ -47,6 +50,11 @@ struct GameServices {
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
     std::unique_ptr<record::RecordModule> record;  // none with `records` off
+    WaterModule* shaderWater = nullptr;  // `water` when it is the shader water
+    // Where the scene is drawn, and the boats' wakes buffer (reference
+    // counted): the frame's budget tunes both.
+    SceneTarget sceneTarget;
+    WakeLayer* wakeLayer = nullptr;
     CourseModules modules;
 
     GameServices();
