@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 
 #include "settings/SettingsKeys.h"
@@ -16,6 +17,16 @@ CTabOptions::CTabOptions(SettingsFile& cfg, QWidget* parent) : CTabPage(parent),
     startAfter(lapSlider_, lapCaption);
     lapValue_ = label("lapValue", "120 secs.", 192, 7, 34, 8);
     sound_ = checkBox("sound", "Enable Sound", 7, 27, 59, 10);
+    records_ = checkBox("records", "Keep a Session Record", 7, 45, 100, 10);
+    recordsValues_ = checkBox("recordsValues", "Record Every Frame's Values", 17, 59, 110, 10);
+    QLabel* dirCaption = label("recordsDirLabel", "Records Folder:", 17, 75, 56, 8);
+    recordsDir_ = editBox("recordsDir", 75, 73, 155, 12);
+    startAfter(recordsDir_, dirCaption);
+    recordsDir_->setPlaceholderText("records beside the game");
+    connect(records_, &QCheckBox::toggled, this, [this](bool on) {
+        recordsValues_->setEnabled(on);
+        recordsDir_->setEnabled(on);
+    });
 
     connect(lapSlider_, &QSlider::valueChanged, this,
             [this](int v) { lapValue_->setText(QString::fromStdString(secondsLabel(v))); });
@@ -29,12 +40,20 @@ void CTabOptions::LoadSettings()
     lapSlider_->setValue(page_.roundDuration);
     lapValue_->setText(QString::fromStdString(secondsLabel(lapSlider_->value())));
     sound_->setChecked(page_.sound);
+    records_->setChecked(page_.records);
+    recordsValues_->setChecked(page_.recordsValues);
+    recordsValues_->setEnabled(page_.records);
+    recordsDir_->setText(QString::fromStdString(page_.recordsDir));
+    recordsDir_->setEnabled(page_.records);
 }
 
 void CTabOptions::WriteSettings(std::ostream& out)
 {
     page_.roundDuration = lapSlider_->value();
     page_.sound = sound_->isChecked();
+    page_.records = records_->isChecked();
+    page_.recordsValues = recordsValues_->isChecked();
+    page_.recordsDir = recordsDir_->text().toStdString();
     page_.WriteSettings(out);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Game Options page: lap time and sound.
+// The Game Options page: lap time, sound and the session record.
 
 #include <iosfwd>
 
@@ -22,6 +22,9 @@ private:
     QSlider* lapSlider_;
     QLabel* lapValue_;
     QCheckBox* sound_;
+    QCheckBox* records_;
+    QCheckBox* recordsValues_;
+    QLineEdit* recordsDir_;
 };
 
 } // namespace kelvane

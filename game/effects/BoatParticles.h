@@ -4,14 +4,15 @@
 // of flame for jumps and two small idle puffs. Every effect node carries a
 // four-character ID and is found again by it under the mesh.
 
-#include "core/FourCC.h"
-#include "race/BoatEffects.h"
+#include "game/core/FourCC.h"
+#include "game/race/BoatEffects.h"
 
 #include <irrlicht.h>
 
 namespace kelvane {
 
 class CWakeParticleSystemSceneNode;
+class WakeLayer;
 
 namespace boatfx {
 constexpr irr::s32 kLeftTrail = fourCC("LEFP");
@@ -28,6 +29,7 @@ constexpr irr::s32 kRightFlame = fourCC("FIRS");
 struct BoatParticleLook {
     bool wakes = true;         // off: no effect nodes at all
     float colourScale = 0.5f;  // 1 over the simple water, which is darker than the shaded one
+    WakeLayer* layer = nullptr;  // where the wakes are drawn (nullptr: in the scene); outlives the look
 };
 
 // A wake node under `parent` drawing `texture`; the parent owns it.

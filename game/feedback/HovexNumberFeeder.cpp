@@ -1,4 +1,4 @@
-#include "feedback/HovexNumberFeeder.h"
+#include "game/feedback/HovexNumberFeeder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <arpa/inet.h>
 
 #include "platform/link/CommLink.h"
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/LaunchWords.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/LaunchWords.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/link/LinkSession.h"
@@ -135,7 +135,14 @@ bool HovexNumberFeeder::loadPlayback(const std::string& file)
     }
     logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
+    playbackFile_ = file;
     return true;
+}
+
+NumberFeeder::Source HovexNumberFeeder::source() const
+{
+    if (playingBack_) return {playbackFile_, "playback"};
+    return {endpoint_, hostLegacy_ ? "legacy" : "current"};
 }
 
 void HovexNumberFeeder::playDemo(const std::string& file)
@@ -180,6 +187,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Opened:
         if (!serial) logPrint("Hovex: Connected (%s, %u)\n", endpoint_.c_str(), flags_);
+        if (hostEvents().linkChanged) hostEvents().linkChanged(true);
         break;
     case link::LinkEventKind::Failed:
         if (serial) {
@@ -199,6 +207,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Lost:
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
+        if (hostEvents().linkChanged) hostEvents().linkChanged(false);
         showLinkMessage();
         break;
     }
@@ -337,7 +346,10 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
     case 130:
         if (b == 1 || b == 3) requestRoundStart(true);
         else if (b == 2 || b == 4) endRound();
-        else if (b == 7) requestQuit();
+        else if (b == 7) {
+            if (hostEvents().hostQuit) hostEvents().hostQuit();
+            requestQuit();
+        }
         else if (b == 9) setColourMode(1);
         else if (b == 10) setColourMode(0);
         break;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "feedback/HostMessageDecoder.h"
-#include "feedback/NumberFeeder.h"
-#include "feedback/Playback.h"
+#include "game/feedback/HostMessageDecoder.h"
+#include "game/feedback/NumberFeeder.h"
+#include "game/feedback/Playback.h"
 #include "platform/link/LinkSession.h"
 
 namespace kelvane {
@@ -60,7 +60,8 @@ public:
     // The link's thread; nullptr without a live link configured.
     const link::LinkSession* session() const { return session_.get(); }
     // When the newest message taken by the last pump had arrived on the link.
-    std::chrono::steady_clock::time_point lastArrival() const { return lastArrival_; }
+    std::chrono::steady_clock::time_point lastArrival() const override { return lastArrival_; }
+    Source source() const override;
 
 private:
     bool loadPlayback(const std::string& file);
@@ -85,6 +86,7 @@ private:
     std::string nameText_;
     bool playingBack_ = false;
     Playback playback_;
+    std::string playbackFile_;
     bool demo_ = false;  // the playback is a demo from a digit key, the host is still tried
     std::unique_ptr<link::LinkSession> session_;
     bool connected_ = false;

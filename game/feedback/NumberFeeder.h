@@ -4,13 +4,14 @@
 // Once per frame `tick` pumps the source and hands everything to the HUD.
 // One per process; main thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "feedback/FeedbackSample.h"
+#include "game/feedback/FeedbackSample.h"
 
 namespace kelvane {
 
@@ -41,6 +42,16 @@ public:
     virtual void service() {}
     // The digit keys' demonstration: plays `file` in place of what runs now.
     virtual void playDemo(const std::string& /*file*/) {}
+
+    // Where the numbers come from, as the session record names it: the
+    // host's address and the generation its frames speak, or the file played.
+    struct Source {
+        std::string address;
+        std::string protocol;  // "current", "legacy" or "playback"
+    };
+    virtual Source source() const { return {}; }
+    // When the newest message taken had arrived on the link; live links only.
+    virtual std::chrono::steady_clock::time_point lastArrival() const { return {}; }
 
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update.

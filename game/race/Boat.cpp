@@ -1,10 +1,10 @@
-#include "race/Boat.h"
+#include "game/race/Boat.h"
 
-#include "race/BoatSound.h"
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "engine/EngineContext.h"
-#include "race/RaceSetup.h"
-#include "engine/SceneHelpers.h"
+#include "game/race/BoatSound.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/engine/EngineContext.h"
+#include "game/race/RaceSetup.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ Boat::Boat(scene::ISceneNode* parent, s32 id, const core::vector3df& position, b
     : scene::ISceneNode(parent, smgr ? smgr : engine().sceneManager(), id, position), player_(player), index_(index)
 {
     lastSpeedTime_ = lastAnimateTime_ = now();
-    scene::IAnimatedMesh* mesh = SceneManager->getMesh("models/boat.obj");
+    scene::IAnimatedMesh* mesh = SceneManager->getMesh(kBoatMesh);
     if (!mesh) return;
     meshNode_ = SceneManager->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), this, -1);
     if (!meshNode_) return;

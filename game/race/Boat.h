@@ -4,10 +4,10 @@
 // keeps the boost mode of a ramp jump, reports itself to the engine sound,
 // and (the trainee's boat) lifts or thickens the fog.
 
-#include "race/BoatEffects.h"
-#include "race/BoatMotion.h"
-#include "feedback/NumberFeederClient.h"
-#include "race/RaceBoat.h"
+#include "game/race/BoatEffects.h"
+#include "game/race/BoatMotion.h"
+#include "game/feedback/NumberFeederClient.h"
+#include "game/race/RaceBoat.h"
 
 #include <irrlicht.h>
 
@@ -15,9 +15,11 @@
 
 namespace kelvane {
 
+constexpr const char* kBoatMesh = "models/boat.obj";
+
 class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
 public:
-    // Loads "models/boat.obj" into a mesh child; without it the boat is
+    // Loads kBoatMesh into a mesh child; without it the boat is
     // invisible and races all the same. `smgr` defaults to the engine's.
     Boat(irr::scene::ISceneNode* parent, irr::s32 id, const irr::core::vector3df& position, bool player, int index,
          irr::scene::ISceneManager* smgr = nullptr);

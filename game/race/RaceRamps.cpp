@@ -1,13 +1,13 @@
-#include "race/RaceRamps.h"
+#include "game/race/RaceRamps.h"
 
-#include "core/FourCC.h"
-#include "engine/SceneHelpers.h"
-#include "race/Boat.h"
-#include "race/JumpAnimator.h"
-#include "race/RaceHud.h"
-#include "race/RampAnimator.h"
-#include "race/SplineAnimator.h"
-#include "sound/Sound.h"
+#include "game/core/FourCC.h"
+#include "game/engine/SceneHelpers.h"
+#include "game/race/Boat.h"
+#include "game/race/JumpAnimator.h"
+#include "game/race/RaceHud.h"
+#include "game/race/RampAnimator.h"
+#include "game/race/SplineAnimator.h"
+#include "game/sound/Sound.h"
 
 #include <cmath>
 
@@ -38,6 +38,7 @@ bool RaceRamps::nitroFull() const { return hud_ && hud_->nitroFull(); }
 void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNode, std::int32_t raceMs)
 {
     if (hud_) hud_->beginNitroEmptying();
+    ++boosts_;
     if (!boatNode) return;
     const core::vector3df a = path.pathPointAt(raceMs);
     core::vector3df d = path.pathPointAt(static_cast<std::int64_t>(raceMs) + 250) - a;
@@ -67,6 +68,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
         auto* jump = new JumpAnimator(boat, selector);
         boat->beginBoost();
         boat->addAnimator(jump);
+        ++jumps_;
         jump->drop();
     }
     if (selector) selector->drop();

@@ -1,10 +1,10 @@
-#include "shell/EventHandler.h"
+#include "game/shell/EventHandler.h"
 
-#include "shell/HostLink.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "race/RaceBoat.h"
-#include "core/Round.h"
+#include "game/shell/HostLink.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/race/RaceBoat.h"
+#include "game/core/Round.h"
 
 namespace kelvane {
 namespace {
@@ -32,7 +32,10 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
 
     if (key == irr::KEY_ESCAPE)
         requestQuit();
-    else if (busy_ && busy_()) {
+    // The record is the main thread's alone: a mark need not wait for a load.
+    else if (key == irr::KEY_KEY_M) {
+        if (mark_) mark_();
+    } else if (busy_ && busy_()) {
         // A digit's course choice is the round's, which the loader does not
         // touch: it counts now, so a start during the first load ends on the
         // logo as any other does. Its demo waits with the other keys.

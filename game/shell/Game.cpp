@@ -1,22 +1,28 @@
-#include "shell/Game.h"
+#include "game/shell/Game.h"
 
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Random.h"
-#include "engine/EngineContext.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Random.h"
+#include "game/engine/CheckedMeshLoader.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
-#include "race/RaceBoat.h"
+#include "game/race/Boat.h"
+#include "game/race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "hud/ResultsScreen.h"
-#include "shell/EventHandler.h"
-#include "shell/HostLink.h"
-#include "shell/LogoScreen.h"
-#include "shell/MessageScreen.h"
-#include "shell/SoftwareGl.h"
-#include "shell/StartupTiming.h"
-#include "sound/Sound.h"
+#include "game/hud/ResultsScreen.h"
+#include "game/record/RecordModule.h"
+#include "game/shell/EventHandler.h"
+#include "game/shell/FatalError.h"
+#include "game/shell/HostLink.h"
+#include "game/shell/LogoScreen.h"
+#include "game/shell/MessageScreen.h"
+#include "game/shell/SceneBudget.h"
+#include "game/shell/StillFrames.h"
+#include "game/shell/SoftwareGl.h"
+#include "game/shell/StartupTiming.h"
+#include "game/sound/Sound.h"
 
 #include <ctime>
 
@@ -56,6 +62,8 @@ void Game::initialise()
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
+    meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
+    courses_.setMeshCheck(meshCheck_);
     round().courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
@@ -78,16 +86,35 @@ void Game::initialise()
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
+    loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, link_);
+    if (events_ && services_.record) events_->setMark([r = services_.record.get()] { r->mark(); });
+    budget_ = std::make_unique<SceneBudget>(
+        keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
+        [](const std::string& line) { logPrint("%s", line.c_str()); });
+    stills_ = StillFrames::fromEnvironment();
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
+}
+
+// Every course needs the boats: a damaged boat model ends the game at once,
+// with what is wrong with it (a missing one leaves the boats unseen).
+void Game::loadBoatMesh()
+{
+    engine().sceneManager()->getMesh(kBoatMesh);
+    if (!meshCheck_) return;
+    for (const RefusedMesh& m : meshCheck_->takeRefused(engine().sceneManager()->getMeshCache()))
+        fatalError("The boat model " + m.file + " is damaged:\n" + m.problem +
+                   ".\n\nThere is no race without boats: install the game again.");
 }
 
 void Game::run()
@@ -101,6 +128,8 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
+    if (events_) events_->setMark(nullptr);
+    budget_.reset();
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -114,6 +143,8 @@ bool Game::frame()
     if (window_) window_->serviceEvents();
     movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
+    const std::uint64_t workStartUs = steadyMicroseconds();
+    sceneDrawn_ = false;
     time_.nowMs = engine().timer()->getTime();
     if (link_) link_->service();
     if (link_ && feeding_) link_->tick(time_.seconds);
@@ -130,6 +161,8 @@ bool Game::frame()
     drawStatusLines();
     driver->endScene();
     noteFirstFrameDrawn();
+    if (sceneDrawn_ && budget_)
+        budget_->frameDone(static_cast<float>(steadyMicroseconds() - workStartUs) / 1000.f);
     return !quitRequested();
 }
 
@@ -203,7 +236,15 @@ void Game::courseFrame()
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
     services_.modules.update(time_);
+    if (stills_ && budget_ && r.state == RoundState::Racing) {
+        racingMs_ += pacer_->lastDeltaMs();
+        if (stills_->due(racingMs_))
+            stills_->capture(engine().driver(), *budget_, [] { engine().sceneManager()->drawAll(); });
+    }
+    if (budget_) budget_->beginScene(engine().driver());
     engine().sceneManager()->drawAll();
+    if (budget_) budget_->endScene(engine().driver());
+    sceneDrawn_ = true;
     // The values the HUD shows and feeds to the boats are taken as late as
     // they can be: after the scene, just before the HUD.
     if (finishSceneBeforeHud_) finishGlWork();

@@ -2,12 +2,12 @@
 // Initialisation and the frame loop; the round's transitions are the pure
 // step of core/Round.h, whose effects the loop carries out here.
 
-#include "core/Round.h"
-#include "engine/CourseCaches.h"
-#include "shell/CourseLoader.h"
-#include "shell/FramePacer.h"
-#include "shell/GameModules.h"
-#include "shell/WindowMovePause.h"
+#include "game/core/Round.h"
+#include "game/engine/CourseCaches.h"
+#include "game/shell/CourseLoader.h"
+#include "game/shell/FramePacer.h"
+#include "game/shell/GameModules.h"
+#include "game/shell/WindowMovePause.h"
 
 #include <chrono>
 #include <memory>
@@ -15,10 +15,13 @@
 
 namespace kelvane {
 
+class CheckedMeshLoader;
 class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class SceneBudget;
+class StillFrames;
 
 class Game {
 public:
@@ -55,6 +58,8 @@ public:
     void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
+    // The render scale and the frame budget (made by initialise).
+    const SceneBudget* budget() const { return budget_.get(); }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -63,7 +68,9 @@ private:
     void loadCourse(int index);
     void courseFrame();
     void drawFadeOverlay();
+    void loadBoatMesh();
 
+    CheckedMeshLoader* meshCheck_ = nullptr;  // the scene manager's
     CourseLoader courses_;
     CourseCaches courseCaches_;  // the current course's meshes and textures
     GameServices services_;
@@ -73,6 +80,10 @@ private:
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
+    std::unique_ptr<SceneBudget> budget_;
+    std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks
+    std::uint32_t racingMs_ = 0;
+    bool sceneDrawn_ = false;  // this frame drew the course: its time counts for the budget
     bool feeding_ = false;
     bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
     FrameTime time_;

@@ -5,8 +5,9 @@
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
-#include "core/CourseModule.h"
-#include "shell/CourseMaterials.h"
+#include "game/core/CourseModule.h"
+#include "game/engine/SceneTarget.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <memory>
 
@@ -21,6 +22,11 @@ class RaceModule;
 class ResultsModule;
 class ResultsScreen;
 class VegetationModule;
+namespace record {
+class RecordModule;
+}
+class WakeLayer;
+class WaterModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
@@ -35,6 +41,12 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    std::unique_ptr<record::RecordModule> record;  // none with `records` off
+    WaterModule* shaderWater = nullptr;  // `water` when it is the shader water
+    // Where the scene is drawn, and the boats' wakes buffer (reference
+    // counted): the frame's budget tunes both.
+    SceneTarget sceneTarget;
+    WakeLayer* wakeLayer = nullptr;
     CourseModules modules;
 
     GameServices();

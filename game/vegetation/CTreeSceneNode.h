@@ -3,7 +3,7 @@
 // coarser one farther away and one camera-facing picture of the tree in the
 // distance; its leaves are a child billboard group.
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 #include <cstdint>
 
@@ -75,6 +75,11 @@ constexpr irr::u32 treeNodeType(int designIndex)
 {
     return 6648436u + 16777216u * static_cast<irr::u32>(designIndex);
 }
+
+// The leaves' look: cut-out alpha, read with trilinear filtering. Sixteen-
+// fold anisotropic filtering cost a software renderer a tenth of its frame
+// for no change one can see on leaves seen from a boat.
+void setLeafMaterial(irr::video::SMaterial& material);
 
 class CTreeSceneNodeEx : public CTreeSceneNode {
 public:

@@ -2,8 +2,8 @@
 // the driver holds every static mesh buffer it has drawn, so a course's own
 // meshes must leave the driver with the course, while the meshes the
 // courses share keep their buffer objects.
-#include "engine/CourseCaches.h"
-#include "engine/SceneHelpers.h"
+#include "game/engine/CourseCaches.h"
+#include "game/engine/SceneHelpers.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

@@ -2,10 +2,10 @@
 // billboard switch, billboard-only trees, and the leaf group's quads.
 #include "VegetationFixture.h"
 
-#include "vegetation/CBillboardGroupSceneNode.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
-#include "vegetation/CTreeGenerator.h"
-#include "vegetation/CTreeSceneNode.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeSceneNode.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,6 +67,19 @@ TEST_F(TreeNodeTest, FactoryOffersOneTypePerDesign)
     EXPECT_EQ(factory->addSceneNode(scene::ESNT_CUBE), nullptr);
     EXPECT_EQ(oak->getMaterialCount(), 3u);
     EXPECT_EQ(oak->getMaterial(2).MaterialType, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
+}
+
+TEST_F(TreeNodeTest, LeavesAreReadTrilinearNotAnisotropic)
+{
+    CTreeSceneNodeEx* oak = tree("Oak");
+    ASSERT_NE(oak, nullptr);
+    ASSERT_NE(oak->leafNode(), nullptr);
+    // The leaf node's own material and the one kept for it alike.
+    for (const video::SMaterial* m : {&oak->leafNode()->getMaterial(0), &oak->getMaterial(2)}) {
+        EXPECT_TRUE(m->TextureLayer[0].TrilinearFilter);
+        EXPECT_FALSE(m->TextureLayer[0].BilinearFilter);
+        EXPECT_EQ(m->TextureLayer[0].AnisotropicFilter, 0);
+    }
 }
 
 TEST_F(TreeNodeTest, AMissingOrCorruptDesignIsNotOffered)
