@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/kelvane-softboats-XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cp -r "$game_src" "$work/game"
-# A log left in the game folder by a run there would say the round had started.
+# A log of an earlier run in the folder must not answer for this one.
 rm -f "$work/game/log.txt"
 printf 'render_system = direct3d8\ndisplay = windowed\n' > "$work/game/game.cfg"
 . "$here/race_round.sh"
