@@ -3,6 +3,7 @@
 #include "game/effects/BoatParticles.h"
 #include "game/effects/ShaderMaterials.h"
 #include "game/effects/SimpleWater.h"
+#include "game/effects/WakeLayer.h"
 #include "game/effects/Water.h"
 #include "game/engine/EngineContext.h"
 #include "game/core/Round.h"
@@ -71,6 +72,7 @@ GameServices::GameServices() = default;
 GameServices::~GameServices()
 {
     if (shader) shader->drop();
+    if (wakeLayer) wakeLayer->drop();
 }
 
 void createGameServices(GameServices& s, HostLink* link)
@@ -96,15 +98,23 @@ void createGameServices(GameServices& s, HostLink* link)
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
+    if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
+    particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, water));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
-    if (shaderMaterials)
-        s.water = std::make_unique<WaterModule>(*s.shader, water);
-    else
+    s.shaderWater = nullptr;
+    if (shaderMaterials) {
+        auto shaded = std::make_unique<WaterModule>(*s.shader, water);
+        shaded->setImageSize(quality.waterImageSize);
+        shaded->setSceneTarget(&s.sceneTarget);
+        s.shaderWater = shaded.get();
+        s.water = std::move(shaded);
+    } else {
         s.water = std::make_unique<SimpleWaterModule>();
+    }
 
     s.record = makeRecord(*s.race);
 
@@ -150,6 +160,7 @@ void destroyGameServices(GameServices& s)
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
     s.record.reset();
+    s.shaderWater = nullptr;
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();
