@@ -176,6 +176,8 @@ void RecordModule::simulateFeedback(const FrameTime&, const Round&)
     record_.frame(s);
 }
 
+void RecordModule::frameBudget(const std::string& step) { record_.frameBudget(now(), step); }
+
 void RecordModule::mark()
 {
     const double t = now();
