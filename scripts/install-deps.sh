@@ -9,6 +9,7 @@ PACKAGES=(
   libserialport-dev glslang-tools pkg-config cmake g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev imagemagick xdotool x11-utils xserver-xephyr socat zlib1g-dev libexpat1-dev
   espeak-ng liblo-dev liblo-tools appstream desktop-file-utils dpkg-dev openbox wmctrl
+  libcpp-httplib-dev libturbojpeg0-dev chromium
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,35 @@
+#pragma once
+// The trainee's picture for /frame.jpg: an RGB frame as the game read it back,
+// scaled down to the page's width and compressed (libjpeg-turbo).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvane {
+
+struct RgbFrame {
+    int width = 0;
+    int height = 0;
+    bool bottomUp = false;           // OpenGL's read-back order: the first row is the bottom one
+    std::vector<std::uint8_t> pixels; // width * height * 3, rows packed
+};
+
+// Box-filtered to at most `maxWidth` wide (the aspect kept), top row first.
+RgbFrame scaledFrame(const RgbFrame& frame, int maxWidth);
+
+class JpegEncoder {
+public:
+    JpegEncoder();
+    ~JpegEncoder();
+    JpegEncoder(const JpegEncoder&) = delete;
+    JpegEncoder& operator=(const JpegEncoder&) = delete;
+
+    // Empty when the frame is empty or malformed, or the library fails.
+    std::string encode(const RgbFrame& frame, int quality = 75);
+
+private:
+    void* handle_;
+};
+
+} // namespace kelvane
