@@ -276,7 +276,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock)
             const auto until = Clock::now() + config_.keepAlive;
             bool readable = false;
             while (!readable && Clock::now() < until && !(pool_ && pool_->othersWaiting()))
-                readable = waitFor(sock, POLLIN, std::min(50, millisecondsUntil(until, config_.keepAlive)));
+                readable = waitFor(sock, POLLIN, std::min(5, millisecondsUntil(until, config_.keepAlive)));
             if (!readable) break;
         }
         RequestState state;

@@ -15,7 +15,7 @@ const std::string& operatorPageHtml()
 <style>
   :root { --bg:#101418; --panel:#1b2128; --text:#eef2f5; --dim:#9aa6b2; --ok:#2fbf5b; --bad:#e5484d; --info:#3b8eea; }
   * { box-sizing: border-box; }
-  body { margin:0; padding:16px; background:var(--bg); color:var(--text);
+  body { margin:0; padding:12px 16px; background:var(--bg); color:var(--text);
          font-family: "DejaVu Sans", sans-serif; font-size:20px; }
   .row { display:flex; gap:16px; align-items:stretch; }
   .panel { background:var(--panel); border-radius:10px; padding:12px 16px; }
@@ -32,19 +32,20 @@ const std::string& operatorPageHtml()
   #bars { flex:1; display:flex; gap:18px; justify-content:space-around; }
   .bar { display:flex; flex-direction:column; align-items:center; width:110px; }
   .bar .name { font-size:20px; font-weight:bold; }
-  .bar .track { position:relative; width:64px; height:220px; background:#2b333c; border-radius:6px; overflow:hidden; margin:6px 0; }
+  .bar .track { position:relative; width:64px; height:200px; background:#2b333c; border-radius:6px; overflow:hidden; margin:6px 0; }
   .bar .fill { position:absolute; bottom:0; left:0; right:0; }
   .bar .thr { position:absolute; left:-4px; right:-4px; height:4px; background:#fff; }
   .bar .num { font-size:30px; font-weight:bold; }
   .bar .sub { font-size:15px; color:var(--dim); }
   .bar.hidden { opacity:0.45; }
   #plotpanel { margin-top:16px; }
-  #plot { width:100%; height:200px; display:block; }
-  #bottom { margin-top:16px; }
-  #bottom .panel { flex:1; }
+  #plot { width:100%; height:170px; display:block; }
+  #bottom { margin-top:16px; display:grid; grid-template-columns: repeat(5, 1fr) auto; gap:10px 24px; }
+  #bottom .wide { grid-column: span 2; }
+  #markcell { grid-column: 6; grid-row: 1 / span 2; display:flex; flex-direction:column; justify-content:center; align-items:center; }
   button { font-size:26px; padding:10px 26px; border-radius:8px; border:none; background:var(--info); color:#fff; }
   button:disabled { background:#444; color:#999; }
-  #markstate { color:var(--dim); margin-left:12px; }
+  #markstate { color:var(--dim); margin-top:8px; font-size:16px; }
 </style>
 </head>
 <body>
@@ -66,21 +67,17 @@ const std::string& operatorPageHtml()
   <div class="fact"><span class="label">last 60 seconds: values (solid) against thresholds (dashed)</span></div>
   <svg id="plot" viewBox="0 0 1000 200" preserveAspectRatio="none"></svg>
 </div>
-<div id="bottom" class="row">
-  <div class="panel facts">
-    <div class="fact"><span class="label">round</span><span class="value" id="round">–</span></div>
-    <div class="fact"><span class="label">state</span><span class="value" id="roundstate">–</span></div>
-    <div class="fact"><span class="label">time left</span><span class="value" id="timeleft">–</span></div>
-    <div class="fact"><span class="label">score</span><span class="value" id="score">–</span></div>
-    <div class="fact"><span class="label">points</span><span class="value" id="points">–</span></div>
-  </div>
-  <div class="panel facts">
-    <div class="fact"><span class="label">frames/s</span><span class="value" id="fps">–</span></div>
-    <div class="fact"><span class="label">delay median / p99</span><span class="value" id="delay">–</span></div>
-    <div class="fact"><span class="label">course</span><span class="value" id="course">–</span></div>
-    <div class="fact"><span class="label">quality</span><span class="value" id="quality">–</span></div>
-  </div>
-  <div class="panel"><button id="mark" disabled>Mark</button><span id="markstate"></span></div>
+<div id="bottom" class="panel">
+  <div class="fact"><span class="label">round</span><span class="value" id="round">–</span></div>
+  <div class="fact"><span class="label">state</span><span class="value" id="roundstate">–</span></div>
+  <div class="fact"><span class="label">time left</span><span class="value" id="timeleft">–</span></div>
+  <div class="fact"><span class="label">score</span><span class="value" id="score">–</span></div>
+  <div class="fact"><span class="label">points</span><span class="value" id="points">–</span></div>
+  <div id="markcell"><button id="mark" disabled>Mark</button><div id="markstate"></div></div>
+  <div class="fact"><span class="label">frames/s</span><span class="value" id="fps">–</span></div>
+  <div class="fact"><span class="label">delay median / p99</span><span class="value" id="delay">–</span></div>
+  <div class="fact wide"><span class="label">course</span><span class="value" id="course">–</span></div>
+  <div class="fact"><span class="label">quality</span><span class="value" id="quality">–</span></div>
 </div>
 <script>
 "use strict";
