@@ -21,7 +21,7 @@
 namespace kelvane {
 namespace {
 
-ScreenSize primaryScreenSize()
+PixelSize primaryScreenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};

@@ -9,7 +9,7 @@ namespace {
 enum Id { kWindowed = 1005, kFullPrimary = 1006, kFullSecondary = 1007, kOpenGL = 1001, kD3D8 = 1002, kD3D9 = 1003 };
 }
 
-CTabDisplay::CTabDisplay(SettingsFile& cfg, std::function<ScreenSize()> screenSize, QWidget* parent)
+CTabDisplay::CTabDisplay(SettingsFile& cfg, std::function<PixelSize()> screenSize, QWidget* parent)
     : CTabPage(parent), cfg_(cfg), screenSize_(std::move(screenSize))
 {
     modeGroup_ = radioGroup();
@@ -38,7 +38,7 @@ CTabDisplay::CTabDisplay(SettingsFile& cfg, std::function<ScreenSize()> screenSi
 
 void CTabDisplay::LoadSettings()
 {
-    page_.LoadSettings(cfg_, screenSize_ ? screenSize_() : ScreenSize{});
+    page_.LoadSettings(cfg_, screenSize_ ? screenSize_() : PixelSize{});
     showPage();
 }
 

@@ -14,7 +14,7 @@ class SettingsFile;
 class CTabDisplay : public CTabPage {
     Q_OBJECT
 public:
-    CTabDisplay(SettingsFile& cfg, std::function<ScreenSize()> screenSize, QWidget* parent);
+    CTabDisplay(SettingsFile& cfg, std::function<PixelSize()> screenSize, QWidget* parent);
 
     void LoadSettings();
     void WriteSettings(std::ostream& out);
@@ -24,7 +24,7 @@ private:
     void readPage();
 
     SettingsFile& cfg_;
-    std::function<ScreenSize()> screenSize_;
+    std::function<PixelSize()> screenSize_;
     DisplayPage page_;
     QButtonGroup* modeGroup_;
     QButtonGroup* rendererGroup_;

@@ -6,7 +6,7 @@ namespace kelvane {
 
 void ConfiguratorPages::LoadSettings(const SettingsFile& cfg, const SystemProbes& probes)
 {
-    display.LoadSettings(cfg, probes.screenSize ? probes.screenSize() : ScreenSize{});
+    display.LoadSettings(cfg, probes.screenSize ? probes.screenSize() : PixelSize{});
     graphics.LoadSettings(cfg);
     options.LoadSettings(cfg);
     hovex.LoadSettings(cfg, probes.portExists);

@@ -14,7 +14,7 @@ namespace kelvane {
 
 // What the pages ask of the computer they run on.
 struct SystemProbes {
-    std::function<ScreenSize()> screenSize;
+    std::function<PixelSize()> screenSize;
     PortProbe portExists;
 };
 

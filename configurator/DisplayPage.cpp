@@ -51,7 +51,7 @@ std::string sizeText(T w, T h) { return std::to_string(w) + " x " + std::to_stri
 
 } // namespace
 
-std::vector<std::string> DisplayPage::windowSizesFor(ScreenSize screen)
+std::vector<std::string> DisplayPage::windowSizesFor(PixelSize screen)
 {
     std::vector<std::string> list;
     for (const WindowSize& s : kWindowSizes)
@@ -59,7 +59,7 @@ std::vector<std::string> DisplayPage::windowSizesFor(ScreenSize screen)
     return list;
 }
 
-void DisplayPage::LoadSettings(const SettingsFile& cfg, ScreenSize screen)
+void DisplayPage::LoadSettings(const SettingsFile& cfg, PixelSize screen)
 {
     const std::string r = keys::renderSystem.read(cfg);
     renderer = r == renderSystemWord(Renderer::OpenGL)      ? Renderer::OpenGL

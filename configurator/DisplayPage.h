@@ -12,7 +12,7 @@ class SettingsFile;
 enum class Renderer { None, Direct3D8, Direct3D9, OpenGL };
 enum class DisplayMode { None, Windowed, FullPrimary, FullSecondary };
 
-struct ScreenSize {
+struct PixelSize {
     int width = 0;
     int height = 0;
 };
@@ -24,12 +24,12 @@ public:
     std::vector<std::string> sizes; // "%d x %d", largest first
     int selectedSize = -1;          // index into sizes, -1 when none
 
-    void LoadSettings(const SettingsFile& cfg, ScreenSize screen);
+    void LoadSettings(const SettingsFile& cfg, PixelSize screen);
     void WriteSettings(std::ostream& out) const;
 
     // The window sizes offered on a screen: only those that fit strictly
     // inside it, so a window with its frame still fits.
-    static std::vector<std::string> windowSizesFor(ScreenSize screen);
+    static std::vector<std::string> windowSizesFor(PixelSize screen);
 };
 
 } // namespace kelvane

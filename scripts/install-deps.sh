@@ -7,7 +7,7 @@ PACKAGES=(
   libirrlicht-dev libgl-dev libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libgl1-mesa-dri xvfb xauth
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libfreetype-dev qt6-base-dev fonts-dejavu-core
   libserialport-dev glslang-tools pkg-config cmake g++ clang-14 libclang-rt-14-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev imagemagick xdotool x11-utils xserver-xephyr socat zlib1g-dev libexpat1-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev imagemagick xdotool x11-utils xserver-xephyr socat iproute2 zlib1g-dev libexpat1-dev
   espeak-ng liblo-dev liblo-tools appstream desktop-file-utils dpkg-dev openbox wmctrl
   libcpp-httplib-dev libturbojpeg0-dev chromium
 )

@@ -47,15 +47,15 @@ void parse(benchmark::State& state, int flags)
     static const std::string text = generatedExport(100000, 100000);
     for (auto _ : state) {
         std::ostringstream out;
-        qvAse::aseFile file(out);
+        kelvane::ase::File file(out);
         benchmark::DoNotOptimize(file.load(text, flags));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-void BM_AseShapesOnly(benchmark::State& state) { parse(state, qvAse::ASE_SHAPES); }
-void BM_AseShapesAndGeometry(benchmark::State& state) { parse(state, qvAse::ASE_SHAPES | qvAse::ASE_GEOMS); }
+void BM_AseShapesOnly(benchmark::State& state) { parse(state, kelvane::ase::kShapes); }
+void BM_AseShapesAndGeometry(benchmark::State& state) { parse(state, kelvane::ase::kShapes | kelvane::ase::kGeoms); }
 
 } // namespace
 

@@ -6,7 +6,7 @@
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
 
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
 #include "effects/WaterNormalMap.h"
@@ -94,7 +94,7 @@ public:
             problem_ = "no course";
             return false;
         }
-        kelvane::IShader* shader = shader_;
+        kelvane::ShaderMaterials* shader = shader_;
         kelvane::setupRace(smgr, hud_.get(), [shader, shaded](scene::IMeshSceneNode* mesh) {
             if (shaded)
                 mesh->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(
@@ -140,12 +140,12 @@ private:
         kelvane::engine().set(device_);
         kelvane::registerSplineSceneNodeFactory(device_->getSceneManager(), device_);
         video::IVideoDriver* driver = device_->getVideoDriver();
-        shader_ = new kelvane::IShader(driver->queryFeature(video::EVDF_ARB_GLSL));
+        shader_ = new kelvane::ShaderMaterials(driver->queryFeature(video::EVDF_ARB_GLSL));
         hud_ = std::make_unique<kelvane::HUDOverlay>();
     }
 
     IrrlichtDevice* device_ = nullptr;
-    kelvane::IShader* shader_ = nullptr;
+    kelvane::ShaderMaterials* shader_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
     std::unique_ptr<kelvane::CourseModule> water_;
     const char* problem_ = "";

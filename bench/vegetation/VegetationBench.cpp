@@ -4,7 +4,7 @@
 // (run under xvfb-run, pinned with taskset -c 0,1 and LP_NUM_THREADS=2 for
 // two cores of Mesa's software GL).
 
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "engine/EngineContext.h"
 #include "hud/HUDOverlay.h"
@@ -107,7 +107,7 @@ struct GlRace {
         engine().set(device);
         registerSplineSceneNodeFactory(device->getSceneManager(), device);
         // The leaves through the game's vertex-colour shader.
-        shader = new IShader(true);
+        shader = new ShaderMaterials(true);
         registerTreeSceneNodeFactory(device->getSceneManager(), device, shader);
         SettingsFile::setReader(SettingsFile::diskReader());
         hud = std::make_unique<HUDOverlay>();
@@ -139,7 +139,7 @@ struct GlRace {
         return true;
     }
     IrrlichtDevice* device = nullptr;
-    IShader* shader = nullptr;
+    ShaderMaterials* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<TerrainPopulation> population;
     u32 now = 0;

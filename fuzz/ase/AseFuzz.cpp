@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte picks the flags, so the corpus explores each reader.
     const int flags = data[0] & 0x7f;
     std::ostringstream out;
-    qvAse::aseFile file(out);
+    kelvane::ase::File file(out);
     file.load(reinterpret_cast<const char*>(data + 1), size - 1, flags);
     for (std::size_t i = 0; i < file.shapeCount(); ++i)
         for (const auto& line : file.getShape(i)->lines)
-            for (const qvAse::aseVec3* knot : line->knots) (void)knot->x;
+            for (const kelvane::ase::Vec3* knot : line->knots) (void)knot->x;
     return 0;
 }

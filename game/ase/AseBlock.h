@@ -8,13 +8,13 @@
 #include <cstring>
 #include <ostream>
 
-namespace qvAse {
+namespace kelvane::ase {
 
 // `onLine(line)` returns true when it read a sub-block.
 template <typename OnLine>
-void readBlock(aseFile& file, OnLine&& onLine)
+void readBlock(File& file, OnLine&& onLine)
 {
-    aseStream& in = file.stream();
+    Stream& in = file.stream();
     int depth = 1;
     while (depth != 0 && !in.eof()) {
         in.readLine();
@@ -31,7 +31,7 @@ void readBlock(aseFile& file, OnLine&& onLine)
 // (a hostile file of nested groups must not exhaust the stack); then the
 // key is treated as an ordinary line.
 template <typename Read>
-bool nested(aseFile& file, Read&& read)
+bool nested(File& file, Read&& read)
 {
     if (!file.enterNested()) return false;
     read();
@@ -39,4 +39,4 @@ bool nested(aseFile& file, Read&& read)
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

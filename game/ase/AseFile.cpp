@@ -5,20 +5,20 @@
 
 #include <iostream>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-aseFile::aseFile() : out_(&std::cout) {}
-aseFile::aseFile(std::ostream& out) : out_(&out) {}
-aseFile::~aseFile() = default;
+File::File() : out_(&std::cout) {}
+File::File(std::ostream& out) : out_(&out) {}
+File::~File() = default;
 
-bool aseFile::enterNested()
+bool File::enterNested()
 {
     if (nesting_ >= kMaxNesting) return false;
     ++nesting_;
     return true;
 }
 
-bool aseFile::load(const char* text, std::size_t size, int flags)
+bool File::load(const char* text, std::size_t size, int flags)
 {
     stream_.reset(text, size);
     if (!stream_.good()) {
@@ -41,12 +41,12 @@ bool aseFile::load(const char* text, std::size_t size, int flags)
         } else if (has(line, "*COMMENT")) {
             readQuoted(line, "*COMMENT", comment, kCommentSet);
             out() << "Export comment is \"" << comment << "\".\n\n";
-        } else if ((flags & ASE_SCENE) && has(line, "*SCENE")) {
+        } else if ((flags & kScene) && has(line, "*SCENE")) {
             nested(*this, [&] {
-                scene = std::make_unique<aseSceneInfo>();
+                scene = std::make_unique<SceneInfo>();
                 scene->read(*this);
             });
-        } else if ((flags & ASE_MATERIALS) && has(line, "*MATERIAL_LIST")) {
+        } else if ((flags & kMaterials) && has(line, "*MATERIAL_LIST")) {
             nested(*this, [&] { readMaterialList(); });
         } else {
             readMember(*this, line, flags, objects, groups, result);
@@ -55,7 +55,7 @@ bool aseFile::load(const char* text, std::size_t size, int flags)
     return result;
 }
 
-bool aseFile::readMaterialList()
+bool File::readMaterialList()
 {
     int expected = 0;
     readBlock(*this, [&](const char* line) {
@@ -64,7 +64,7 @@ bool aseFile::readMaterialList()
         int number = 0;
         readInts(line, "*MATERIAL", 1, &number);
         return nested(*this, [&] {
-            auto material = std::make_unique<aseMat>(number, false);
+            auto material = std::make_unique<Mat>(number, false);
             if (material->parse(*this)) {
                 out() << "Material " << material->name << " imported.\n";
                 objects.all.push_back(material.get());
@@ -82,4 +82,4 @@ bool aseFile::readMaterialList()
     return false;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

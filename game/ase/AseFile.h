@@ -13,28 +13,29 @@
 #include <string>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-enum : int {
-    ASE_SCENE = 1,
-    ASE_MATERIALS = 2,
-    ASE_GROUPS = 4,
-    ASE_GEOMS = 8,
-    ASE_SHAPES = 16,
-    ASE_LIGHTS = 32,
-    ASE_CAMERAS = 64,
+// Which kinds of top-level block `File::load` reads.
+enum Blocks : int {
+    kScene = 1,
+    kMaterials = 2,
+    kGroups = 4,
+    kGeoms = 8,
+    kShapes = 16,
+    kLights = 32,
+    kCameras = 64,
 };
 
-class aseFile {
+class File {
 public:
     // Blocks nested deeper than this are read as plain lines.
     static constexpr int kMaxNesting = 64;
 
-    aseFile();
-    explicit aseFile(std::ostream& out);
-    aseFile(const aseFile&) = delete;
-    aseFile& operator=(const aseFile&) = delete;
-    ~aseFile();
+    File();
+    explicit File(std::ostream& out);
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
 
     // false when the text is missing, the export version cannot be
     // determined, or a group reported a failure.
@@ -42,22 +43,22 @@ public:
     bool load(const std::string& text, int flags) { return load(text.data(), text.size(), flags); }
 
     std::size_t shapeCount() const { return objects.shapes.size(); }
-    const aseShape* getShape(std::size_t index) const
+    const Shape* getShape(std::size_t index) const
     {
         return index < objects.shapes.size() ? objects.shapes[index].get() : nullptr;
     }
 
     float version = 0.f;
     std::string comment;
-    std::unique_ptr<aseSceneInfo> scene;
-    std::vector<std::unique_ptr<aseMat>> materials;
-    std::vector<std::unique_ptr<aseGroup>> groups;
+    std::unique_ptr<SceneInfo> scene;
+    std::vector<std::unique_ptr<Mat>> materials;
+    std::vector<std::unique_ptr<Group>> groups;
     // Top-level geometry, shapes, lights and cameras; `objects.all` also
     // lists the materials, in reading order.
-    aseObjectLists objects;
+    ObjectLists objects;
 
     // For the block readers.
-    aseStream& stream() { return stream_; }
+    Stream& stream() { return stream_; }
     std::ostream& out() { return *out_; }
     bool enterNested();
     void leaveNested() { --nesting_; }
@@ -65,9 +66,9 @@ public:
 private:
     bool readMaterialList();
 
-    aseStream stream_;
+    Stream stream_;
     std::ostream* out_;
     int nesting_ = 0;
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

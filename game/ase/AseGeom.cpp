@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace qvAse {
+namespace kelvane::ase {
 namespace {
 
 // Position after `key` and the entry number that follows it.
@@ -16,12 +16,12 @@ std::size_t valuesAfter(const char* line, const char* key)
     return pos;
 }
 
-aseVec3 vec3After(const char* line, const char* key)
+Vec3 vec3After(const char* line, const char* key)
 {
     std::size_t pos = valuesAfter(line, key);
     float v[3];
     readVec3(line, pos, v);
-    return aseVec3{v[0], v[1], v[2]};
+    return Vec3{v[0], v[1], v[2]};
 }
 
 std::array<int, 3> ints3After(const char* line, const char* key)
@@ -33,14 +33,14 @@ std::array<int, 3> ints3After(const char* line, const char* key)
 }
 
 template <typename List>
-void checkCount(aseFile& file, const List& list, long long expected, const char* message)
+void checkCount(File& file, const List& list, long long expected, const char* message)
 {
     if (static_cast<long long>(list.size()) != expected) file.out() << message << '\n';
 }
 
 // A list block whose entry lines each give one value by `take`.
 template <typename Take>
-void readList(aseFile& file, const char* key, Take&& take)
+void readList(File& file, const char* key, Take&& take)
 {
     readBlock(file, [&](const char* line) {
         if (has(line, key)) take(line);
@@ -48,9 +48,9 @@ void readList(aseFile& file, const char* key, Take&& take)
     });
 }
 
-aseFace readFace(const char* line)
+Face readFace(const char* line)
 {
-    aseFace face;
+    Face face;
     std::size_t pos = valuesAfter(line, "*MESH_FACE");
     int* fields[] = {&face.a, &face.b, &face.c, &face.ab, &face.bc, &face.ca};
     for (int* field : fields) {
@@ -63,9 +63,9 @@ aseFace readFace(const char* line)
     return face;
 }
 
-void readFaceMaps(aseFile& file, std::vector<std::array<int, 9>>& maps)
+void readFaceMaps(File& file, std::vector<std::array<int, 9>>& maps)
 {
-    aseStream& in = file.stream();
+    Stream& in = file.stream();
     readBlock(file, [&](const char* line) {
         if (!has(line, "*MESH_FACEMAP") || has(line, "*MESH_FACEMAPVERT")) return false;
         std::array<int, 9> map{};
@@ -78,7 +78,7 @@ void readFaceMaps(aseFile& file, std::vector<std::array<int, 9>>& maps)
     });
 }
 
-void readNormals(aseFile& file, aseMesh& mesh)
+void readNormals(File& file, Mesh& mesh)
 {
     readBlock(file, [&](const char* line) {
         if (has(line, "*MESH_VERTEXNORMAL"))
@@ -93,7 +93,7 @@ void readNormals(aseFile& file, aseMesh& mesh)
 
 } // namespace
 
-void aseMesh::read(aseFile& file)
+void Mesh::read(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readInts(line, "*TIMEVALUE", 1, &timeValue)) return false;
@@ -147,27 +147,27 @@ void aseMesh::read(aseFile& file)
     });
 }
 
-void aseAnim::read(aseFile& file)
+void Anim::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (readQuoted(line, "*NODE_NAME", name, kNameSet)) return false;
         std::size_t pos = 0;
         if (const char* at = std::strstr(line, "*CONTROL_BEZIER_POS_KEY")) {
             pos = static_cast<std::size_t>(at - line) + std::strlen("*CONTROL_BEZIER_POS_KEY");
-            asePosKey key;
+            PosKey key;
             key.time = toInt(nextToken(line, pos));
             for (float& v : key.values) v = toFloat(nextToken(line, pos));
             key.flags = toInt(nextToken(line, pos));
             posKeys.push_back(key);
         } else if (const char* at = std::strstr(line, "*CONTROL_TCB_ROT_KEY")) {
             pos = static_cast<std::size_t>(at - line) + std::strlen("*CONTROL_TCB_ROT_KEY");
-            aseRotKey key;
+            RotKey key;
             key.time = toInt(nextToken(line, pos));
             for (float& v : key.values) v = toFloat(nextToken(line, pos));
             rotKeys.push_back(key);
         } else if (const char* at = std::strstr(line, "*CONTROL_BEZIER_SCALE_KEY")) {
             pos = static_cast<std::size_t>(at - line) + std::strlen("*CONTROL_BEZIER_SCALE_KEY");
-            aseScaleKey key;
+            ScaleKey key;
             key.time = toInt(nextToken(line, pos));
             for (float& v : key.values) v = toFloat(nextToken(line, pos));
             key.flags = toInt(nextToken(line, pos));
@@ -177,14 +177,14 @@ void aseAnim::read(aseFile& file)
     });
 }
 
-bool aseGeom::parse(aseFile& file)
+bool Geom::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readName(line) || readParent(line)) return false;
         if (has(line, "*NODE_TM")) return readTransform(file, line);
         if (has(line, "*MESH")) {
             return nested(file, [&] {
-                mesh = std::make_unique<aseMesh>();
+                mesh = std::make_unique<Mesh>();
                 mesh->read(file);
             });
         }
@@ -193,7 +193,7 @@ bool aseGeom::parse(aseFile& file)
         if (readInts(line, "*PROP_RECVSHADOW", 1, &recvShadow)) return false;
         if (has(line, "*TM_ANIMATION"))
             return nested(file, [&] {
-                anim = std::make_unique<aseAnim>();
+                anim = std::make_unique<Anim>();
                 anim->read(file);
             });
         if (readFloats(line, "*WIREFRAME_COLOR", 3, wireframeColor)) return false;
@@ -203,4 +203,4 @@ bool aseGeom::parse(aseFile& file)
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-struct aseFace {
+struct Face {
     int a = 0, b = 0, c = 0, ab = 0, bc = 0, ca = 0;
     std::vector<int> smoothingGroups;
     int materialId = -1;
 };
 
-struct aseMesh {
+struct Mesh {
     int timeValue = 0;
     int vertexCount = 0;
     int faceCount = 0;
@@ -25,56 +25,56 @@ struct aseMesh {
     int colorFaceCount = 0;
     int maxSmoothingGroups = 0;
 
-    std::vector<aseVec3> vertices;
-    std::vector<aseFace> faces;
+    std::vector<Vec3> vertices;
+    std::vector<Face> faces;
     std::vector<std::array<int, 9>> faceMaps;
-    std::vector<aseVec3> texVertices;
+    std::vector<Vec3> texVertices;
     std::vector<std::array<int, 3>> texFaces;
-    std::vector<aseVec3> vertexColors;
+    std::vector<Vec3> vertexColors;
     std::vector<std::array<int, 3>> colorFaces;
-    std::vector<aseVec3> vertexNormals;
-    std::vector<aseVec3> faceNormals;
+    std::vector<Vec3> vertexNormals;
+    std::vector<Vec3> faceNormals;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-struct asePosKey {
+struct PosKey {
     int time = 0;
     float values[9] = {};
     int flags = -1;
 };
 
-struct aseRotKey {
+struct RotKey {
     int time = 0;
     float values[9] = {};
 };
 
-struct aseScaleKey {
+struct ScaleKey {
     int time = 0;
     float values[13] = {};
     int flags = -1;
 };
 
-struct aseAnim {
+struct Anim {
     std::string name;
-    std::vector<asePosKey> posKeys;
-    std::vector<aseRotKey> rotKeys;
-    std::vector<aseScaleKey> scaleKeys;
+    std::vector<PosKey> posKeys;
+    std::vector<RotKey> rotKeys;
+    std::vector<ScaleKey> scaleKeys;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseGeom : public aseObject {
+class Geom : public Object {
 public:
-    bool parse(aseFile& file) override;
+    bool parse(File& file) override;
 
     int motionBlur = 0;
     int castShadow = 0;
     int recvShadow = 0;
     float wireframeColor[3] = {-1.f, -1.f, -1.f};
     int materialRef = 0;
-    std::unique_ptr<aseMesh> mesh;
-    std::unique_ptr<aseAnim> anim;
+    std::unique_ptr<Mesh> mesh;
+    std::unique_ptr<Anim> anim;
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

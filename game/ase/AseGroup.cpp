@@ -5,11 +5,11 @@
 
 #include <ostream>
 
-namespace qvAse {
+namespace kelvane::ase {
 namespace {
 
 template <typename Kind>
-bool readObject(aseFile& file, std::vector<std::unique_ptr<Kind>>& list, aseObjectLists& lists,
+bool readObject(File& file, std::vector<std::unique_ptr<Kind>>& list, ObjectLists& lists,
                 const char* word, const char* failure, bool& ok)
 {
     return nested(file, [&] {
@@ -27,14 +27,14 @@ bool readObject(aseFile& file, std::vector<std::unique_ptr<Kind>>& list, aseObje
 
 } // namespace
 
-bool readMember(aseFile& file, const char* line, int flags, aseObjectLists& lists,
-                std::vector<std::unique_ptr<aseGroup>>& groups, bool& ok)
+bool readMember(File& file, const char* line, int flags, ObjectLists& lists,
+                std::vector<std::unique_ptr<Group>>& groups, bool& ok)
 {
-    if ((flags & ASE_GROUPS) && has(line, "*GROUP")) {
+    if ((flags & kGroups) && has(line, "*GROUP")) {
         std::string name;
         readQuoted(line, "*GROUP", name, kNameSet);
         return nested(file, [&] {
-            auto group = std::make_unique<aseGroup>(name);
+            auto group = std::make_unique<Group>(name);
             if (group->read(file, flags)) {
                 file.out() << "Group " << name << " imported.\n";
                 groups.push_back(std::move(group));
@@ -44,24 +44,24 @@ bool readMember(aseFile& file, const char* line, int flags, aseObjectLists& list
             }
         });
     }
-    if ((flags & ASE_GEOMS) && has(line, "*GEOMOBJECT"))
+    if ((flags & kGeoms) && has(line, "*GEOMOBJECT"))
         return readObject(file, lists.geoms, lists, "Geom ", "Problems importing geom ", ok);
-    if ((flags & ASE_SHAPES) && has(line, "*SHAPEOBJECT"))
+    if ((flags & kShapes) && has(line, "*SHAPEOBJECT"))
         return readObject(file, lists.shapes, lists, "Spline shape ", "Problems importing spline shape ", ok);
-    if ((flags & ASE_LIGHTS) && has(line, "*LIGHTOBJECT"))
+    if ((flags & kLights) && has(line, "*LIGHTOBJECT"))
         return readObject(file, lists.lights, lists, "Light ", "Problems importing light ", ok);
-    if ((flags & ASE_CAMERAS) && has(line, "*CAMERAOBJECT"))
+    if ((flags & kCameras) && has(line, "*CAMERAOBJECT"))
         return readObject(file, lists.cams, lists, "Camera ", "Problems importing camera ", ok);
     return false;
 }
 
-bool aseGroup::read(aseFile& file, int flags)
+bool Group::read(File& file, int flags)
 {
     bool ok = true;
     readBlock(file, [&](const char* line) {
         if (has(line, "*HELPEROBJECT"))
             return nested(file, [&] {
-                helper = std::make_unique<aseHelpObj>();
+                helper = std::make_unique<HelpObj>();
                 helper->parse(file);
             });
         return readMember(file, line, flags, objects, groups, ok);
@@ -69,7 +69,7 @@ bool aseGroup::read(aseFile& file, int flags)
     return ok;
 }
 
-void aseSceneInfo::read(aseFile& file)
+void SceneInfo::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (readQuoted(line, "*SCENE_FILENAME", fileName, kPathSet)) return false;
@@ -83,4 +83,4 @@ void aseSceneInfo::read(aseFile& file)
     });
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -9,47 +9,47 @@
 #include <string>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-class aseGroup;
+class Group;
 
 // The object kinds a file or a group holds, each owned, plus all of them in
 // reading order (not owned).
-struct aseObjectLists {
-    std::vector<std::unique_ptr<aseGeom>> geoms;
-    std::vector<std::unique_ptr<aseShape>> shapes;
-    std::vector<std::unique_ptr<aseLight>> lights;
-    std::vector<std::unique_ptr<aseCam>> cams;
-    std::vector<aseObject*> all;
+struct ObjectLists {
+    std::vector<std::unique_ptr<Geom>> geoms;
+    std::vector<std::unique_ptr<Shape>> shapes;
+    std::vector<std::unique_ptr<Light>> lights;
+    std::vector<std::unique_ptr<Cam>> cams;
+    std::vector<Object*> all;
 };
 
 // Reads what `line` opens (a group or an object kind allowed by `flags`)
 // into `lists` and `groups`, with the import messages. Returns true when a
 // block was consumed; `ok` turns false when a reader reported a failure.
-bool readMember(aseFile& file, const char* line, int flags, aseObjectLists& lists,
-                std::vector<std::unique_ptr<aseGroup>>& groups, bool& ok);
+bool readMember(File& file, const char* line, int flags, ObjectLists& lists,
+                std::vector<std::unique_ptr<Group>>& groups, bool& ok);
 
-class aseGroup : public aseBase {
+class Group : public Base {
 public:
-    explicit aseGroup(std::string groupName) : name(std::move(groupName)) {}
-    aseGroup(const aseGroup&) = delete;
-    aseGroup& operator=(const aseGroup&) = delete;
+    explicit Group(std::string groupName) : name(std::move(groupName)) {}
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
 
-    bool read(aseFile& file, int flags);
+    bool read(File& file, int flags);
 
     std::string name;
-    std::unique_ptr<aseHelpObj> helper;
-    std::vector<std::unique_ptr<aseGroup>> groups;
-    aseObjectLists objects;
+    std::unique_ptr<HelpObj> helper;
+    std::vector<std::unique_ptr<Group>> groups;
+    ObjectLists objects;
 };
 
-struct aseSceneInfo {
+struct SceneInfo {
     std::string fileName;
     int firstFrame = 0, lastFrame = 0, frameSpeed = 0, ticksPerFrame = 0;
     float background[3] = {};
     float ambient[3] = {};
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -3,9 +3,9 @@
 #include "ase/AseBlock.h"
 #include "ase/AseTokens.h"
 
-namespace qvAse {
+namespace kelvane::ase {
 
-void aseLightSettings::read(aseFile& file)
+void LightSettings::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (readInts(line, "*TIMEVALUE", 1, &timeValue)) return false;
@@ -23,7 +23,7 @@ void aseLightSettings::read(aseFile& file)
     });
 }
 
-bool aseLight::parse(aseFile& file)
+bool Light::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readName(line) || readParent(line)) return false;
@@ -37,7 +37,7 @@ bool aseLight::parse(aseFile& file)
         if (readInts(line, "*LIGHT_OVERSHOOT", 1, &overshoot)) return false;
         if (has(line, "*LIGHT_SETTINGS"))
             return nested(file, [&] {
-                settings = std::make_unique<aseLightSettings>();
+                settings = std::make_unique<LightSettings>();
                 settings->read(file);
             });
         return false;
@@ -48,7 +48,7 @@ bool aseLight::parse(aseFile& file)
     return true;
 }
 
-void aseCamSettings::read(aseFile& file)
+void CamSettings::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (readInts(line, "*TIMEVALUE", 1, &timeValue)) return false;
@@ -60,7 +60,7 @@ void aseCamSettings::read(aseFile& file)
     });
 }
 
-bool aseCam::parse(aseFile& file)
+bool Cam::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readName(line) || readParent(line)) return false;
@@ -68,7 +68,7 @@ bool aseCam::parse(aseFile& file)
         if (has(line, "*NODE_TM")) return readTransform(file, line);
         if (has(line, "*CAMERA_SETTINGS"))
             return nested(file, [&] {
-                settings = std::make_unique<aseCamSettings>();
+                settings = std::make_unique<CamSettings>();
                 settings->read(file);
             });
         return false;
@@ -77,7 +77,7 @@ bool aseCam::parse(aseFile& file)
     return true;
 }
 
-bool aseHelpObj::parse(aseFile& file)
+bool HelpObj::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readName(line) || readParent(line)) return false;
@@ -90,4 +90,4 @@ bool aseHelpObj::parse(aseFile& file)
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

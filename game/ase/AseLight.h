@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-struct aseLightSettings {
+struct LightSettings {
     int timeValue = 0;
     float color[3] = {-1.f, -1.f, -1.f};
     float intensity = 0.f, aspect = 0.f, targetDistance = 0.f, mapBias = 0.f, mapRange = 0.f;
@@ -16,12 +16,12 @@ struct aseLightSettings {
     float rayBias = 0.f;
     float hotspot = -1.f, falloff = -1.f;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseLight : public aseObject {
+class Light : public Object {
 public:
-    bool parse(aseFile& file) override;
+    bool parse(File& file) override;
 
     std::string type;
     int typeCode = -1;
@@ -31,32 +31,32 @@ public:
     std::string spotShape;
     int spotShapeCode = -1;
     int useGlobal = 0, absMapBias = 0, overshoot = 0;
-    std::unique_ptr<aseLightSettings> settings;
+    std::unique_ptr<LightSettings> settings;
 };
 
-struct aseCamSettings {
+struct CamSettings {
     int timeValue = 0;
     float nearClip = 0.f, farClip = 0.f, fov = 0.f, targetDistance = 0.f;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseCam : public aseObject {
+class Cam : public Object {
 public:
-    bool parse(aseFile& file) override;
+    bool parse(File& file) override;
 
     std::string type;
     int typeCode = -1;
-    std::unique_ptr<aseCamSettings> settings;
+    std::unique_ptr<CamSettings> settings;
 };
 
-class aseHelpObj : public aseObject {
+class HelpObj : public Object {
 public:
-    bool parse(aseFile& file) override;
+    bool parse(File& file) override;
 
     std::string helperClass;
     float boundsMin[3] = {};
     float boundsMax[3] = {};
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

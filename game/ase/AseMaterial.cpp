@@ -3,7 +3,7 @@
 #include "ase/AseBlock.h"
 #include "ase/AseTokens.h"
 
-namespace qvAse {
+namespace kelvane::ase {
 
 const char* const kMapKinds[12] = {"MAP_AMBIENT", "MAP_GENERIC",  "MAP_DIFFUSE", "MAP_SPECULAR",
                                    "MAP_BUMP",    "MAP_SELFILLUM", "MAP_REFLECT", "MAP_SHINE",
@@ -17,7 +17,7 @@ bool only(const char* line, const char* key, const char* longer) { return has(li
 
 } // namespace
 
-void aseMap::read(aseFile& file)
+void Map::read(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readQuoted(line, "*MAP_NAME", name, kNameSet)) return false;
@@ -47,7 +47,7 @@ void aseMap::read(aseFile& file)
         if (readWord(line, "*BITMAP_FILTER", bitmapFilter)) return false;
         if (has(line, "*MAP_GENERIC"))
             return nested(file, [&] {
-                auto sub = std::make_unique<aseMap>(1);
+                auto sub = std::make_unique<Map>(1);
                 sub->read(file);
                 subMaps.push_back(std::move(sub));
             });
@@ -59,7 +59,7 @@ void aseMap::read(aseFile& file)
     filterCode = wordCode(bitmapFilter, {"None", "Pyramidal", "SAT"});
 }
 
-bool aseMat::parse(aseFile& file)
+bool Mat::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readQuoted(line, "*MATERIAL_NAME", name, kNameSet)) return false;
@@ -101,7 +101,7 @@ bool aseMat::parse(aseFile& file)
             int n = 0;
             readInts(line, "*SUBMATERIAL", 1, &n);
             return nested(file, [&] {
-                auto sub = std::make_unique<aseMat>(n, true);
+                auto sub = std::make_unique<Mat>(n, true);
                 sub->parse(file);
                 subMaterials.push_back(std::move(sub));
             });
@@ -112,7 +112,7 @@ bool aseMat::parse(aseFile& file)
             if (kind == 7 && has(line, "*MAP_SHINESTRENGTH")) continue;
             if (!has(line, key.c_str())) continue;
             return nested(file, [&] {
-                auto map = std::make_unique<aseMap>(kind);
+                auto map = std::make_unique<Map>(kind);
                 map->read(file);
                 maps.push_back(std::move(map));
             });
@@ -122,4 +122,4 @@ bool aseMat::parse(aseFile& file)
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-struct aseMap {
-    explicit aseMap(int kind) : mapKind(kind) {}
-    aseMap(const aseMap&) = delete;
-    aseMap& operator=(const aseMap&) = delete;
+struct Map {
+    explicit Map(int kind) : mapKind(kind) {}
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
 
     std::string name;
     std::string kindName;
@@ -31,15 +31,15 @@ struct aseMap {
     float noisePhase = -1.f;
     std::string bitmapFilter;
     int filterCode = -1;
-    std::vector<std::unique_ptr<aseMap>> subMaps;
+    std::vector<std::unique_ptr<Map>> subMaps;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseMat : public aseObject {
+class Mat : public Object {
 public:
-    aseMat(int number, bool isSub) : number(number), isSubMaterial(isSub) {}
-    bool parse(aseFile& file) override;
+    Mat(int number, bool isSub) : number(number), isSubMaterial(isSub) {}
+    bool parse(File& file) override;
 
     int number = 0;
     bool isSubMaterial = false;
@@ -55,11 +55,11 @@ public:
     std::string falloff;
     bool faceMap = false;
     std::string xpType;
-    std::vector<std::unique_ptr<aseMap>> maps;
-    std::vector<std::unique_ptr<aseMat>> subMaterials;
+    std::vector<std::unique_ptr<Map>> maps;
+    std::vector<std::unique_ptr<Mat>> subMaterials;
 };
 
 // The twelve map kinds, in the order of their kind numbers 0..11.
 extern const char* const kMapKinds[12];
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -3,9 +3,9 @@
 #include "ase/AseBlock.h"
 #include "ase/AseTokens.h"
 
-namespace qvAse {
+namespace kelvane::ase {
 
-void aseNodeTM::read(aseFile& file)
+void NodeTM::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (readQuoted(line, "*NODE_NAME", name, kNameSet)) return false;
@@ -32,18 +32,18 @@ void aseNodeTM::read(aseFile& file)
     });
 }
 
-bool aseObject::readName(const char* line) { return readQuoted(line, "*NODE_NAME", name, kNameSet); }
+bool Object::readName(const char* line) { return readQuoted(line, "*NODE_NAME", name, kNameSet); }
 
-bool aseObject::readParent(const char* line) { return readQuoted(line, "*NODE_PARENT", parent, kPathSet); }
+bool Object::readParent(const char* line) { return readQuoted(line, "*NODE_PARENT", parent, kPathSet); }
 
-bool aseObject::readTransform(aseFile& file, const char* line)
+bool Object::readTransform(File& file, const char* line)
 {
     if (!has(line, "*NODE_TM")) return false;
     return nested(file, [&] {
-        auto tm = std::make_unique<aseNodeTM>();
+        auto tm = std::make_unique<NodeTM>();
         tm->read(file);
         transforms.push_back(std::move(tm));
     });
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

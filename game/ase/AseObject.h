@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-class aseFile;
+class File;
 
-struct aseVec3 {
+struct Vec3 {
     float x = 0.f, y = 0.f, z = 0.f;
 };
 
-class aseBase {
+class Base {
 public:
-    virtual ~aseBase() = default;
+    virtual ~Base() = default;
 };
 
 // One "*NODE_TM" block.
-struct aseNodeTM {
+struct NodeTM {
     std::string name;
     int inheritPos[3] = {};
     int inheritRot[3] = {};
@@ -32,29 +32,29 @@ struct aseNodeTM {
     float scaleAxis[3] = {};
     float scaleAxisAngle = 0.f;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseObject : public aseBase {
+class Object : public Base {
 public:
-    aseObject() = default;
-    aseObject(const aseObject&) = delete;
-    aseObject& operator=(const aseObject&) = delete;
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
 
     // Reads the object's block from the line after its key through the
     // block's closing line.
-    virtual bool parse(aseFile& file) = 0;
+    virtual bool parse(File& file) = 0;
 
     std::string name;
     std::string parent;
-    std::vector<std::unique_ptr<aseNodeTM>> transforms;
+    std::vector<std::unique_ptr<NodeTM>> transforms;
 
 protected:
     // The keys every kind shares; each returns true when the line held it.
     bool readName(const char* line);
     bool readParent(const char* line);
     // Returns true when the line opened a transform block that was read.
-    bool readTransform(aseFile& file, const char* line);
+    bool readTransform(File& file, const char* line);
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -5,23 +5,23 @@
 
 #include <cstring>
 
-namespace qvAse {
+namespace kelvane::ase {
 namespace {
 
 // "*SHAPE_VERTEX_KNOT 3 x y z": the number, then the vertex.
 void readNumberedVertex(const char* line, const char* key, std::vector<int>& numbers,
-                        std::vector<aseVec3>& vertices)
+                        std::vector<Vec3>& vertices)
 {
     std::size_t pos = static_cast<std::size_t>(std::strstr(line, key) - line);
     nextToken(line, pos);
     numbers.push_back(toInt(nextToken(line, pos)));
     float v[3];
     readVec3(line, pos, v);
-    vertices.push_back(aseVec3{v[0], v[1], v[2]});
+    vertices.push_back(Vec3{v[0], v[1], v[2]});
 }
 
-void pick(const std::vector<aseVec3>& vertices, const std::vector<int>& numbers,
-          std::vector<const aseVec3*>& out)
+void pick(const std::vector<Vec3>& vertices, const std::vector<int>& numbers,
+          std::vector<const Vec3*>& out)
 {
     for (int n : numbers)
         if (n >= 0 && static_cast<std::size_t>(n) < vertices.size()) out.push_back(&vertices[n]);
@@ -29,7 +29,7 @@ void pick(const std::vector<aseVec3>& vertices, const std::vector<int>& numbers,
 
 } // namespace
 
-void aseShapeLine::read(aseFile& file)
+void ShapeLine::read(File& file)
 {
     readBlock(file, [this](const char* line) {
         if (has(line, "*SHAPE_CLOSED"))
@@ -47,7 +47,7 @@ void aseShapeLine::read(aseFile& file)
     pick(vertices, interpNumbers, interps);
 }
 
-bool aseShape::parse(aseFile& file)
+bool Shape::parse(File& file)
 {
     readBlock(file, [this, &file](const char* line) {
         if (readName(line) || readParent(line)) return false;
@@ -57,7 +57,7 @@ bool aseShape::parse(aseFile& file)
             int index = 0;
             readInts(line, "*SHAPE_LINE", 1, &index);
             return nested(file, [&] {
-                auto shapeLine = std::make_unique<aseShapeLine>(index);
+                auto shapeLine = std::make_unique<ShapeLine>(index);
                 shapeLine->read(file);
                 lines.push_back(std::move(shapeLine));
             });
@@ -67,4 +67,4 @@ bool aseShape::parse(aseFile& file)
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

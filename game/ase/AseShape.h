@@ -6,33 +6,33 @@
 #include <memory>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-struct aseShapeLine {
-    explicit aseShapeLine(int i) : index(i) {}
-    aseShapeLine(const aseShapeLine&) = delete;
-    aseShapeLine& operator=(const aseShapeLine&) = delete;
+struct ShapeLine {
+    explicit ShapeLine(int i) : index(i) {}
+    ShapeLine(const ShapeLine&) = delete;
+    ShapeLine& operator=(const ShapeLine&) = delete;
 
     int index = 0;
     bool closed = false;
     int vertexCount = 0;
     // Knots and interpolation vertices mixed, in file order.
-    std::vector<aseVec3> vertices;
+    std::vector<Vec3> vertices;
     // Point into `vertices`; a number that names no vertex is left out.
-    std::vector<const aseVec3*> knots;
-    std::vector<const aseVec3*> interps;
+    std::vector<const Vec3*> knots;
+    std::vector<const Vec3*> interps;
     std::vector<int> knotNumbers;
     std::vector<int> interpNumbers;
 
-    void read(aseFile& file);
+    void read(File& file);
 };
 
-class aseShape : public aseObject {
+class Shape : public Object {
 public:
-    bool parse(aseFile& file) override;
+    bool parse(File& file) override;
 
     int lineCount = 0;
-    std::vector<std::unique_ptr<aseShapeLine>> lines;
+    std::vector<std::unique_ptr<ShapeLine>> lines;
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

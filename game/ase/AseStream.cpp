@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-void aseStream::reset(const char* text, std::size_t size)
+void Stream::reset(const char* text, std::size_t size)
 {
     text_ = text;
     size_ = text ? size : 0;
@@ -15,7 +15,7 @@ void aseStream::reset(const char* text, std::size_t size)
     line_[0] = '\0';
 }
 
-std::size_t aseStream::nextOf(char c, std::size_t& cached)
+std::size_t Stream::nextOf(char c, std::size_t& cached)
 {
     // Each search runs on from where the last one ended, so a file with only
     // the other line end is still read in one pass.
@@ -26,7 +26,7 @@ std::size_t aseStream::nextOf(char c, std::size_t& cached)
     return cached;
 }
 
-bool aseStream::readLine()
+bool Stream::readLine()
 {
     line_[0] = '\0';
     if (eof()) return false;
@@ -46,4 +46,4 @@ bool aseStream::readLine()
     return true;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

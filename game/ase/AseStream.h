@@ -6,14 +6,14 @@
 
 #include <cstddef>
 
-namespace qvAse {
+namespace kelvane::ase {
 
-class aseStream {
+class Stream {
 public:
     static constexpr std::size_t kMaxLine = 255;
 
-    aseStream() = default;
-    aseStream(const char* text, std::size_t size) { reset(text, size); }
+    Stream() = default;
+    Stream(const char* text, std::size_t size) { reset(text, size); }
 
     void reset(const char* text, std::size_t size);
     bool good() const { return text_ != nullptr; }
@@ -39,4 +39,4 @@ private:
     char line_[kMaxLine + 1] = {};
 };
 
-} // namespace qvAse
+} // namespace kelvane::ase

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace qvAse {
+namespace kelvane::ase {
 
 const char* const kNameSet = ".:,*+-~#\\ ";
 const char* const kPathSet = "#\\";
@@ -134,4 +134,4 @@ int wordCode(const std::string& word, std::initializer_list<const char*> words)
     return -1;
 }
 
-} // namespace qvAse
+} // namespace kelvane::ase

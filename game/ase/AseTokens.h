@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace qvAse {
+namespace kelvane::ase {
 
 // Characters replaced in quoted values: a backslash is doubled, any other
 // character of the set becomes "_".
@@ -43,8 +43,8 @@ int wordCode(const std::string& word, std::initializer_list<const char*> words);
 // true when `line` holds `key`.
 inline bool has(const char* line, const char* key);
 
-} // namespace qvAse
+} // namespace kelvane::ase
 
 #include <cstring>
 
-inline bool qvAse::has(const char* line, const char* key) { return std::strstr(line, key) != nullptr; }
+inline bool kelvane::ase::has(const char* line, const char* key) { return std::strstr(line, key) != nullptr; }

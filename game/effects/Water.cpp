@@ -5,7 +5,7 @@
 #include "core/Random.h"
 #include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/UnderwaterGroundClip.h"
 #include "engine/EngineContext.h"
@@ -88,7 +88,7 @@ std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVid
     return n;
 }
 
-WaterModule::WaterModule(IShader& shader, int quality) : shader_(shader), quality_(quality) {}
+WaterModule::WaterModule(ShaderMaterials& shader, int quality) : shader_(shader), quality_(quality) {}
 
 WaterModule::~WaterModule()
 {

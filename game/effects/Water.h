@@ -14,7 +14,7 @@
 
 namespace kelvane {
 
-class IShader;
+class ShaderMaterials;
 class UnderwaterGroundClip;
 class WaterSceneNode;
 
@@ -32,7 +32,7 @@ constexpr float getWaterHeight() { return 0.f; }
 
 class WaterModule : public CourseModule {
 public:
-    WaterModule(IShader& shader, int quality);
+    WaterModule(ShaderMaterials& shader, int quality);
     ~WaterModule() override;
 
     const char* name() const override { return "water"; }
@@ -64,7 +64,7 @@ private:
     void mirrorCamera();
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
-    IShader& shader_;
+    ShaderMaterials& shader_;
     const int quality_;
     bool useShader_ = false;
     bool toldFallback_ = false;

@@ -80,14 +80,14 @@ void channels(std::uint8_t code, std::uint8_t count, const Words& words, Channel
 
 void volumes(std::uint8_t code, std::uint8_t count, const Words& words, HostMessageSink& sink)
 {
-    for (int i = 0; i < count && i < 8; ++i) {
+    for (int i = 0; i < count && i < kMaxVolumeEntries; ++i) {
         const int k = code - 176 + i;
         if (k > 9) break;
         float f;
         if (!words.floatAt(static_cast<std::size_t>(i), f)) return;
         if (k == 2) sink.soundVolume("motor.ogg", f);
         else if (k == 3) sink.soundVolume("wake.ogg", f);
-        else if (k == 8) sink.masterVolume(f);
+        else if (k == kMasterVolumeSlot) sink.masterVolume(f);
     }
 }
 
@@ -99,6 +99,12 @@ std::uint8_t channelByte(float f)
     if (!(scaled > 0.0)) return 0;  // also NaN
     if (scaled >= 255.0) return 255;
     return static_cast<std::uint8_t>(scaled);
+}
+
+int unreadVolumeEntries(const std::uint8_t* record, std::size_t size, bool legacy)
+{
+    if (legacy || !record || size < 2 || record[0] < 176 || record[0] > 183) return 0;
+    return record[1] > kMaxVolumeEntries ? record[1] - kMaxVolumeEntries : 0;
 }
 
 bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size)

@@ -35,6 +35,16 @@ public:
     virtual void nitroLimit(float seconds) = 0;
 };
 
+// A volume list (codes 176..183) is read up to this many entries; a longer
+// list's rest is not.
+constexpr int kMaxVolumeEntries = 8;
+// The volume slot that is the master volume (entry 8 of a list from 176).
+constexpr int kMasterVolumeSlot = 8;
+
+// Entries of a current-generation volume list beyond the first
+// kMaxVolumeEntries; 0 for any other message.
+int unreadVolumeEntries(const std::uint8_t* record, std::size_t size, bool legacy);
+
 // Whether the message can change nothing but channel values and thresholds
 // (codes 160..175, in either generation).
 bool carriesChannelsOnly(const std::uint8_t* record, std::size_t size);

@@ -251,6 +251,7 @@ void HovexNumberFeeder::decodeTaken()
     for (const link::LinkMessage& m : taken_) {
         if (m.legacy != hostLegacy_) followGeneration(m.legacy);
         lastArrival_ = m.arrival;
+        noteLongVolumeList(m.record.data(), m.record.size(), m.legacy);
         decodeHostMessage(m.record.data(), m.record.size(), m.legacy, channelThreshold_, *this);
     }
 }
@@ -264,6 +265,21 @@ void HovexNumberFeeder::followGeneration(bool legacy)
     hostLegacy_ = legacy;
     session_->setLegacyOutput(legacy);
     if (!legacy && started_) session_->setGreeting(kRound, kReady);
+}
+
+// A host that sends more volumes in one list than a list takes would lose
+// the rest without a trace (from code 176, the master volume); once a run,
+// the log says so and how to send it.
+void HovexNumberFeeder::noteLongVolumeList(const std::uint8_t* record, std::size_t size, bool legacy)
+{
+    const int unread = unreadVolumeEntries(record, size, legacy);
+    if (longVolumeListNoted_ || unread == 0) return;
+    longVolumeListNoted_ = true;
+    const int code = record[0];
+    const int firstUnreadSlot = code - 176 + kMaxVolumeEntries;
+    const bool masterUnread = firstUnreadSlot <= kMasterVolumeSlot && kMasterVolumeSlot < firstUnreadSlot + unread;
+    logPrint("Hovex: A volume list (code %d) of %d entries: only the first %d are read%s\n", code, record[1],
+             kMaxVolumeEntries, masterUnread ? "; the master volume in it is ignored (code 184 sets it)" : "");
 }
 
 void HovexNumberFeeder::sendToHost(std::uint8_t code, std::uint8_t value)

@@ -71,6 +71,7 @@ private:
     void showLinkMessage();
     void clearLinkMessage();
     void followGeneration(bool legacy);
+    void noteLongVolumeList(const std::uint8_t* record, std::size_t size, bool legacy);
 
     // HostMessageSink
     void command(std::uint16_t command) override { handleCommand(command); }
@@ -96,6 +97,7 @@ private:
     std::vector<link::LinkMessage> taken_;
     std::vector<link::LinkEvent> events_;
     std::chrono::steady_clock::time_point lastArrival_{};
+    bool longVolumeListNoted_ = false;
 };
 
 } // namespace kelvane

@@ -76,12 +76,14 @@ float Weather::fogDensity() const { return kThickestFog * (1.f - throttle); }
 
 std::uint32_t Weather::skyBrightness() const { return toByte(std::exp(-500.f * fogDensity())); }
 
-BoatSoundMix mixBoatSound(const float (&distance)[3], const float (&pitch)[3])
+BoatSoundMix mixBoatSound(const float (&distance)[kBoatCount], const float (&pitch)[kBoatCount])
 {
-    float loudness[3];
-    for (int i = 0; i < 3; ++i) loudness[i] = std::clamp(50.f - distance[i], 0.f, 50.f) / 50.f + 0.5f * pitch[i];
-    const float left = std::sqrt(loudness[0] * loudness[0] + loudness[1] * loudness[1]) / 1.41f;
-    const float right = std::sqrt(loudness[1] * loudness[1] + loudness[2] * loudness[2]) / 1.41f;
+    float loudness[kBoatCount];
+    for (int i = 0; i < kBoatCount; ++i)
+        loudness[i] = std::clamp(50.f - distance[i], 0.f, 50.f) / 50.f + 0.5f * pitch[i];
+    const float purple = loudness[kPurpleBoat], trainee = loudness[kTraineeBoat], yellow = loudness[kYellowBoat];
+    const float left = std::sqrt(purple * purple + trainee * trainee) / 1.41f;
+    const float right = std::sqrt(trainee * trainee + yellow * yellow) / 1.41f;
     const float d =
         std::sqrt(distance[0] * distance[0] + distance[1] * distance[1] + distance[2] * distance[2]) / 50.f / 50.f;
     return {toByte(left), toByte(right), toByte(d)};

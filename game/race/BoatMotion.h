@@ -7,6 +7,12 @@
 
 namespace kelvane {
 
+// The one numbering of the three boats, left to right as the trainee sees
+// their bars and hears their engines. The scene creates the boats' groups in
+// another order (the opponents first, so that they animate before their
+// leader), but every index in the code means this one.
+enum BoatIndex : int { kPurpleBoat = 0, kTraineeBoat = 1, kYellowBoat = 2, kBoatCount = 3 };
+
 // What a boat's leader (the trainee's boat, for the opponents) shows it.
 struct LeaderState {
     bool boosting = false;
@@ -60,10 +66,10 @@ struct BoatSoundMix {
     std::uint8_t distance = 0;
 };
 
-// Boat 0 (purple) is heard on the left, 2 (yellow) on the right and 1 (the
-// trainee's) on both; a boat 50 units or more from the camera adds only its
-// pitch share.
-BoatSoundMix mixBoatSound(const float (&distance)[3], const float (&pitch)[3]);
+// By BoatIndex: purple is heard on the left, yellow on the right and the
+// trainee's boat on both; a boat 50 units or more from the camera adds only
+// its pitch share.
+BoatSoundMix mixBoatSound(const float (&distance)[kBoatCount], const float (&pitch)[kBoatCount]);
 
 // The pitch a boat reports to the sound: 0 slowing down, 1/3 steady, 1
 // speeding up.

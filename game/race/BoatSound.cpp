@@ -22,7 +22,7 @@ BoatSound::~BoatSound() { channel_ = -1; }
 
 void BoatSound::setBoat(int index, float distance, float pitch)
 {
-    if (index < 0 || index > 2) {
+    if (index < 0 || index >= kBoatCount) {
         logPrint("BoatSound: Invalid boat id.\n");
         return;
     }

@@ -19,7 +19,7 @@ public:
     BoatSound(const BoatSound&) = delete;
     BoatSound& operator=(const BoatSound&) = delete;
 
-    // Boat 0 purple, 1 the trainee's, 2 yellow.
+    // `index` a BoatIndex; any other logs and changes nothing.
     void setBoat(int index, float distance, float pitch);
     // Once per frame while a race or its results run.
     void update();
@@ -29,8 +29,8 @@ public:
     const BoatSoundMix& mix() const { return mix_; }
 
 private:
-    float distance_[3] = {50.f, 50.f, 50.f};
-    float pitch_[3] = {0.f, 0.f, 0.f};
+    float distance_[kBoatCount] = {50.f, 50.f, 50.f};
+    float pitch_[kBoatCount] = {0.f, 0.f, 0.f};
     int channel_ = -1;
     BoatSoundMix mix_;
 };

@@ -68,9 +68,12 @@ void logRaceDistance()
 
 const RaceNodes& raceNodes() { return nodes; }
 
-scene::ISceneNode* RaceNodes::group(int i) const
+scene::ISceneNode* RaceNodes::group(int index) const
 {
-    const Boat* boat = i == 0 ? purple : i == 1 ? yellow : i == 2 ? trainee : nullptr;
+    const Boat* boat = index == kPurpleBoat    ? purple
+                       : index == kTraineeBoat ? trainee
+                       : index == kYellowBoat  ? yellow
+                                               : nullptr;
     if (!boat) return nullptr;
     scene::ISceneNode* parent = boat->getParent();
     // The trainee's boat hangs under the target node.
@@ -81,7 +84,7 @@ scene::ICameraSceneNode* RaceNodes::camera() const { return lookFollower ? lookF
 
 SplineAnimator* RaceNodes::path() const
 {
-    scene::ISceneNode* player = group(2);
+    scene::ISceneNode* player = group(kTraineeBoat);
     if (!player) return nullptr;
     for (scene::ISceneNodeAnimator* a : player->getAnimators())
         if (auto* path = dynamic_cast<SplineAnimator*>(a)) return path;
@@ -95,21 +98,22 @@ void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactor
     scene::ISceneNode* root = smgr->getRootSceneNode();
     nodes = RaceNodes{};
     // The opponents animate before the trainee: they read their leader's
-    // previous frame.
-    scene::ISceneNode* groups[3];
-    for (scene::ISceneNode*& group : groups) {
-        group = smgr->addEmptySceneNode(root, fourCC("GROU"));
-        group->setPosition(core::vector3df(0, kWaterHeight, 0));
+    // previous frame. So the groups are made in the order purple, yellow,
+    // the trainee's.
+    scene::ISceneNode* groups[kBoatCount];
+    for (int index : {kPurpleBoat, kYellowBoat, kTraineeBoat}) {
+        groups[index] = smgr->addEmptySceneNode(root, fourCC("GROU"));
+        groups[index]->setPosition(core::vector3df(0, kWaterHeight, 0));
     }
-    scene::ISceneNode* player = groups[2];
+    scene::ISceneNode* player = groups[kTraineeBoat];
     scene::ISceneNode* target = smgr->addEmptySceneNode(player, fourCC("TARG"));
     scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
     cameraPoint->setPosition(kCameraPoint);
 
     shownMode = colourMode();
-    nodes.purple = addBoat(groups[0], kBoatSpacing, false, 0, "materials/purpleboat.png", effects);
-    nodes.trainee = addBoat(target, 0.f, true, 1, traineeTexture(shownMode), effects);
-    nodes.yellow = addBoat(groups[1], -kBoatSpacing, false, 2, "materials/yellowboat.png", effects);
+    nodes.purple = addBoat(groups[kPurpleBoat], kBoatSpacing, false, kPurpleBoat, "materials/purpleboat.png", effects);
+    nodes.trainee = addBoat(target, 0.f, true, kTraineeBoat, traineeTexture(shownMode), effects);
+    nodes.yellow = addBoat(groups[kYellowBoat], -kBoatSpacing, false, kYellowBoat, "materials/yellowboat.png", effects);
     nodes.purple->setLeader(nodes.trainee);
     nodes.yellow->setLeader(nodes.trainee);
     if (hud) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
@@ -157,7 +161,7 @@ void endRaceScene(u32 nowMs)
         camera->setPosition(at);
         camera->updateAbsolutePosition();
         const core::vector3df look = nodes.lookFollower->getAbsolutePosition();
-        auto* pan = new resultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs));
+        auto* pan = new ResultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs));
         camera->addAnimator(pan);
         pan->drop();
     }

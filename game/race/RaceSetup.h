@@ -5,6 +5,7 @@
 // bars. Also the target colour's effect on the trainee's boat and bar.
 
 #include "race/BoatEffects.h"
+#include "race/BoatMotion.h"
 #include "race/RaceBoat.h"
 
 #include <irrlicht.h>
@@ -25,8 +26,8 @@ struct RaceNodes {
     SceneNodeFollower* cameraFollower = nullptr;
     SceneNodeFollower* lookFollower = nullptr;
 
-    // 0 purple, 1 yellow, 2 the trainee's: the group that carries the boat.
-    irr::scene::ISceneNode* group(int i) const;
+    // The group that carries the boat of `boat`, a BoatIndex.
+    irr::scene::ISceneNode* group(int boat) const;
     irr::scene::ICameraSceneNode* camera() const;
     // The path animator that moves the groups (nullptr before it is added).
     SplineAnimator* path() const;

@@ -6,14 +6,14 @@ namespace kelvane {
 
 using namespace irr;
 
-resultsScreenAnimator::resultsScreenAnimator(const core::vector3df& from, const core::vector3df& to, u32 durationMs,
+ResultsScreenAnimator::ResultsScreenAnimator(const core::vector3df& from, const core::vector3df& to, u32 durationMs,
                                              s32 startTimeMs)
     : start(from), end(to), startTime(startTimeMs), duration(durationMs)
 {
     recompute();
 }
 
-void resultsScreenAnimator::recompute()
+void ResultsScreenAnimator::recompute()
 {
     direction = end - start;
     length = static_cast<f32>(direction.getLength());
@@ -21,7 +21,7 @@ void resultsScreenAnimator::recompute()
     speed = duration ? length / static_cast<f32>(duration) : 0.f;
 }
 
-float resultsScreenAnimator::ease(u32 e, u32 duration)
+float ResultsScreenAnimator::ease(u32 e, u32 duration)
 {
     if (e >= duration) return 1.f;
     const float f = static_cast<float>(e) / (static_cast<float>(duration) / 2.f);
@@ -30,7 +30,7 @@ float resultsScreenAnimator::ease(u32 e, u32 duration)
     return 0.5f * (g * g * g + 2.f);
 }
 
-void resultsScreenAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
+void ResultsScreenAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
 {
     if (!node || timerHeld()) return;
     if (node->getType() != scene::ESNT_CAMERA) return;
@@ -43,12 +43,12 @@ void resultsScreenAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
     camera->setTarget(start + direction * (static_cast<float>(duration) * speed * ease(e, duration)));
 }
 
-scene::ISceneNodeAnimator* resultsScreenAnimator::createClone(scene::ISceneNode*, scene::ISceneManager*)
+scene::ISceneNodeAnimator* ResultsScreenAnimator::createClone(scene::ISceneNode*, scene::ISceneManager*)
 {
-    return new resultsScreenAnimator(start, end, duration, startTime);
+    return new ResultsScreenAnimator(start, end, duration, startTime);
 }
 
-void resultsScreenAnimator::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
+void ResultsScreenAnimator::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const
 {
     if (!out) return;
     out->addVector3d("Start", start);
@@ -56,7 +56,7 @@ void resultsScreenAnimator::serializeAttributes(io::IAttributes* out, io::SAttri
     out->addInt("TimeForWay", static_cast<s32>(duration));
 }
 
-void resultsScreenAnimator::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*)
+void ResultsScreenAnimator::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*)
 {
     if (!in) return;
     if (in->existsAttribute("Start")) start = in->getAttributeAsVector3d("Start");

@@ -6,9 +6,9 @@
 
 namespace kelvane {
 
-class resultsScreenAnimator : public irr::scene::ISceneNodeAnimator {
+class ResultsScreenAnimator : public irr::scene::ISceneNodeAnimator {
 public:
-    resultsScreenAnimator(const irr::core::vector3df& start, const irr::core::vector3df& end, irr::u32 durationMs,
+    ResultsScreenAnimator(const irr::core::vector3df& start, const irr::core::vector3df& end, irr::u32 durationMs,
                           irr::s32 startTimeMs);
 
     // Moves the target of `camera` (nothing for a node that is no camera).

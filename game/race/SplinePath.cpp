@@ -43,13 +43,13 @@ PathPoint SplinePath::pointAt(double t, bool reverse) const
 
 std::vector<PathPoint> pathPointsFromAse(const std::string& text, std::size_t* shapeCount)
 {
-    qvAse::aseFile file;
-    file.load(text, qvAse::ASE_SHAPES);
+    ase::File file;
+    file.load(text, ase::kShapes);
     if (shapeCount) *shapeCount = file.shapeCount();
     std::vector<PathPoint> points;
-    const qvAse::aseShape* shape = file.getShape(0);
+    const ase::Shape* shape = file.getShape(0);
     if (!shape || shape->lines.empty()) return points;
-    for (const qvAse::aseVec3& v : shape->lines.front()->vertices)
+    for (const ase::Vec3& v : shape->lines.front()->vertices)
         if (std::isfinite(v.x) && std::isfinite(v.y)) points.push_back(PathPoint{v.x, 0.f, v.y});
     return points;
 }

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "effects/DrawableMaterials.h"
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "engine/EngineContext.h"
 #include "engine/SceneHelpers.h"
 
@@ -23,7 +23,7 @@ void fogEverything(irr::scene::ISceneNode* node)
     }
 }
 
-void prepareGround(irr::scene::ISceneNode* ground, IShader* shader, bool shaderMaterials, bool openGl)
+void prepareGround(irr::scene::ISceneNode* ground, ShaderMaterials* shader, bool shaderMaterials, bool openGl)
 {
     using irr::video::EMT_DETAIL_MAP;
     irr::video::SMaterial& first = ground->getMaterial(0);
@@ -49,14 +49,14 @@ void prepareGround(irr::scene::ISceneNode* ground, IShader* shader, bool shaderM
     }
 }
 
-bool useShaderMaterials(const IShader* shader, int waterQuality)
+bool useShaderMaterials(const ShaderMaterials* shader, int waterQuality)
 {
     return shader && shader->shaderSupport() && waterQuality != 0;
 }
 
 } // namespace
 
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader, int waterQuality)
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader, int waterQuality)
 {
     if (!smgr) return;
     const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
@@ -82,7 +82,7 @@ void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader, in
     if (shader) shader->setLinearFog(false);
 }
 
-RampLook courseRampLook(IShader* shader, int waterQuality)
+RampLook courseRampLook(ShaderMaterials* shader, int waterQuality)
 {
     const bool shaderMaterials = useShaderMaterials(shader, waterQuality);
     return [shader, shaderMaterials](irr::scene::IMeshSceneNode* ramp) {

@@ -13,25 +13,25 @@
 
 namespace kelvane {
 
-class IShader;
+class ShaderMaterials;
 
 // `shader` may be null (no shader materials). Shader materials are used
 // when the shaders run and the water is not "simple".
-void prepareCourseMaterials(irr::scene::ISceneManager* smgr, IShader* shader = nullptr, int waterQuality = 0);
+void prepareCourseMaterials(irr::scene::ISceneManager* smgr, ShaderMaterials* shader = nullptr, int waterQuality = 0);
 
 // The materials of a ramp that rises during a race, as the course's other
 // models got theirs at its load: the lit shader material under the same
 // rule as the buoys', and fog.
-RampLook courseRampLook(IShader* shader, int waterQuality);
+RampLook courseRampLook(ShaderMaterials* shader, int waterQuality);
 
 class CourseMaterialsModule : public CourseModule {
 public:
-    CourseMaterialsModule(IShader* shader, int waterQuality) : shader_(shader), waterQuality_(waterQuality) {}
+    CourseMaterialsModule(ShaderMaterials* shader, int waterQuality) : shader_(shader), waterQuality_(waterQuality) {}
     const char* name() const override { return "course materials"; }
     void build(const CourseBuild& build) override;
 
 private:
-    IShader* shader_;
+    ShaderMaterials* shader_;
     int waterQuality_;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/GameModules.h"
 
 #include "effects/BoatParticles.h"
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/SimpleWater.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
@@ -24,7 +24,7 @@ namespace kelvane {
 namespace {
 
 // The boats' shaded look, then their wakes and flames from `particles`.
-BoatEffectsFactory boatEffects(IShader* shader, bool shaderMaterials, BoatEffectsFactory particles)
+BoatEffectsFactory boatEffects(ShaderMaterials* shader, bool shaderMaterials, BoatEffectsFactory particles)
 {
     return [shader, shaderMaterials, particles](irr::scene::IMeshSceneNode* mesh) -> std::unique_ptr<BoatEffects> {
         if (shaderMaterials) {
@@ -48,7 +48,7 @@ void createGameServices(GameServices& s, HostLink* link)
 {
     s.link = link;
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device());
-    s.shader = new IShader(shaderSupport());
+    s.shader = new ShaderMaterials(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
     const int water = graphicsQuality().water;

@@ -15,7 +15,7 @@ namespace kelvane {
 class GameWindow;
 class HostLink;
 class HUDOverlay;
-class IShader;
+class ShaderMaterials;
 class HudModule;
 class RaceModule;
 class ResultsModule;
@@ -25,7 +25,7 @@ class VegetationModule;
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
-    IShader* shader = nullptr;     // the shader manager (reference counted)
+    ShaderMaterials* shader = nullptr;     // the shader manager (reference counted)
     std::unique_ptr<VegetationModule> vegetation;
     std::unique_ptr<HUDOverlay> hud;
     std::unique_ptr<RaceModule> race;

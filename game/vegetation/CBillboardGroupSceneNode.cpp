@@ -1,6 +1,6 @@
 #include "vegetation/CBillboardGroupSceneNode.h"
 
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 namespace kelvane {
 
-class IShader;
+class ShaderMaterials;
 
 struct SBillboard {
     irr::core::vector3df position;  // node space
@@ -29,7 +29,7 @@ public:
     // Under OpenGL the leaves draw with the vertex-colour shader of `shader`
     // (not owned; the fixed-function look of the material without one, or
     // when the driver cannot run it).
-    void setShader(IShader* shader) { shader_ = shader; }
+    void setShader(ShaderMaterials* shader) { shader_ = shader; }
 
     void addLeaf(const irr::core::vector3df& position, const irr::core::dimension2df& size, float roll,
                  irr::video::SColor colour);
@@ -63,7 +63,7 @@ private:
     irr::scene::SMeshBuffer buffer_;
     irr::core::vector3df lastCameraOffset_{0, 0, 0};
     irr::core::vector3df lastLightOffset_{0, 0, 0};
-    IShader* shader_ = nullptr;
+    ShaderMaterials* shader_ = nullptr;
 };
 
 } // namespace kelvane

@@ -12,7 +12,7 @@ using namespace irr;
 const char* const CTovrinTreeSceneNodeFactory::kDesignNames[kDesignCount] = {"Aspen", "Oak", "Pine", "Willow"};
 
 CTovrinTreeSceneNodeFactory::CTovrinTreeSceneNodeFactory(IrrlichtDevice* device, scene::ISceneManager* smgr,
-                                                         IShader* leafShader)
+                                                         ShaderMaterials* leafShader)
     : device_(device), smgr_(smgr), leafShader_(leafShader)
 {
     io::IFileSystem* fs = device_->getFileSystem();
@@ -92,7 +92,7 @@ const c8* CTovrinTreeSceneNodeFactory::getCreateableSceneNodeTypeName(scene::ESC
     return nullptr;
 }
 
-void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, IShader* leafShader)
+void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, ShaderMaterials* leafShader)
 {
     auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
     smgr->registerSceneNodeFactory(factory);

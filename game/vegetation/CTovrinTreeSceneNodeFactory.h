@@ -12,7 +12,7 @@
 namespace kelvane {
 
 class CTreeGenerator;
-class IShader;
+class ShaderMaterials;
 
 class CTovrinTreeSceneNodeFactory : public ICompatSceneNodeFactory {
 public:
@@ -23,7 +23,7 @@ public:
     // cannot be read is logged as "FAIL" and its type is not offered.
     // `leafShader` (not owned, may be null) draws the trees' leaves.
     CTovrinTreeSceneNodeFactory(irr::IrrlichtDevice* device, irr::scene::ISceneManager* smgr,
-                                IShader* leafShader = nullptr);
+                                ShaderMaterials* leafShader = nullptr);
     ~CTovrinTreeSceneNodeFactory() override;
 
     irr::scene::ISceneNode* addSceneNode(irr::scene::ESCENE_NODE_TYPE type,
@@ -44,13 +44,13 @@ private:
     };
     irr::IrrlichtDevice* device_;
     irr::scene::ISceneManager* smgr_;
-    IShader* leafShader_;
+    ShaderMaterials* leafShader_;
     std::vector<Type> types_;
     std::map<irr::u32, CTreeGenerator*> generators_;  // one reference each
 };
 
 // Game initialisation, after the path and sky factory: the scene manager
 // then holds the factory for the run.
-void registerTreeSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device, IShader* leafShader);
+void registerTreeSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device, ShaderMaterials* leafShader);
 
 } // namespace kelvane

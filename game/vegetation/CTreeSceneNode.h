@@ -11,7 +11,7 @@ namespace kelvane {
 
 class CBillboardGroupSceneNode;
 class CTreeGenerator;
-class IShader;
+class ShaderMaterials;
 struct STreeMesh;
 
 class CTreeSceneNode : public ICompatSceneNode {
@@ -24,7 +24,7 @@ public:
 
     // The shader manager the leaf groups draw through (not owned; none:
     // the fixed-function look). Takes effect at the next setMeshes.
-    void setLeafShader(IShader* shader) { leafShader_ = shader; }
+    void setLeafShader(ShaderMaterials* shader) { leafShader_ = shader; }
 
     // Either mesh may be null; a billboard-only tree keeps neither.
     void setMeshes(STreeMesh* nearMesh, STreeMesh* farMesh, irr::video::ITexture* billboardTexture);
@@ -59,7 +59,7 @@ protected:
     irr::core::aabbox3df defaultBox_{-75, -1, -75, 50, 320, 65};
     float radius_ = 0;
     CBillboardGroupSceneNode* leafNode_ = nullptr;  // a child: the tree holds it as its parent
-    IShader* leafShader_ = nullptr;
+    ShaderMaterials* leafShader_ = nullptr;
     irr::scene::IMeshBuffer* nearBuffer_ = nullptr;  // held
     irr::scene::IMeshBuffer* farBuffer_ = nullptr;   // held
     irr::scene::SMeshBuffer billboard_;

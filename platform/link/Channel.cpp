@@ -118,13 +118,14 @@ Channel* Channel::connectTcp(const std::string& host, std::uint16_t port, int ti
             int one = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         }
+        watchTcpPeer(fd);
         result = new Channel(fd, ChannelKind::Tcp);
     }
     freeaddrinfo(found);
     return result;
 }
 
-Channel* Channel::openSerial(const std::string& path, unsigned baud, std::string& error)
+Channel* Channel::openSerial(const std::string& path, unsigned baud, std::string& error, bool discardWaiting)
 {
     const speed_t speed = speedFor(baud);
     if (!speed) {
@@ -154,7 +155,7 @@ Channel* Channel::openSerial(const std::string& path, unsigned baud, std::string
         ::close(fd);
         return nullptr;
     }
-    tcflush(fd, TCIFLUSH);
+    if (discardWaiting) tcflush(fd, TCIFLUSH);
     return new Channel(fd, ChannelKind::Serial);
 }
 
@@ -162,13 +163,16 @@ long Channel::readSome(std::uint8_t* buffer, std::size_t size)
 {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return 0;
-    if (!(p.revents & POLLIN)) return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
+    if (p.revents & POLLNVAL) return -1;
+    // An error or a hang-up is read too, so that its reason is known.
+    if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) return 0;
     ssize_t n;
     do {
         n = ::read(fd_, buffer, size);
     } while (n < 0 && errno == EINTR);
     if (n > 0) return n;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    readError_ = n < 0 ? errno : 0;
     return -1;  // end of stream, EIO from a hung-up terminal, a reset connection
 }
 
@@ -195,6 +199,20 @@ bool Channel::setModemLine(int tiocmBit, bool on)
 void Channel::shutdownSend()
 {
     if (kind_ == ChannelKind::Tcp) ::shutdown(fd_, SHUT_WR);
+}
+
+void watchTcpPeer(int fd)
+{
+    const int on = 1, idle = kTcpKeepIdleSeconds, interval = kTcpKeepIntervalSeconds, probes = kTcpKeepProbes;
+    const unsigned unanswered = kTcpUnansweredLimitMs;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    // Our own heartbeats keep the connection from ever being idle, and
+    // keepalive probes only go out on an idle one: what finds a vanished
+    // peer then is the bound on unacknowledged data.
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unanswered, sizeof unanswered);
 }
 
 bool splitHostPort(const std::string& text, std::string& host, std::uint16_t& port)

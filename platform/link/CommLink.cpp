@@ -163,9 +163,8 @@ void readInput(CommLink* l)
         l->reader.append(chunk, static_cast<std::size_t>(n), now);
         total += static_cast<std::size_t>(n);
     }
-    const bool judged = l->channel->kind() == link::ChannelKind::Tcp || l->peerBeats;
     if (total) l->lastRx = now;
-    else if (judged && msSince(l->lastRx) > kSilenceTimeoutMs) l->peerGone = true;  // a frozen peer or a pulled cable
+    else if (l->peerBeats && msSince(l->lastRx) > kSilenceTimeoutMs) l->peerGone = true;  // a frozen peer or a pulled cable
 }
 
 bool findFrame(CommLink* l)
@@ -434,6 +433,7 @@ int CommAccept(CommListener* listener, CommLink* link, int timeoutMs)
     if (fd < 0) return 3;
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    link::watchTcpPeer(fd);
     attach(link, new link::Channel(fd, link::ChannelKind::Tcp));
     return 0;
 }

@@ -5,9 +5,12 @@
 // (listen, accept, send floats). Non-blocking throughout except connect,
 // which waits at most a few seconds. Links exchange heartbeats from a
 // thread of their own, so a peer that vanishes without closing shows as
-// down within kSilenceTimeoutMs of its last byte (on a serial line, once
-// the peer has shown that it sends heartbeats at all); nothing of this
-// reaches the caller's messages. Each side says hello when it opens a link.
+// down within kSilenceTimeoutMs of its last byte, once the peer has shown
+// that it sends heartbeats at all (a heartbeat or a hello on that link: an
+// older peer without them is quiet between messages by design, and on TCP
+// the connection's own end and keepalive still find it gone); nothing of
+// this reaches the caller's messages. Each side says hello when it opens a
+// link.
 //
 // The game's own end runs on LinkSession (an I/O thread that reconnects);
 // this interface is the host's end and the tools'.

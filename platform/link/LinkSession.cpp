@@ -224,7 +224,9 @@ void LinkSession::attempt()
     } else {
         const std::string path = devicePath(target_.address);
         if (path.empty()) error = "no such port";
-        else channel = Channel::openSerial(path, target_.param, error);
+        // What waited in the device before the game first opened it is
+        // stale; what a host sent after that is not, whenever we reopen.
+        else channel = Channel::openSerial(path, target_.param, error, !openedBefore_);
     }
     if (!channel) {
         if (error == std::strerror(ECANCELED)) {
@@ -237,8 +239,10 @@ void LinkSession::attempt()
         return;
     }
     channel_ = channel;
+    openedBefore_ = true;
     reader_.clear();
     peerEnded_ = false;
+    peerBeats_ = false;
     openedAt_ = Clock::now();
     lastHeard_ = openedAt_;
     lastSent_ = Clock::time_point{};
@@ -269,7 +273,7 @@ void LinkSession::serve()
         sending = !tx_.empty();
     }
     Clock::time_point due = lastSent_ + milliseconds(kHeartbeatIntervalMs);
-    due = std::min(due, lastHeard_ + milliseconds(kSilenceTimeoutMs));
+    if (peerBeats_) due = std::min(due, lastHeard_ + milliseconds(kSilenceTimeoutMs));
     if (Clock::time_point partial; !framingHeld && reader_.partialDeadline(partial)) due = std::min(due, partial);
     int timeout = msUntil(due);
     if (framingHeld || throttled) timeout = std::min(timeout, kThrottledPollMs);
@@ -297,16 +301,40 @@ void LinkSession::serve()
         held = messages_.size() >= kMaxQueuedMessages;
     }
     if (peerEnded_ && !held) {
-        lose(target_.transport == Transport::Tcp ? "the host closed the connection" : "the line hung up");
+        if (const int error = channel_->readError(); error && target_.transport == Transport::Tcp)
+            lose(std::strerror(error));
+        else
+            lose(target_.transport == Transport::Tcp ? "the host closed the connection" : "the line hung up");
         return;
     }
-    // Silence counts only while we read; a serial peer is judged once it has
-    // shown that it sends heartbeats at all.
-    const bool judged = target_.transport == Transport::Tcp || alive_;
-    if (judged && reader_.buffered() < kMaxBufferedBytes &&
-        after - lastHeard_ > milliseconds(kSilenceTimeoutMs)) {
-        lose(alive_ ? "no data from the host for 2 s" : "the host does not answer");
+    // Silence counts only while we read, and only from a peer that has shown
+    // that it sends heartbeats at all: an older host says nothing between
+    // its messages and keeps its link however long it is quiet.
+    if (peerBeats_ && reader_.buffered() < kMaxBufferedBytes && after - lastHeard_ > milliseconds(kSilenceTimeoutMs)) {
+        if (target_.transport == Transport::Tcp) lose("no data from the host for 2 s");
+        else fallQuiet("no data from the host for 2 s");
     }
+}
+
+// A serial line has no connection to close: closing the device would only
+// lose whatever the host sends before it is opened again. So the link counts
+// as lost while the device stays open and read; the host's next frame
+// brings it back, and a hello tells a host that has started anew that we
+// are here, as a reopened device would.
+void LinkSession::fallQuiet(const std::string& reason)
+{
+    peerBeats_ = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tx_.clear();
+        std::vector<std::uint8_t> hello;
+        encodeHello(hello);
+        queueFrameLocked(hello);
+        open_ = false;
+        alive_ = false;
+    }
+    postEvent(LinkEventKind::Lost, reason);
+    retryMs_ = kFirstRetryMs;
 }
 
 void LinkSession::readAvailable(Clock::time_point now)
@@ -333,12 +361,14 @@ void LinkSession::frameInput(Clock::time_point now)
             if (messages_.size() >= kMaxQueuedMessages) break;
         }
         if (!reader_.next(now, peerEnded_, f)) break;
+        if (f.kind != FrameKind::Message) peerBeats_ = true;
         bool restarted = false, first = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             first = !alive_;
             restarted = !first && f.kind == FrameKind::Hello;
             if (first) {
+                open_ = true;  // a serial line that fell quiet stands again
                 alive_ = true;
                 retryMs_ = kFirstRetryMs;
             }

@@ -67,7 +67,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr int kHeartbeatIntervalMs = 500;
-    // No byte at all for this long (not even a heartbeat): the peer is gone.
+    // No byte at all for this long (not even a heartbeat) from a peer that
+    // has sent a heartbeat or a hello on this connection: the peer is gone.
     static constexpr int kSilenceTimeoutMs = 2000;
     static constexpr int kLocalConnectTimeoutMs = 500;
     static constexpr int kRemoteConnectTimeoutMs = 3000;
@@ -121,6 +122,7 @@ private:
     void attempt();
     void serve();
     void lose(const std::string& reason);
+    void fallQuiet(const std::string& reason);
     void closeChannel(bool flush);
     void readAvailable(Clock::time_point now);
     void frameInput(Clock::time_point now);
@@ -139,6 +141,8 @@ private:
     Channel* channel_ = nullptr;
     FrameReader reader_;
     bool peerEnded_ = false;
+    bool peerBeats_ = false;     // a heartbeat or a hello came on this connection
+    bool openedBefore_ = false;  // the device has been opened once by this session
     Clock::time_point openedAt_;
     Clock::time_point lastHeard_;
     Clock::time_point lastSent_;

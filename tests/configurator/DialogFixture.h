@@ -69,7 +69,7 @@ protected:
     void showTab(int index);
 
     std::set<int> ports_{1, 3, 12};
-    ScreenSize screen_{1280, 1024};
+    PixelSize screen_{1280, 1024};
     QString chosenFile_;     // what the chooser returns; "" is a cancel
     QString chooserInitial_; // the initial name it was given
     QString chooserMovesTo_; // a folder the chooser leaves as the working folder

@@ -34,7 +34,7 @@ PortProbe portsPresent(std::set<int> present)
     return [present](int n) { return present.count(n) != 0; };
 }
 
-constexpr ScreenSize kLargeScreen{1280, 1024};
+constexpr PixelSize kLargeScreen{1280, 1024};
 
 // ---------------------------------------------------------------- Display
 
@@ -42,7 +42,7 @@ TEST(DisplayPage, WindowSizesFitStrictlyInsideTheScreen)
 {
     using V = std::vector<std::string>;
     const struct {
-        ScreenSize screen;
+        PixelSize screen;
         V sizes;
     } cases[] = {
         {{1280, 1024}, V{"1024 x 768", "800 x 600", "640 x 480"}},
@@ -130,7 +130,7 @@ TEST(DisplayPage, WriteTakesTheSizeFromTheSelectedEntry)
 TEST(DisplayPage, ScreenSizeDecidesWhatDefaultsSave)
 {
     const struct {
-        ScreenSize screen;
+        PixelSize screen;
         const char* lines;
     } cases[] = {
         {{1024, 768}, "window_width = 800\nwindow_height = 600\n"},
@@ -584,7 +584,7 @@ TEST(ConfiguratorPages, WhatIsSavedReadsBackTheSame)
         "comm_port = 7\n",
         "hostname = a b # c\n",
     };
-    const SystemProbes probes{[] { return ScreenSize{1920, 1080}; }, portsPresent({1, 12})};
+    const SystemProbes probes{[] { return PixelSize{1920, 1080}; }, portsPresent({1, 12})};
     for (const std::string& file : files) {
         ConfiguratorPages first;
         first.LoadSettings(cfgOf(file), probes);

@@ -5,15 +5,15 @@
 #include <sstream>
 #include <string>
 
-using namespace qvAse;
+using namespace kelvane::ase;
 
 namespace {
 
-constexpr int kAll = ASE_SCENE | ASE_MATERIALS | ASE_GROUPS | ASE_GEOMS | ASE_SHAPES | ASE_LIGHTS | ASE_CAMERAS;
+constexpr int kAll = kScene | kMaterials | kGroups | kGeoms | kShapes | kLights | kCameras;
 
 struct Loaded {
     std::ostringstream out;
-    aseFile file{out};
+    File file{out};
     bool ok = false;
     Loaded(const std::string& text, int flags = kAll) { ok = file.load(text, flags); }
 };
@@ -72,17 +72,17 @@ TEST(AseGeometry, MeshListsAreReadAndCountMismatchesReported)
     Loaded l(kMesh);
     EXPECT_TRUE(l.ok);
     ASSERT_EQ(l.file.objects.geoms.size(), 1u);
-    const aseGeom& geom = *l.file.objects.geoms[0];
+    const Geom& geom = *l.file.objects.geoms[0];
     EXPECT_EQ(geom.name, "Box_01");
     EXPECT_EQ(geom.castShadow, 1);
     EXPECT_EQ(geom.materialRef, 2);
     EXPECT_FLOAT_EQ(geom.wireframeColor[1], 0.25f);
     ASSERT_NE(geom.mesh, nullptr);
-    const aseMesh& mesh = *geom.mesh;
+    const Mesh& mesh = *geom.mesh;
     ASSERT_EQ(mesh.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(mesh.vertices[2].z, 9.f);
     ASSERT_EQ(mesh.faces.size(), 1u);
-    const aseFace& face = mesh.faces[0];
+    const Face& face = mesh.faces[0];
     EXPECT_EQ(face.a, 0);
     EXPECT_EQ(face.c, 2);
     EXPECT_EQ(face.ab, 1);
@@ -142,14 +142,14 @@ TEST(AseGeometry, MaterialListCountsAndKeysThatBeginOtherKeys)
     EXPECT_EQ(two.out.str(), "Material Water__1 imported.\nMaterial Water__1 imported.\n2 materials imported.\n\n");
     ASSERT_EQ(two.file.materials.size(), 2u);
     EXPECT_EQ(two.file.objects.all.size(), 2u);
-    const aseMat& mat = *two.file.materials[0];
+    const Mat& mat = *two.file.materials[0];
     EXPECT_FLOAT_EQ(mat.shineStrength, 0.7f);
     EXPECT_FLOAT_EQ(mat.shine, -1.f);
     EXPECT_FLOAT_EQ(mat.wireSize, 2.f);
     EXPECT_FALSE(mat.wire);
     EXPECT_TRUE(mat.twoSided);
     ASSERT_EQ(mat.maps.size(), 1u);
-    const aseMap& map = *mat.maps[0];
+    const Map& map = *mat.maps[0];
     EXPECT_EQ(map.mapKind, 8);
     EXPECT_EQ(map.kindName, "MAP_SHINESTRENGTH");
     EXPECT_EQ(map.name, "Map__3");

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-using namespace qvAse;
+using namespace kelvane::ase;
 
 namespace {
 
-constexpr int kAll = ASE_SCENE | ASE_MATERIALS | ASE_GROUPS | ASE_GEOMS | ASE_SHAPES | ASE_LIGHTS | ASE_CAMERAS;
+constexpr int kAll = kScene | kMaterials | kGroups | kGeoms | kShapes | kLights | kCameras;
 
 const char* const kValid =
     "*3DSMAX_ASCIIEXPORT\t200\n"
@@ -32,7 +32,7 @@ const char* const kValid =
 
 std::size_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n') + 1; }
 
-std::size_t vertexTotal(const aseFile& file)
+std::size_t vertexTotal(const File& file)
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < file.shapeCount(); ++i)
@@ -45,10 +45,10 @@ std::size_t vertexTotal(const aseFile& file)
 TEST(AseMalformed, FileCutAtEveryOffsetReadsWithoutFault)
 {
     const std::string text = kValid;
-    for (int flags : {int(ASE_SHAPES), kAll}) {
+    for (int flags : {int(kShapes), kAll}) {
         for (std::size_t cut = 0; cut <= text.size(); ++cut) {
             std::ostringstream out;
-            aseFile file(out);
+            File file(out);
             file.load(text.data(), cut, flags);
             EXPECT_LE(vertexTotal(file), lineCount(text.substr(0, cut))) << "cut at " << cut;
         }
@@ -90,10 +90,10 @@ TEST(AseMalformed, DamagedShapesKeepWhatCanBeRead)
     };
     for (const Case& c : cases) {
         std::ostringstream out;
-        aseFile file(out);
-        file.load(c.text, ASE_SHAPES);
+        File file(out);
+        file.load(c.text, kShapes);
         ASSERT_EQ(file.shapeCount(), c.shapes) << c.name;
-        const aseShape* shape = file.getShape(0);
+        const Shape* shape = file.getShape(0);
         EXPECT_EQ(shape->name, c.shapeName) << c.name;
         ASSERT_FALSE(shape->lines.empty()) << c.name;
         EXPECT_EQ(shape->lines[0]->vertices.size(), c.vertices) << c.name;
@@ -107,13 +107,13 @@ TEST(AseMalformed, DeepNestingIsBoundedAndDoesNotExhaustTheStack)
     for (int i = 0; i < 100000; ++i) text += "*GROUP \"g\" {\n";
     text += "*SHAPEOBJECT {\n*NODE_NAME \"Deep\"\n}\n";
     std::ostringstream out;
-    aseFile file(out);
+    File file(out);
     file.load(text, kAll);
     EXPECT_FALSE(file.groups.empty());
 
     std::string maps = "*MATERIAL_LIST {\n*MATERIAL 0 {\n";
     for (int i = 0; i < 100000; ++i) maps += "*MAP_GENERIC {\n*SUBMATERIAL 1 {\n";
-    aseFile materials(out);
+    File materials(out);
     materials.load(maps, kAll);
     EXPECT_EQ(materials.materials.size(), 1u);
 }
@@ -122,7 +122,7 @@ TEST(AseMalformed, LongLinesWithoutLineEndsEndTheRead)
 {
     const std::string text = std::string(1 << 20, 'a') + "*SHAPEOBJECT {" + std::string(1 << 16, '{');
     std::ostringstream out;
-    aseFile file(out);
+    File file(out);
     EXPECT_TRUE(file.load(text, kAll));
     EXPECT_EQ(file.shapeCount(), 0u) << "the key lies past the 255 characters kept of the line";
 }

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
-using namespace qvAse;
+using namespace kelvane::ase;
 
 namespace {
 
 struct Loaded {
     std::ostringstream out;
-    aseFile file{out};
+    File file{out};
     bool ok = false;
     Loaded(const std::string& text, int flags) { ok = file.load(text, flags); }
 };
@@ -44,16 +44,16 @@ const char* const kPath =
 
 TEST(AseShape, ReadsVersionCommentNameAndVerticesInFileOrder)
 {
-    Loaded l(kPath, ASE_SHAPES);
+    Loaded l(kPath, kShapes);
     EXPECT_TRUE(l.ok);
     EXPECT_FLOAT_EQ(l.file.version, 200.f);
     EXPECT_EQ(l.file.comment, "Made _2");
     ASSERT_EQ(l.file.shapeCount(), 1u);
-    const aseShape* shape = l.file.getShape(0);
+    const Shape* shape = l.file.getShape(0);
     EXPECT_EQ(shape->name, "Path_01");
     EXPECT_EQ(shape->lineCount, 1);
     ASSERT_EQ(shape->lines.size(), 1u) << "the line count key must not open a line block";
-    const aseShapeLine& line = *shape->lines[0];
+    const ShapeLine& line = *shape->lines[0];
     EXPECT_TRUE(line.closed);
     ASSERT_EQ(line.vertices.size(), 4u);
     EXPECT_FLOAT_EQ(line.vertices[1].x, 15.f) << "interpolation vertices stay in file order";
@@ -80,21 +80,21 @@ TEST(AseShape, LineEndsOfEveryKindReadTheSame)
         for (char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
         return text;
     };
-    Loaded reference(lf, ASE_SHAPES);
+    Loaded reference(lf, kShapes);
     ASSERT_EQ(reference.file.shapeCount(), 1u);
-    const aseShapeLine& expected = *reference.file.getShape(0)->lines[0];
+    const ShapeLine& expected = *reference.file.getShape(0)->lines[0];
     for (const char* end : {"\r\n", "\r", "\n\r"}) {
         SCOPED_TRACE(end[0] == '\n' ? "LF CR" : end[1] ? "CR LF" : "CR");
-        Loaded l(withEnds(end), ASE_SHAPES);
+        Loaded l(withEnds(end), kShapes);
         EXPECT_TRUE(l.ok);
         EXPECT_FLOAT_EQ(l.file.version, 200.f);
         EXPECT_EQ(l.file.comment, "Made _2");
         EXPECT_EQ(l.out.str(), reference.out.str());
         ASSERT_EQ(l.file.shapeCount(), 1u);
-        const aseShape* shape = l.file.getShape(0);
+        const Shape* shape = l.file.getShape(0);
         EXPECT_EQ(shape->name, "Path_01");
         ASSERT_EQ(shape->lines.size(), 1u);
-        const aseShapeLine& line = *shape->lines[0];
+        const ShapeLine& line = *shape->lines[0];
         EXPECT_EQ(line.closed, expected.closed);
         ASSERT_EQ(line.vertices.size(), expected.vertices.size());
         for (std::size_t i = 0; i < line.vertices.size(); ++i) {
@@ -109,8 +109,8 @@ TEST(AseShape, LineEndsOfEveryKindReadTheSame)
 
 TEST(AseShape, TransformKeysThatBeginOtherKeysFillOnlyTheirOwnField)
 {
-    Loaded l(kPath, ASE_SHAPES);
-    const aseNodeTM& tm = *l.file.getShape(0)->transforms.at(0);
+    Loaded l(kPath, kShapes);
+    const NodeTM& tm = *l.file.getShape(0)->transforms.at(0);
     EXPECT_EQ(tm.name, "Path_01");
     EXPECT_FLOAT_EQ(tm.pos[2], 3.5f);
     EXPECT_FLOAT_EQ(tm.scale[0], 2.f) << "the scale axis line must leave scale alone";
@@ -137,7 +137,7 @@ TEST(AseShape, VersionLinesAndTheirMessages)
         {"no keys here\n", true, ""},
     };
     for (const Case& c : cases) {
-        Loaded l(c.text, ASE_SHAPES);
+        Loaded l(c.text, kShapes);
         EXPECT_EQ(l.ok, c.ok) << c.text;
         EXPECT_EQ(l.out.str(), c.out) << c.text;
     }
@@ -147,7 +147,7 @@ TEST(AseShape, ShapesAreStillReadWhenTheVersionIsMissing)
 {
     std::string text = kPath;
     text.replace(text.find("200"), 3, "");
-    Loaded l(text, ASE_SHAPES);
+    Loaded l(text, kShapes);
     EXPECT_FALSE(l.ok);
     EXPECT_EQ(l.file.shapeCount(), 1u);
 }
@@ -155,8 +155,8 @@ TEST(AseShape, ShapesAreStillReadWhenTheVersionIsMissing)
 TEST(AseShape, MissingTextReportsThatTheInputCouldNotBeOpened)
 {
     std::ostringstream out;
-    aseFile file(out);
-    EXPECT_FALSE(file.load(nullptr, 10, ASE_SHAPES));
+    File file(out);
+    EXPECT_FALSE(file.load(nullptr, 10, kShapes));
     EXPECT_EQ(out.str(), "\nCouldn't open input file!\n\n");
 }
 
@@ -165,7 +165,7 @@ TEST(AseShape, VertexCountMismatchIsReportedAndTheVerticesKept)
     const char* text =
         "*SHAPEOBJECT {\n*NODE_NAME \"Line 01\"\n*SHAPE_LINE 0 {\n*SHAPE_VERTEXCOUNT 4\n"
         "*SHAPE_VERTEX_KNOT 0 1 2 3\n*SHAPE_VERTEX_KNOT 1 4 5 6\n*SHAPE_VERTEX_KNOT 2 7 8 9\n}\n}\n";
-    Loaded l(text, ASE_SHAPES);
+    Loaded l(text, kShapes);
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.out.str(), "Problem importing spline verts.\nSpline shape Line_01 imported.\n");
     EXPECT_EQ(l.file.getShape(0)->lines.at(0)->vertices.size(), 3u);
@@ -179,13 +179,13 @@ TEST(AseShape, WithOnlyTheShapesFlagOtherBlocksGiveNothingAndNestedShapesAreFoun
         "*GROUP \"Set\" {\n*HELPEROBJECT {\n*NODE_NAME \"Set\"\n}\n"
         "*SHAPEOBJECT {\n*NODE_NAME \"Inner\"\n*SHAPE_LINE 0 {\n*SHAPE_VERTEXCOUNT 1\n"
         "*SHAPE_VERTEX_KNOT 0 1 2 3\n}\n}\n}\n";
-    Loaded shapesOnly(text, ASE_SHAPES);
+    Loaded shapesOnly(text, kShapes);
     EXPECT_EQ(shapesOnly.out.str(), "Spline shape Inner imported.\n");
     EXPECT_EQ(shapesOnly.file.shapeCount(), 1u);
     EXPECT_TRUE(shapesOnly.file.groups.empty());
     EXPECT_TRUE(shapesOnly.file.objects.geoms.empty());
 
-    Loaded grouped(text, ASE_SHAPES | ASE_GROUPS);
+    Loaded grouped(text, kShapes | kGroups);
     EXPECT_EQ(grouped.file.shapeCount(), 0u);
     ASSERT_EQ(grouped.file.groups.size(), 1u);
     EXPECT_EQ(grouped.file.groups[0]->name, "Set");

@@ -5,7 +5,7 @@
 #include "core/FourCC.h"
 #include "effects/CFogSkyBoxSceneNode.h"
 #include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "effects/UnderwaterGroundClip.h"
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 using namespace irr;
-using kelvane::IShader;
+using kelvane::ShaderMaterials;
 using kelvane::WaterModule;
 
 namespace {
@@ -67,7 +67,7 @@ using ShaderGl = GlDevice;
 
 TEST_F(ShaderGl, EachSlotCompilesOnceIntoItsOwnWrappedMaterial)
 {
-    IShader* shader = new IShader(true);
+    ShaderMaterials* shader = new ShaderMaterials(true);
     const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
     const s32 specular = shader->getMaterialType(kelvane::kShaderLitSpecular);
     const s32 detail = shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_DETAIL_MAP);
@@ -97,7 +97,7 @@ TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
     std::ofstream(dir / "shaders/water_ps.glsl") << "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n";
     device->getFileSystem()->changeWorkingDirectoryTo(dir.c_str());
 
-    IShader* shader = new IShader(true);
+    ShaderMaterials* shader = new ShaderMaterials(true);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL),
               video::EMT_TRANSPARENT_ALPHA_CHANNEL);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_SOLID), video::EMT_TRANSPARENT_ALPHA_CHANNEL);
@@ -112,13 +112,13 @@ TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
 
 TEST_F(ShaderGl, ARisingRampIsLitLikeTheBuoysUnlessTheWaterIsSimpleAndFoggedAlways)
 {
-    IShader* shader = new IShader(true);
+    ShaderMaterials* shader = new ShaderMaterials(true);
     const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
     ASSERT_GT(lit, video::EMT_ONETEXTURE_BLEND);
     scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
     struct Case {
         int water;
-        IShader* shader;
+        ShaderMaterials* shader;
         s32 type;
     };
     for (const Case& c : {Case{2, shader, lit}, Case{1, shader, lit}, Case{0, shader, video::EMT_SOLID},
@@ -134,13 +134,13 @@ TEST_F(ShaderGl, ARisingRampIsLitLikeTheBuoysUnlessTheWaterIsSimpleAndFoggedAlwa
 }
 
 // Records the slot of every constants call the engine makes.
-class WatchedShader : public IShader {
+class WatchedShader : public ShaderMaterials {
 public:
-    WatchedShader() : IShader(true) {}
+    WatchedShader() : ShaderMaterials(true) {}
     void OnSetConstants(video::IMaterialRendererServices* services, s32 userData) override
     {
         slots.push_back(userData);
-        IShader::OnSetConstants(services, userData);
+        ShaderMaterials::OnSetConstants(services, userData);
     }
     std::vector<s32> slots;
 };
@@ -208,7 +208,7 @@ protected:
     {
         GlDevice::SetUp();
         if (!device) return;
-        shader = new IShader(true);
+        shader = new ShaderMaterials(true);
         kelvane::ClipPlaneTable::instance().reset();
     }
     void TearDown() override
@@ -263,7 +263,7 @@ protected:
         return colouredIn(target, [](video::SColor c) { return c.getRed() > 150 && c.getGreen() < 60 && c.getBlue() < 60; });
     }
 
-    IShader* shader = nullptr;
+    ShaderMaterials* shader = nullptr;
     scene::ISceneNode* sky = nullptr;
     scene::IMeshSceneNode* bed = nullptr;
     ProbeNode* probe = nullptr;
@@ -383,7 +383,7 @@ TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 
 TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 {
-    IShader* off = new IShader(false);
+    ShaderMaterials* off = new ShaderMaterials(false);
     WaterModule water(*off, kelvane::kWaterReflectAll);
     water.beforeLoad();
     buildCourse();

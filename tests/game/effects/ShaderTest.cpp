@@ -1,4 +1,4 @@
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "engine/EngineContext.h"
 
 #include "RecordingServices.h"
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace irr;
-using kelvane::IShader;
+using kelvane::ShaderMaterials;
 
 namespace {
 
@@ -33,12 +33,12 @@ TEST(ShaderNames, EachSlotNamesItsFilePair)
         const char* name;
     } cases[] = {{0, "depth_lighted"}, {1, "depth_lighted"}, {2, "depth_lighted"}, {3, "water"},
                  {4, "vertexcolor"},   {5, "unknown"},       {-1, "unknown"}};
-    for (const auto& c : cases) EXPECT_STREQ(IShader::getShaderName(c.slot), c.name) << c.slot;
+    for (const auto& c : cases) EXPECT_STREQ(ShaderMaterials::getShaderName(c.slot), c.name) << c.slot;
 }
 
 TEST_F(ShaderNull, WithoutShaderSupportEveryRequestGetsItsOwnFallback)
 {
-    IShader* shader = new IShader(false);
+    ShaderMaterials* shader = new ShaderMaterials(false);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL),
                   video::EMT_TRANSPARENT_ALPHA_CHANNEL);
@@ -50,7 +50,7 @@ TEST_F(ShaderNull, WithoutShaderSupportEveryRequestGetsItsOwnFallback)
 
 TEST_F(ShaderNull, ADriverWithoutGlslKeepsTheFirstFallbackOfEachSlot)
 {
-    IShader* shader = new IShader(true);
+    ShaderMaterials* shader = new ShaderMaterials(true);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_DETAIL_MAP), video::EMT_DETAIL_MAP);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_SOLID), video::EMT_DETAIL_MAP);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderVertexColour, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF),
@@ -63,7 +63,7 @@ TEST_F(ShaderNull, ADriverWithoutGlslKeepsTheFirstFallbackOfEachSlot)
 
 TEST_F(ShaderNull, LitSlotsDifferOnlyInTheirSwitches)
 {
-    IShader* shader = new IShader(false);
+    ShaderMaterials* shader = new ShaderMaterials(false);
     video::IVideoDriver* driver = device->getVideoDriver();
     // The null driver keeps no transforms (identity); the OpenGL tests set one.
     const core::matrix4 world = driver->getTransform(video::ETS_WORLD);
@@ -108,7 +108,7 @@ TEST_F(ShaderNull, LitSlotsDifferOnlyInTheirSwitches)
 
 TEST_F(ShaderNull, LinearFogSwitchReachesEveryShader)
 {
-    IShader* shader = new IShader(false);
+    ShaderMaterials* shader = new ShaderMaterials(false);
     EXPECT_TRUE(shader->linearFog());
     shader->setLinearFog(false);
     for (int slot : {0, 3, 4}) {
@@ -128,7 +128,7 @@ TEST_F(ShaderNull, LinearFogSwitchReachesEveryShader)
 
 TEST_F(ShaderNull, WaterConstantsFollowTheMirrorCameraAndTheTimer)
 {
-    IShader* shader = new IShader(false);
+    ShaderMaterials* shader = new ShaderMaterials(false);
     video::IVideoDriver* driver = device->getVideoDriver();
     device->getTimer()->setTime(100000);
     RecordingServices plain(driver);

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -122,6 +123,42 @@ Bytes legacyFrame(std::uint8_t code, std::uint8_t value)
     link::encodeLegacy(out, code, value);
     return out;
 }
+
+Bytes heartbeat()
+{
+    Bytes out;
+    link::encodeHeartbeat(out);
+    return out;
+}
+
+// A TCP host that writes exactly the bytes the test gives it: no hello, no
+// heartbeat of its own, as an older host or a frozen one.
+struct RawTcpHost {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = -1;
+    RawTcpHost()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener, 4);
+    }
+    ~RawTcpHost()
+    {
+        if (fd >= 0) ::close(fd);
+        ::close(listener);
+    }
+    std::uint16_t port() const
+    {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+    void accept() { fd = ::accept(listener, nullptr, nullptr); }
+    void write(const Bytes& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
+};
 
 } // namespace
 
@@ -324,38 +361,158 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
 }
 
-// A host frozen after accepting (a stopped process, a pulled cable): the
-// game closes the connection itself within the silence limit.
+// A host that sends heartbeats, frozen after its first (a stopped process,
+// a pulled cable): the game closes the connection itself within the
+// silence limit.
 TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
 {
-    const int lfd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(lfd, 4);
-    socklen_t len = sizeof a;
-    getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
-    useHost(ntohs(a.sin_port));
+    RawTcpHost host;
+    useHost(host.port());
     HovexNumberFeeder f;
     f.connect();
-    const int fd = accept(lfd, nullptr, nullptr);
+    host.accept();
+    host.write(heartbeat());
     const auto t0 = Clock::now();
     std::uint8_t b[4096];
-    while (::recv(fd, b, sizeof b, 0) > 0) {  // heartbeats, then the end
+    while (::recv(host.fd, b, sizeof b, 0) > 0) {  // heartbeats, then the end
     }
     const auto closedAfter = Clock::now() - t0;
     EXPECT_GT(closedAfter, std::chrono::milliseconds(1900));
     EXPECT_LT(closedAfter, std::chrono::milliseconds(2600));
     EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }));
-    EXPECT_TRUE(logHas("Hovex: Connection lost (the host does not answer)\n"));
-    ::close(fd);
-    ::close(lfd);
+    EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
+}
+
+// An older host sends neither hello nor heartbeats, in either generation and
+// over either transport, and is quiet between its messages for longer than
+// the silence limit: it keeps its link, nothing is shown, and what it sends
+// after the quiet stretch counts.
+TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStretches)
+{
+    struct Case {
+        const char* name;
+        bool serial;
+        bool legacy;
+    };
+    for (const Case& c : {Case{"tcp, current", false, false}, Case{"tcp, legacy", false, true},
+                          Case{"serial, current", true, false}, Case{"serial, legacy", true, true}}) {
+        SCOPED_TRACE(c.name);
+        resetLogForTests(logPath.c_str());
+        clearMessage();
+        cfg().clear();
+        cfg().set("legacy_compat", c.legacy ? "on" : "off");
+        RawTcpHost tcp;
+        Pty pty;
+        if (c.serial) {
+            setenv("KELVANE_COM9", pty.path, 1);
+            cfg().set("comm_port", "9");
+        } else {
+            useHost(tcp.port());
+        }
+        HovexNumberFeeder f;
+        f.connect();
+        f.start();
+        if (!c.serial) tcp.accept();
+        ASSERT_TRUE(c.serial || tcp.fd >= 0);
+        if (c.serial) {
+            ASSERT_FALSE(pty.next(link::FrameKind::Hello).empty());  // the device is open
+        }
+        const Bytes reward = c.legacy ? legacyFrame(145, 0) : current(145, 0);
+        auto say = [&](const Bytes& b) {
+            if (c.serial) pty.write(b);
+            else tcp.write(b);
+        };
+        for (unsigned said = 1; said <= 2; ++said) {
+            say(reward);
+            EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == said; }, 1.0));
+            tickUntil(f, [] { return false; }, 2.6);  // quiet, beyond the silence limit
+            EXPECT_TRUE(f.isConnected());
+            EXPECT_FALSE(hasMessage()) << currentMessage();
+        }
+        EXPECT_FALSE(logHas("Hovex: Connection lost")) << log();
+        unsetenv("KELVANE_COM9");
+    }
+}
+
+// An older host is not judged by silence, so a host whose computer has gone
+// (a pulled cable, a power cut) must be found by TCP itself. Run in a
+// network namespace of its own (tests/game/feedback/CMakeLists.txt), where
+// taking the loopback down under a standing connection is exactly that.
+TEST_F(FeederLinkTest, AVanishedOlderTcpHostIsFoundByTcpItself)
+{
+    if (!std::getenv("KELVANE_OWN_NETNS")) GTEST_SKIP() << "needs a network namespace of its own";
+    RawTcpHost host;
+    useHost(host.port());
+    HovexNumberFeeder f;
+    f.connect();
+    host.accept();
+    host.write(current(145, 0));
+    ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1; }));
+    ASSERT_EQ(std::system("ip link set lo down"), 0);
+    const auto t0 = Clock::now();
+    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 12.0));
+    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(9));
+    EXPECT_TRUE(logHas("Hovex: Connection lost (Connection timed out)\n")) << log();
+}
+
+// A serial host with heartbeats that falls quiet is reported lost, but what
+// it sends just after (here at once, 2 s and a little after its last frame)
+// is read, not thrown away by a device closed and reopened, and the link
+// stands again.
+TEST_F(FeederLinkTest, WhatASerialHostSendsAfterFallingQuietIsNotLost)
+{
+    Pty pty;
+    setenv("KELVANE_COM9", pty.path, 1);
+    cfg().set("comm_port", "9");
+    HovexNumberFeeder f;
+    f.connect();
+    f.start();
+    ASSERT_FALSE(pty.next(link::FrameKind::Hello).empty());
+    Bytes hello;
+    link::encodeHello(hello);
+    pty.write(hello);
+    EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
+
+    ASSERT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 3.5));
+    EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
+    pty.write(current(145, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // longer than any pause before a reopen
+    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1 && !hasMessage(); }, 2.0));
+    EXPECT_TRUE(f.isConnected());
+    EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));  // ready again for the host that is back
+    unsetenv("KELVANE_COM9");
 }
 
 // A main thread held up for 3 s (a course load) stops neither the
 // heartbeats to the host nor the reading: the host keeps the link, and
 // what it sent meanwhile is there, stamped when it came.
+// A volume list longer than a list takes (code 176 with 9 entries, the
+// ninth the master volume): the first eight are read, and the log says once
+// that the master volume in it was not, and how to send it.
+TEST_F(FeederLinkTest, AVolumeListBeyondEightEntriesIsSaidInTheLog)
+{
+    Host host;
+    useHost(host.port());
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(host.accept());
+    const float list[9] = {0.f, 0.f, 0.25f, 0.5f, 0.f, 0.f, 0.f, 0.f, 0.75f};
+    CommSendFloats(host.link, 176, list, 9);
+    CommSendFloats(host.link, 176, list, 9);
+    CommSendFloats(host.link, 177, list, 8);  // slots 1..8: the master volume is in it
+    CommSendFrame(host.link, 145, 0, nullptr, 0);
+    ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1; }));
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"motor.ogg", 0.25f}, {"wake.ogg", 0.5f}, {"motor.ogg", 0.25f}, {"wake.ogg", 0.5f},
+        {"motor.ogg", 0.f},   {"wake.ogg", 0.25f}, {"master", 0.f}};
+    EXPECT_EQ(volumes, expected);
+    const std::string line = "Hovex: A volume list (code 176) of 9 entries: only the first 8 are read; the master "
+                             "volume in it is ignored (code 184 sets it)\n";
+    const std::string text = log();
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line));
+}
+
 TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
 {
     Host host;

@@ -104,6 +104,8 @@ TEST(HostMessageDecoder, MessageTable)
         {"volumes 176 x4", record(176, 4, {0.1f, 0.2f, 0.3f, 0.4f}), false, {"motor.ogg 0.300000", "wake.ogg 0.400000"}},
         {"volumes 183 x3: k 7, 8, 9", record(183, 3, {0.1f, 0.2f, 0.3f}), false, {"master 0.200000"}},
         {"volumes stop at k 9", record(182, 8, {0, 0, 0.7f, 0, 0, 0, 0, 0}), false, {"master 0.700000"}},
+        {"volumes 176 x9: a list takes eight, so not the master", record(176, 9, {0, 0, 0.3f, 0.4f, 0, 0, 0, 0, 0.9f}),
+         false, {"motor.ogg 0.300000", "wake.ogg 0.400000"}},
         {"nitro limit is the second float", record(223, 2, {9.f, 4.f}), false, {"nitro 4.000000"}},
         {"nitro without a second float", record(223, 1, {9.f}), false, {}},
         {"legacy 223 ignored", record(223, 2, {9.f, 4.f}), true, {}},

@@ -12,6 +12,9 @@
 #   garbage      garbage and a half frame in the stream: later messages still count
 #   split_load   a round start whose halves straddle the start of a course load
 #   sigterm      SIGTERM during a round: the game quits as on Escape
+#   old_tcp      an older host (no hello, no heartbeat) over TCP, quiet for 3 to 10 s
+#                between its commands: it keeps its link and every command acts
+#   old_serial   the same host in the legacy generation over a pseudo-terminal pair
 set -euo pipefail
 game_src=$1
 row=$2
@@ -57,7 +60,59 @@ wait 0.5
 start
 feed 3'
 
+# An older host's session: the first course loaded (a legacy game never
+# says ready), then commands with quiet stretches of 3 to 10 s between them.
+old_script="waitfile $LOG Load_level 1 90
+wait 3
+thresholds 16 20 20 16
+wait 3.5
+start
+feed 2
+mark quiet1
+wait 5
+reward
+wait 3
+end
+waitfile $LOG Load_level 2 10
+mark ended1
+wait 10
+start
+mark started2
+wait 3
+reward
+feed 1
+wait 6
+end
+waitfile $LOG Load_level 3 10
+mark ended2
+wait 4
+quit"
+old_host_plays() {  # each command after a quiet stretch must act, and nothing is shown meanwhile
+  wait_for h.out "mark quiet1" 100 || fail "no round started"
+  sleep 3.5; expect_screen quiet-round scene
+  wait_for h.out "mark ended1" 20 || fail "a round end after a quiet stretch did not end the round"
+  wait_for h.out "mark started2" 15 || fail "host script stuck"
+  sleep 2.5; expect_screen started-after-quiet scene   # waiting for a start would be the black results screen
+  wait_for h.out "mark ended2" 20 || fail "the second round end did not act"
+  grep -q "Hovex: Connection lost" "$LOG" && fail "the quiet host was dropped: $(grep 'Connection lost' "$LOG" | head -1)"
+  # The second round's reward counts in the second round (between the second and third course loads).
+  awk '/^Load level #/ {n++} /^Nitro: add tick/ && n == 2 {t++} END {exit !(t > 0)}' "$LOG" ||
+    fail "no nitro in the round started after 10 s of quiet"
+}
+
 case "$row" in
+old_tcp)
+  host h "$old_script" --listen 127.0.0.1:0 --old
+  wait_for h.err listening || fail "no host"
+  game ENET=127.0.0.1 PORT=$(port_of h.err)
+  old_host_plays ;;
+old_serial)
+  socat pty,raw,echo=0,link="$W/pty-host" pty,raw,echo=0,link="$W/pty-game" &
+  for _ in $(seq 1 50); do [ -e "$W/pty-host" ] && [ -e "$W/pty-game" ] && break; sleep 0.1; done
+  printf 'comm_port = 5\nlegacy_compat = on\n' >> "$G/game.cfg"
+  host h "$old_script" --serial "$W/pty-host" --old --legacy
+  KELVANE_COM5="$W/pty-game" game
+  old_host_plays ;;
 stall1)
   host h "$round_script
 mark stall
@@ -218,12 +273,13 @@ fi
 loads=$(grep -c "^Load level #" "$log" || true)
 case "$row" in
 sigterm) min_loads=1 ;;
+old_*) min_loads=3 ;;
 *) min_loads=2 ;;
 esac
 [ "$loads" -ge "$min_loads" ] || { echo "FAIL: only $loads course loads: the rounds did not run"; grep -v '^irr' "$log"; exit 1; }
 lost=$(grep -c "Hovex: Connection lost" "$log" || true)
 case "$row" in
-stall1|garbage|split_load|sigterm)
+stall1|garbage|split_load|sigterm|old_*)
   [ "$lost" = 0 ] || { echo "FAIL: the link was lost"; grep Hovex "$log"; exit 1; } ;;
 esac
 echo "PASS"

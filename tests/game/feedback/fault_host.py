@@ -4,7 +4,10 @@
 Speaks the current generation over TCP (it listens; the game connects) or a
 serial device: hello when a link opens, a heartbeat every 500 ms while idle,
 every message from the game printed as "recv CODE VALUE". A game that goes
-away is waited for again. It plays a script, one instruction a line:
+away is waited for again. With --old it is an older host: no hello and no
+heartbeat, nothing at all between its messages; with --legacy its messages
+are legacy frames (code and one byte; channel floats as bytes). It plays a
+script, one instruction a line:
 
   waitready            until the game says 130/1 once more (on any connection)
   wait S               S seconds
@@ -15,7 +18,9 @@ away is waited for again. It plays a script, one instruction a line:
   half | rest          the first half of a value message, then the rest of it
   halfstart | reststart  the same for a round start (130/1)
   mark NAME            prints "mark NAME" (the test acts on it)
-  waitfile PATH TEXT N until PATH holds TEXT N times
+  waitfile PATH TEXT N [S]  until PATH holds TEXT N times (ends the host with
+                       exit code 5 after S seconds, when given)
+  reward               one reward tick (145)
 """
 import os, random, select, socket, struct, sys, termios, time, tty
 
@@ -41,17 +46,39 @@ def message(code, count, floats=()):
 HELLO, HEARTBEAT = frame(3), frame(2)
 
 
+def crc8(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x07) & 0xFF if crc & 0x80 else (crc << 1) & 0xFF
+    return crc
+
+
+def legacy_frame(code, value):
+    return b"\xA5\x4C" + bytes([code, value, crc8(bytes([code, value]))])
+
+
+def legacy_message(code, count, floats=()):
+    """A legacy host sends each channel as its own code and byte."""
+    if not floats:
+        return legacy_frame(code, count)
+    return b"".join(legacy_frame(code + i, max(0, min(255, int(f * 6.3)))) for i, f in enumerate(floats))
+
+
 def log(text):
     sys.stderr.write("faulthost: %s\n" % text)
     sys.stderr.flush()
 
 
 class Link:
-    def __init__(self, args):
+    def __init__(self, args, old=False, legacy=False):
         self.listener = self.fd = None
         self.rx = b""
         self.readies = 0
         self.last_sent = 0.0
+        self.old = old
+        self.legacy = legacy
         if args[0] == "--listen":
             host, port = args[1].rsplit(":", 1)
             self.listener = socket.socket()
@@ -68,7 +95,8 @@ class Link:
         tty.setraw(self.fd)
         termios.tcflush(self.fd, termios.TCIFLUSH)
         self.serial = True
-        self.write(HELLO)
+        if not self.old:
+            self.write(HELLO)
         log("serial open")
 
     def accept(self):
@@ -76,8 +104,12 @@ class Link:
         conn.setblocking(False)
         self.fd = conn
         self.rx = b""
-        self.write(HELLO)
+        if not self.old:
+            self.write(HELLO)
         log("game connected")
+
+    def send(self, code, count, floats=()):
+        self.write((legacy_message if self.legacy else message)(code, count, floats))
 
     def fileno(self):
         return self.fd if isinstance(self.fd, int) else self.fd.fileno()
@@ -105,7 +137,7 @@ class Link:
         until = time.monotonic() + seconds
         while True:
             now = time.monotonic()
-            if now - self.last_sent >= 0.5:
+            if now - self.last_sent >= 0.5 and not self.old:
                 self.write(HEARTBEAT)
             left = min(until - now, 0.05)
             if left < 0:
@@ -183,17 +215,19 @@ def run(link, script):
         elif op == "wait":
             link.service(float(rest[0]))
         elif op in ("start", "end", "quit"):
-            link.write(message(130, {"start": 1, "end": 2, "quit": 7}[op]))
+            link.send(130, {"start": 1, "end": 2, "quit": 7}[op])
+        elif op == "reward":
+            link.send(145, 0)
         elif op == "thresholds":
             thresholds = [float(x) for x in rest]
-            link.write(message(168, 4, thresholds))
+            link.send(168, 4, thresholds)
         elif op == "feed":
             until, next_reward = time.monotonic() + float(rest[0]), 0.0
             while time.monotonic() < until:
                 values = [t * (1.2 if ch == 2 else 0.8) + rng.uniform(-1, 1) for ch, t in enumerate(thresholds)]
-                link.write(message(160, 4, values))
+                link.send(160, 4, values)
                 if time.monotonic() >= next_reward:
-                    link.write(message(145, 0))
+                    link.send(145, 0)
                     next_reward = time.monotonic() + 0.5
                 link.service(0.05)
         elif op == "garbage":
@@ -208,7 +242,11 @@ def run(link, script):
             print("mark " + rest[0], flush=True)
         elif op == "waitfile":
             path, text, count = rest[0], rest[1].replace("_", " "), int(rest[2])
+            give_up = time.monotonic() + float(rest[3]) if len(rest) > 3 else None
             while not (os.path.exists(path) and open(path, errors="replace").read().count(text) >= count):
+                if give_up is not None and time.monotonic() > give_up:
+                    log("gave up waiting for %d x %r in %s" % (count, text, path))
+                    sys.exit(5)
                 link.service(0.02)
         else:
             log("unknown instruction " + op)
@@ -218,4 +256,6 @@ def run(link, script):
 
 
 if __name__ == "__main__":
-    run(Link(sys.argv[1:3]), sys.argv[3])
+    flags = [a for a in sys.argv[1:] if a in ("--old", "--legacy")]
+    rest = [a for a in sys.argv[1:] if a not in flags]
+    run(Link(rest[0:2], old="--old" in flags, legacy="--legacy" in flags), rest[2])

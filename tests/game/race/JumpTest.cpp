@@ -322,7 +322,7 @@ TEST(ResultsPan, EasesOutAndInHalfWayAtHalfTimeAndHoldsTheEnd)
     };
     for (const Case& c : {Case{0, 0.f}, Case{3750, 0.0625f}, Case{7500, 0.5f}, Case{11250, 0.9375f},
                           Case{15000, 1.f}, Case{60000, 1.f}}) {
-        EXPECT_FLOAT_EQ(kelvane::resultsScreenAnimator::ease(c.e, 15000), c.k) << c.e;
+        EXPECT_FLOAT_EQ(kelvane::ResultsScreenAnimator::ease(c.e, 15000), c.k) << c.e;
     }
 }
 
@@ -330,7 +330,7 @@ TEST_F(JumpTest, ThePanMovesTheCamerasTargetToTheLakesCentre)
 {
     scene::ICameraSceneNode* camera = smgr_->addCameraSceneNode();
     const core::vector3df start(300, 14, -80), end(0, 14, 0);
-    auto* pan = new kelvane::resultsScreenAnimator(start, end, 15000, 1000);
+    auto* pan = new kelvane::ResultsScreenAnimator(start, end, 15000, 1000);
     EXPECT_FLOAT_EQ(pan->length, start.getDistanceFrom(end));
     EXPECT_FLOAT_EQ(pan->speed, pan->length / 15000.f);
     camera->addAnimator(pan);

@@ -105,6 +105,11 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
     EXPECT_EQ(ids, (std::vector<s32>{fourCC("GROU"), fourCC("GROU"), fourCC("GROU"), fourCC("CAMF"), fourCC("LOKF")}))
         << "the opponents animate before the trainee, the followers after all groups";
+    std::vector<scene::ISceneNode*> sceneOrder;
+    for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) sceneOrder.push_back(n);
+    EXPECT_EQ(sceneOrder[0], race.group(kelvane::kPurpleBoat));
+    EXPECT_EQ(sceneOrder[1], race.group(kelvane::kYellowBoat));
+    EXPECT_EQ(sceneOrder[2], race.group(kelvane::kTraineeBoat));
     // On the water: the boat model's origin is its waterline.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(race.group(i)->getPosition(), core::vector3df(0, 0, 0));
 
@@ -116,12 +121,12 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
         int index;
         const char* texture;
     };
-    scene::ISceneNode* target = kelvane::findNodeById(fourCC("TARG"), race.group(2));
+    scene::ISceneNode* target = kelvane::findNodeById(fourCC("TARG"), race.group(kelvane::kTraineeBoat));
     ASSERT_NE(target, nullptr);
     const Expected boats[] = {
-        {race.purple, race.group(0), {15, 0, 0}, false, 0, "materials/purpleboat.png"},
+        {race.purple, race.group(kelvane::kPurpleBoat), {15, 0, 0}, false, 0, "materials/purpleboat.png"},
         {race.trainee, target, {0, 0, 0}, true, 1, "materials/greenboat.png"},
-        {race.yellow, race.group(1), {-15, 0, 0}, false, 2, "materials/yellowboat.png"},
+        {race.yellow, race.group(kelvane::kYellowBoat), {-15, 0, 0}, false, 2, "materials/yellowboat.png"},
     };
     for (const Expected& e : boats) {
         SCOPED_TRACE(e.index);
@@ -162,7 +167,7 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
     EXPECT_EQ(hud->rightBar().client(), nullptr);
     EXPECT_EQ(raceNodes().cameraFollower, nullptr);
     EXPECT_EQ(raceNodes().camera(), nullptr);
-    EXPECT_EQ(raceNodes().group(2), nullptr);
+    EXPECT_EQ(raceNodes().group(kelvane::kTraineeBoat), nullptr);
     // A load that never reached the set-up: the round's end finds nothing to move.
     kelvane::placeFollowers();
     kelvane::endRaceScene(0);
@@ -239,13 +244,13 @@ TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)
         EXPECT_EQ(b->meshNode(), nullptr);
         EXPECT_TRUE(b->getChildren().empty());
     }
-    auto* animator = static_cast<kelvane::SplineAnimator*>(*race.group(2)->getAnimators().begin());
+    auto* animator = static_cast<kelvane::SplineAnimator*>(*race.group(kelvane::kTraineeBoat)->getAnimators().begin());
     race.trainee->setFeedback(1.f);
-    const core::vector3df start = race.group(2)->getPosition();
+    const core::vector3df start = race.group(kelvane::kTraineeBoat)->getPosition();
     for (u32 t = 20; t <= 10000; t += 20) frame(t);
     EXPECT_NEAR(race.trainee->motion().speed, 1.f, 1e-4f);
     EXPECT_GT(animator->raceClock().elapsed(), 9000) << "at full speed the race clock runs at about 1";
-    EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(start), 100.f);
+    EXPECT_GT(race.group(kelvane::kTraineeBoat)->getPosition().getDistanceFrom(start), 100.f);
 }
 
 TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
@@ -253,7 +258,7 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
     addCirclePath(400);
     buildRace();
     const kelvane::RaceNodes& race = raceNodes();
-    scene::ISceneNode* player = race.group(2);
+    scene::ISceneNode* player = race.group(kelvane::kTraineeBoat);
     race.trainee->setFeedback(1.f);
     race.purple->setFeedback(1.f);
     float turned = 0.f;
@@ -303,7 +308,7 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLak
     EXPECT_EQ(race.camera()->getParent(), smgr_->getRootSceneNode());
     EXPECT_FALSE(race.cameraFollower->active);
     EXPECT_FALSE(race.lookFollower->active);
-    const core::vector3df groupBefore = race.group(2)->getPosition();
+    const core::vector3df groupBefore = race.group(kelvane::kTraineeBoat)->getPosition();
     // Half way after 7.5 s, at the centre after 15 s and there it stays.
     for (u32 t = 2020; t <= 9500; t += 20) frame(t);
     race.camera()->updateAbsolutePosition();
@@ -312,7 +317,7 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLak
     for (u32 t = 9520; t <= 20000; t += 20) frame(t);
     EXPECT_EQ(race.camera()->getTarget(), centre);
     EXPECT_EQ(race.lookFollower->getPosition(), followerAt);
-    EXPECT_GT(race.group(2)->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
+    EXPECT_GT(race.group(kelvane::kTraineeBoat)->getPosition().getDistanceFrom(groupBefore), 50.f) << "the boats race on";
 
     EXPECT_TRUE(kelvane::testing::RaceFixture::readFile("log.txt").find("Race: ") != std::string::npos);
 }

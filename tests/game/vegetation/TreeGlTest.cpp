@@ -2,7 +2,7 @@
 // the leaves draw through the vertex-colour shader, and a tree looks as
 // bright as its billboard where it turns into one, under each course's sun
 // (see the note at that test).
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 #include "engine/EngineContext.h"
 #include "vegetation/CBillboardGroupSceneNode.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
@@ -50,7 +50,7 @@ protected:
         if (device) device->drop();
         if (shader) shader->drop();
     }
-    void useFactory(IShader* leafShader)
+    void useFactory(ShaderMaterials* leafShader)
     {
         auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
         smgr->registerSceneNodeFactory(factory);
@@ -66,7 +66,7 @@ protected:
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     scene::ISceneManager* smgr = nullptr;
-    IShader* shader = nullptr;
+    ShaderMaterials* shader = nullptr;
 };
 
 TEST_F(TreeGl, LeavesDrawThroughTheVertexColourShaderOrKeepTheirOwnLook)
@@ -81,7 +81,7 @@ TEST_F(TreeGl, LeavesDrawThroughTheVertexColourShaderOrKeepTheirOwnLook)
         SCOPED_TRACE(c.what);
         smgr->clear();
         if (shader) shader->drop();
-        shader = c.manager ? new IShader(c.support) : nullptr;
+        shader = c.manager ? new ShaderMaterials(c.support) : nullptr;
         useFactory(shader);
         auto* tree = static_cast<CTreeSceneNodeEx*>(smgr->addSceneNode("tovrinTreeSceneNode_Oak"));
         ASSERT_NE(tree, nullptr);
@@ -146,7 +146,7 @@ double brightness(scene::ISceneManager* smgr, video::ITexture* target, const cor
 // of dusk. Run with TREE_SHOTS=<folder> for the pictures and the figures.
 TEST_F(TreeGl, ATreeLooksAsBrightAsItsBillboardUnderEachCoursesSun)
 {
-    shader = new IShader(true);
+    shader = new ShaderMaterials(true);
     useFactory(shader);
     video::ITexture* target = driver->addRenderTargetTexture(core::dimension2du(256, 256), "treeshot");
     ASSERT_NE(target, nullptr);
@@ -209,7 +209,7 @@ TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
         graphicsQuality().foliage = foliage;
         smgr->clear();
         if (shader) shader->drop();
-        shader = new IShader(true);
+        shader = new ShaderMaterials(true);
         useFactory(shader);
         ASSERT_TRUE(smgr->loadScene("terrain/meadow_lake.irr"));
         smgr->getRootSceneNode()->OnAnimate(0);

@@ -197,7 +197,10 @@ TEST(CommLink, AFalseHeaderDoesNotHoldBackGoodFramesForLong)
 
 TEST(CommLink, ASilentHostIsDownWithinThreeSeconds)
 {
-    RawHost h;  // never sends anything, not even a heartbeat
+    RawHost h;
+    Bytes beat;
+    link::encodeHeartbeat(beat);
+    h.write(beat);  // one heartbeat, then nothing at all
     const auto t0 = Clock::now();
     while (CommLinkUp(h.game) && Clock::now() - t0 < std::chrono::seconds(5)) {
         CommMessageCheck(h.game, -1);
@@ -205,6 +208,23 @@ TEST(CommLink, ASilentHostIsDownWithinThreeSeconds)
     }
     EXPECT_FALSE(CommLinkUp(h.game));
     EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(3000));
+}
+
+// A peer that has never sent a heartbeat or a hello (an older host) is quiet
+// between its messages by design: silence does not take its link down.
+TEST(CommLink, APeerWithoutHeartbeatsIsNotJudgedBySilence)
+{
+    RawHost h;
+    h.write(frame(145, 0));
+    EXPECT_EQ(receive(h.game), (Bytes{145, 0, 0, 0}));
+    const auto t0 = Clock::now();
+    while (Clock::now() - t0 < std::chrono::milliseconds(3000)) {
+        EXPECT_EQ(CommMessageCheck(h.game, -1), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(CommLinkUp(h.game));
+    h.write(frame(130, 2));
+    EXPECT_EQ(receive(h.game), (Bytes{130, 2, 0, 0}));
 }
 
 TEST(CommLink, HeartbeatsKeepAQuietLinkUpAndStayInvisible)

@@ -184,12 +184,12 @@ TEST_P(Course, PathIsAClosedShapeThatStaysOnOpenWater) {
     for (RecordingNode* node : factory->nodes)
         if (!node->isSky()) pathNode = node;
     ASSERT_NE(pathNode, nullptr);
-    qvAse::aseFile ase;
-    ASSERT_TRUE(ase.load(readAll(files, pathNode->fileName), qvAse::ASE_SHAPES));
+    kelvane::ase::File ase;
+    ASSERT_TRUE(ase.load(readAll(files, pathNode->fileName), kelvane::ase::kShapes));
     ASSERT_GE(ase.shapeCount(), 1u);
-    const qvAse::aseShape* shape = ase.getShape(0);
+    const kelvane::ase::Shape* shape = ase.getShape(0);
     ASSERT_FALSE(shape->lines.empty());
-    const qvAse::aseShapeLine& line = *shape->lines[0];
+    const kelvane::ase::ShapeLine& line = *shape->lines[0];
     EXPECT_TRUE(line.closed);
     EXPECT_EQ(line.vertexCount, static_cast<int>(line.vertices.size()));
     EXPECT_FALSE(line.knots.empty());
@@ -203,8 +203,8 @@ TEST_P(Course, PathIsAClosedShapeThatStaysOnOpenWater) {
     float length = 0;
     const std::size_t n = line.vertices.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const qvAse::aseVec3& a = line.vertices[i];
-        const qvAse::aseVec3& b = line.vertices[(i + 1) % n];
+        const kelvane::ase::Vec3& a = line.vertices[i];
+        const kelvane::ase::Vec3& b = line.vertices[(i + 1) % n];
         const float dx = b.x - a.x, dz = b.y - a.y, len = std::sqrt(dx * dx + dz * dz);
         length += len;
         for (float t : {0.0f, 0.5f})
@@ -217,8 +217,8 @@ TEST_P(Course, PathIsAClosedShapeThatStaysOnOpenWater) {
     // The path runs one vertex per equal share of the race clock, so equal
     // spacing means an even speed round the lap.
     for (std::size_t i = 0; i < n; ++i) {
-        const qvAse::aseVec3& a = line.vertices[i];
-        const qvAse::aseVec3& b = line.vertices[(i + 1) % n];
+        const kelvane::ase::Vec3& a = line.vertices[i];
+        const kelvane::ase::Vec3& b = line.vertices[(i + 1) % n];
         EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), length / n, 0.03f * length / n) << "segment " << i;
     }
     // Ramps need more than 80 units of path per 2 s of race at the default

@@ -20,11 +20,11 @@ enum ShaderSlot : int {
     kShaderSlots = 5
 };
 
-class IShader : public irr::video::IShaderConstantSetCallBack {
+class ShaderMaterials : public irr::video::IShaderConstantSetCallBack {
 public:
     // `shaderSupport`: the driver's verdict taken once at initialisation.
-    explicit IShader(bool shaderSupport);
-    ~IShader() override;
+    explicit ShaderMaterials(bool shaderSupport);
+    ~ShaderMaterials() override;
 
     // The material type to put on a node for `slot`. The first request for a
     // slot fixes its answer for good (the compiled material, or that first

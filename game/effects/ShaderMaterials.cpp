@@ -1,4 +1,4 @@
-#include "effects/IShader.h"
+#include "effects/ShaderMaterials.h"
 
 #include "effects/ShaderRenderer.h"
 #include "engine/EngineContext.h"
@@ -48,26 +48,26 @@ void defineVariant(int slot, std::string& source)
 
 } // namespace
 
-IShader::IShader(bool shaderSupport) : shaderSupport_(shaderSupport)
+ShaderMaterials::ShaderMaterials(bool shaderSupport) : shaderSupport_(shaderSupport)
 {
     for (irr::s32& type : materialTypes_) type = -1;
 }
 
-IShader::~IShader() = default;
+ShaderMaterials::~ShaderMaterials() = default;
 
-const char* IShader::getShaderName(int slot)
+const char* ShaderMaterials::getShaderName(int slot)
 {
     return slot >= 0 && slot < kShaderSlots ? kShaderNames[slot] : "unknown";
 }
 
-irr::s32 IShader::getMaterialType(int slot, irr::s32 fallback)
+irr::s32 ShaderMaterials::getMaterialType(int slot, irr::s32 fallback)
 {
     if (!shaderSupport_ || slot < 0 || slot >= kShaderSlots) return fallback;
     if (materialTypes_[slot] == -1) materialTypes_[slot] = compile(slot, fallback);
     return materialTypes_[slot];
 }
 
-irr::s32 IShader::compile(int slot, irr::s32 fallback)
+irr::s32 ShaderMaterials::compile(int slot, irr::s32 fallback)
 {
     irr::video::IVideoDriver* driver = engine().driver();
     // The game's shaders are GLSL; every other driver keeps its built-in materials.
@@ -94,7 +94,7 @@ irr::s32 IShader::compile(int slot, irr::s32 fallback)
     return wrapped < 0 ? fallback : wrapped;
 }
 
-void IShader::OnSetConstants(IMaterialRendererServices* services, irr::s32 userData)
+void ShaderMaterials::OnSetConstants(IMaterialRendererServices* services, irr::s32 userData)
 {
     if (!services) return;
     switch (userData) {
@@ -114,7 +114,7 @@ void IShader::OnSetConstants(IMaterialRendererServices* services, irr::s32 userD
     }
 }
 
-void IShader::setLitConstants(IMaterialRendererServices* services, int slot)
+void ShaderMaterials::setLitConstants(IMaterialRendererServices* services, int slot)
 {
     setFloat(services, "fog_dist", 10.f);
     setFloat(services, "fog_start", 0.f);
@@ -132,7 +132,7 @@ void IShader::setLitConstants(IMaterialRendererServices* services, int slot)
     setInt(services, "g_enableSpectral", slot == kShaderLitSpecular ? 1 : 0);
 }
 
-void IShader::setWaterConstants(IMaterialRendererServices* services)
+void ShaderMaterials::setWaterConstants(IMaterialRendererServices* services)
 {
     setInt(services, "g_enableReflect", reflectionCamera_ ? 1 : 0);
     irr::video::IVideoDriver* driver = services->getVideoDriver();
