@@ -1,5 +1,5 @@
 #pragma once
-// The Game Options page: lap time and sound.
+// The Game Options page: lap time, sound and the operator page's port.
 
 #include <iosfwd>
 
@@ -22,6 +22,7 @@ private:
     QSlider* lapSlider_;
     QLabel* lapValue_;
     QCheckBox* sound_;
+    QLineEdit* operatorPort_;
 };
 
 } // namespace kelvane

@@ -96,6 +96,11 @@ inline constexpr FlagKey legacyCompat{"legacy_compat", false};
 inline constexpr UnsignedKey commPort{"comm_port", 0, B::None, 0, 0};
 inline constexpr TextKey hostname{"hostname", "localhost"};
 inline constexpr UnsignedKey port{"port", 5510, B::None, 0, 0};
+// The operator page (a status page for the therapist's browser): 0 is off.
+inline constexpr UnsignedKey operatorPort{"operator_port", 0, B::None, 0, 0};
+// Loopback unless set; any other address needs operator_token.
+inline constexpr TextKey operatorBind{"operator_bind", "127.0.0.1"};
+inline constexpr TextKey operatorToken{"operator_token", ""};
 // Course files.
 inline constexpr TextKey terrain{"terrain", "level0.irr"};
 inline constexpr TextKey grassTexture{"grass_texture", "materials/grass.png"};
