@@ -1,17 +1,20 @@
-// Load on the operator page's server, in the game's process as it would be:
-// clients polling /status.json (the page polls twice a second; this polls far
-// harder), then a burst of connections that open and close at once, while a
-// frame loop hands over snapshots and pictures as the game does. Prints the
-// clients' errors and latencies, the longest hand-over on the frame's side,
-// the frame loop's rate, and the process's RSS and threads before, during and
-// after. Bounded: --clients (200) x --rate (10/s) for --seconds (60), then
-// --connects (1000).
+// Load on the operator page's server, run as the game runs it: this process
+// holds the server and a frame loop that hands over snapshots and pictures
+// as the game does; a child process (this program again, with --port) polls
+// /status.json with many clients (the page polls twice a second; these far
+// harder), then opens and closes connections at once. Prints the clients'
+// errors and latencies, the frame loop's rate and hand-over times, and this
+// process's RSS and threads before, during and after. Bounded: --clients
+// (200) x --rate (10/s) for --seconds (60), then --connects (1000).
 
 #include "operator/OperatorServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,79 +103,28 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
 }
 
-} // namespace
 
-int main(int argc, char** argv)
-{
+struct Load {
     int clients = 200, rate = 10, seconds = 60, connects = 1000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i];
-        const int v = std::atoi(argv[i + 1]);
-        if (a == "--clients") clients = v;
-        else if (a == "--rate") rate = v;
-        else if (a == "--seconds") seconds = v;
-        else if (a == "--connects") connects = v;
-    }
-    clients = std::clamp(clients, 1, 1000);
-    rate = std::clamp(rate, 1, 100);
-    seconds = std::clamp(seconds, 1, 600);
-    connects = std::clamp(connects, 0, 100000);
+};
 
-    const ProcessFigures before = figures();
-    OperatorServer server(OperatorConfig{}, [] {});
-    std::string why;
-    if (!server.start(why)) {
-        std::fprintf(stderr, "cannot start: %s\n", why.c_str());
-        return 1;
-    }
-    const unsigned port = server.port();
-
-    // The frame's side: 60 frames a second, a snapshot every 200 ms, a picture every 500 ms.
-    std::atomic<bool> framesRun{true};
-    std::atomic<long> frames{0};
-    std::vector<double> handOverUs; // read after the frame loop has ended
-    std::thread frameLoop([&] {
-        auto next = Clock::now();
-        RgbFrame picture;
-        picture.width = 1024;
-        picture.height = 768;
-        picture.pixels.assign(1024 * 768 * 3, 90);
-        for (long n = 0; framesRun; ++n) {
-            // The game moves its read-back buffer in; this copy stands for that buffer.
-            RgbFrame readBack;
-            if (n % 30 == 0) readBack = picture;
-            const auto t0 = Clock::now();
-            if (n % 12 == 0) {
-                OperatorSnapshot s;
-                s.course = "meadow_lake";
-                for (int c = 0; c < kOperatorChannels; ++c) s.channels[c].value = 0.5f, s.channels[c].threshold = 0.4f;
-                server.publish(std::move(s));
-            }
-            if (n % 30 == 0) server.publishFrame(std::move(readBack));
-            if (n % 12 == 0 || n % 30 == 0)
-                handOverUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-            ++frames;
-            next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
-        }
-    });
-    std::this_thread::sleep_for(1s);
-    const ProcessFigures idle = figures();
-
+// The child: the clients. Exit code 0 when none saw an error.
+int runClients(unsigned port, const Load& load)
+{
     std::atomic<bool> pollRun{true};
     std::atomic<long> ok{0}, failed{0}, notOk{0}, reconnects{0};
     std::mutex latencyMutex;
     std::vector<double> latencies;
     std::vector<std::thread> pollers;
     const auto loadStart = Clock::now();
-    for (int c = 0; c < clients; ++c)
+    for (int c = 0; c < load.clients; ++c)
         pollers.emplace_back([&, c] {
             int fd = -1;
             std::vector<double> mine;
-            auto next = Clock::now() + std::chrono::milliseconds(c * 1000 / rate / clients);
+            auto next = Clock::now() + std::chrono::milliseconds(c * 1000 / load.rate / load.clients);
             while (pollRun) {
                 std::this_thread::sleep_until(next);
-                next += std::chrono::milliseconds(1000 / rate);
+                next += std::chrono::milliseconds(1000 / load.rate);
                 const auto t0 = Clock::now();
                 bool closed = false;
                 const bool reused = fd >= 0;
@@ -199,23 +151,15 @@ int main(int argc, char** argv)
             std::lock_guard<std::mutex> lock(latencyMutex);
             latencies.insert(latencies.end(), mine.begin(), mine.end());
         });
-    ProcessFigures peak = idle;
-    const long framesAtLoad = frames;
-    while (Clock::now() - loadStart < std::chrono::seconds(seconds)) {
-        std::this_thread::sleep_for(1s);
-        const ProcessFigures f = figures();
-        peak.rssKb = std::max(peak.rssKb, f.rssKb);
-        peak.threads = std::max(peak.threads, f.threads - clients); // the pollers are not the game's
-    }
+    std::this_thread::sleep_for(std::chrono::seconds(load.seconds));
     pollRun = false;
     for (auto& t : pollers) t.join();
     const double loadSeconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
-    const double fpsUnderLoad = (frames - framesAtLoad) / loadSeconds;
 
-    // Quick connects: open, close at once (some with half a request), as a port scanner or a flaky client.
+    // Quick connects: open and close at once (every third with half a request), as a port scan or a flaky client.
     const auto burstStart = Clock::now();
     long refused = 0;
-    for (int i = 0; i < connects; ++i) {
+    for (int i = 0; i < load.connects; ++i) {
         const int fd = openConnection(port);
         if (fd < 0) {
             ++refused;
@@ -230,6 +174,109 @@ int main(int argc, char** argv)
     const int afterBurst = getStatus(afterFd, port, closed);
     if (afterFd >= 0) ::close(afterFd);
 
+    std::printf("clients %d x %d/s for %.1f s: %ld ok, %ld non-200, %ld failed (no answer in 2 s); %ld reconnections\n",
+                load.clients, load.rate, loadSeconds, ok.load(), notOk.load(), failed.load(), reconnects.load());
+    std::printf("latency: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(latencies, 0.5),
+                percentile(latencies, 0.99), percentile(latencies, 1.0));
+    std::printf("%d quick connects in %.0f ms: %ld refused; a request right after: %d\n", load.connects, burstMs,
+                refused, afterBurst);
+    std::fflush(stdout);
+    return failed == 0 && notOk == 0 && refused == 0 && afterBurst == 200 ? 0 : 1;
+}
+
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Load load;
+    unsigned clientPort = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        const int v = std::atoi(argv[i + 1]);
+        if (a == "--clients") load.clients = v;
+        else if (a == "--rate") load.rate = v;
+        else if (a == "--seconds") load.seconds = v;
+        else if (a == "--connects") load.connects = v;
+        else if (a == "--port") clientPort = static_cast<unsigned>(v);
+    }
+    load.clients = std::clamp(load.clients, 1, 1000);
+    load.rate = std::clamp(load.rate, 1, 100);
+    load.seconds = std::clamp(load.seconds, 1, 600);
+    load.connects = std::clamp(load.connects, 0, 100000);
+    if (clientPort) return runClients(clientPort, load);
+
+    const ProcessFigures before = figures();
+    OperatorServer server(OperatorConfig{}, [] {});
+    std::string why;
+    if (!server.start(why)) {
+        std::fprintf(stderr, "cannot start: %s\n", why.c_str());
+        return 1;
+    }
+    const unsigned port = server.port();
+
+    // The frame's side: 60 frames a second, a snapshot every 200 ms, a picture every 500 ms.
+    std::atomic<bool> framesRun{true};
+    std::atomic<long> frames{0};
+    std::vector<double> handOverUs, handOverCpuUs; // read after the frame loop has ended
+    std::thread frameLoop([&] {
+        auto next = Clock::now();
+        RgbFrame picture;
+        picture.width = 1024;
+        picture.height = 768;
+        picture.pixels.assign(1024 * 768 * 3, 90);
+        for (long n = 0; framesRun; ++n) {
+            // The game moves its read-back buffer in; this copy stands for that buffer.
+            RgbFrame readBack;
+            if (n % 30 == 0) readBack = picture;
+            const auto t0 = Clock::now();
+            const double cpu0 = threadCpuUs();
+            if (n % 12 == 0) {
+                OperatorSnapshot s;
+                s.course = "meadow_lake";
+                for (int c = 0; c < kOperatorChannels; ++c) s.channels[c].value = 0.5f, s.channels[c].threshold = 0.4f;
+                server.publish(std::move(s));
+            }
+            if (n % 30 == 0) server.publishFrame(std::move(readBack));
+            if (n % 12 == 0 || n % 30 == 0) {
+                handOverUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+                handOverCpuUs.push_back(threadCpuUs() - cpu0);
+            }
+            ++frames;
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::this_thread::sleep_for(1s);
+    const ProcessFigures idle = figures();
+
+    const std::string portText = std::to_string(port);
+    const std::string clients = std::to_string(load.clients), rate = std::to_string(load.rate),
+                      seconds = std::to_string(load.seconds), connects = std::to_string(load.connects);
+    const char* childArgs[] = {argv[0], "--port", portText.c_str(), "--clients", clients.c_str(), "--rate",
+                               rate.c_str(), "--seconds", seconds.c_str(), "--connects", connects.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(childArgs), environ) != 0) {
+        std::fprintf(stderr, "cannot start the clients\n");
+        return 1;
+    }
+    const long framesAtLoad = frames;
+    const auto loadStart = Clock::now();
+    ProcessFigures peak = idle;
+    int childStatus = 0;
+    while (waitpid(child, &childStatus, WNOHANG) == 0) {
+        std::this_thread::sleep_for(200ms);
+        const ProcessFigures f = figures();
+        peak.rssKb = std::max(peak.rssKb, f.rssKb);
+        peak.threads = std::max(peak.threads, f.threads);
+    }
+    const double fpsUnderLoad = (frames - framesAtLoad) / std::chrono::duration<double>(Clock::now() - loadStart).count();
     std::this_thread::sleep_for(3s);
     const ProcessFigures after = figures();
     framesRun = false;
@@ -237,22 +284,15 @@ int main(int argc, char** argv)
     server.stop();
     const ProcessFigures stopped = figures();
 
-    std::printf("clients %d x %d/s for %.1f s: %ld ok, %ld non-200, %ld failed (no answer in 2 s or closed early); "
-                "%ld reconnections\n",
-                clients, rate, loadSeconds, ok.load(), notOk.load(), failed.load(), reconnects.load());
-    std::printf("latency: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", percentile(latencies, 0.5),
-                percentile(latencies, 0.99), percentile(latencies, 1.0));
-    std::printf("frame loop: %.1f frames/s under load (60 asked); hand-over to the server p50 %.1f us, p99 %.1f us, "
-                "max %.1f us (%zu calls)\n",
+    std::printf("frame loop: %.1f frames/s under load (60 asked); hand-over to the server: wall p50 %.1f us, p99 %.1f "
+                "us, max %.1f us; its own CPU p99 %.1f us, max %.1f us (%zu calls)\n",
                 fpsUnderLoad, percentile(handOverUs, 0.5), percentile(handOverUs, 0.99), percentile(handOverUs, 1.0),
-                handOverUs.size());
-    std::printf("%d quick connects in %.0f ms: %ld refused; a request right after: %d\n", connects, burstMs, refused,
-                afterBurst);
-    std::printf("RSS (kB) / threads: before the server %ld / %d, idle %ld / %d, peak under load %ld / %d (pollers not "
-                "counted), 3 s after %ld / %d, stopped %ld / %d\n",
+                percentile(handOverCpuUs, 0.99), percentile(handOverCpuUs, 1.0), handOverUs.size());
+    std::printf("this process, RSS (kB) / threads: before the server %ld / %d, idle %ld / %d, peak under load %ld / %d, "
+                "3 s after %ld / %d, stopped %ld / %d\n",
                 before.rssKb, before.threads, idle.rssKb, idle.threads, peak.rssKb, peak.threads, after.rssKb,
                 after.threads, stopped.rssKb, stopped.threads);
-    const bool good = failed == 0 && notOk == 0 && afterBurst == 200 && after.threads == idle.threads;
+    const bool good = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0 && after.threads == idle.threads;
     std::printf("%s\n", good ? "no errors" : "ERRORS");
     return good ? 0 : 1;
 }
