@@ -9,9 +9,10 @@ namespace kelvane {
 RgbFrame scaledFrame(const RgbFrame& in, int maxWidth)
 {
     RgbFrame out;
-    if (in.width <= 0 || in.height <= 0 || maxWidth <= 0 ||
-        in.pixels.size() != static_cast<std::size_t>(in.width) * in.height * 3)
-        return out;
+    if (!in.wellFormed() || maxWidth <= 0) return out;
+    const int bpp = in.bytesPerPixel();
+    // Where red and blue sit in an input pixel.
+    const int red = in.layout == PixelLayout::Rgb ? 0 : 2, blue = 2 - red;
     out.width = std::min(in.width, maxWidth);
     out.height = std::max(1, static_cast<int>(static_cast<long long>(in.height) * out.width / in.width));
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 3);
@@ -24,11 +25,11 @@ RgbFrame scaledFrame(const RgbFrame& in, int maxWidth)
             unsigned sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy) {
                 const int row = in.bottomUp ? in.height - 1 - sy : sy;
-                const std::uint8_t* p = &in.pixels[(static_cast<std::size_t>(row) * in.width + x0) * 3];
-                for (int sx = x0; sx < x1; ++sx, p += 3) {
-                    sum[0] += p[0];
+                const std::uint8_t* p = &in.pixels[(static_cast<std::size_t>(row) * in.width + x0) * bpp];
+                for (int sx = x0; sx < x1; ++sx, p += bpp) {
+                    sum[0] += p[red];
                     sum[1] += p[1];
-                    sum[2] += p[2];
+                    sum[2] += p[blue];
                 }
             }
             const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
@@ -48,14 +49,14 @@ JpegEncoder::~JpegEncoder()
 
 std::string JpegEncoder::encode(const RgbFrame& frame, int quality)
 {
-    if (!handle_ || frame.width <= 0 || frame.height <= 0 ||
-        frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height * 3)
-        return {};
+    if (!handle_ || !frame.wellFormed()) return {};
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     const int flags = TJFLAG_FASTDCT | (frame.bottomUp ? TJFLAG_BOTTOMUP : 0);
-    if (tjCompress2(static_cast<tjhandle>(handle_), frame.pixels.data(), frame.width, frame.width * 3, frame.height,
-                    TJPF_RGB, &jpeg, &size, TJSAMP_420, quality, flags) != 0) {
+    const int format = frame.layout == PixelLayout::Rgb ? TJPF_RGB : TJPF_BGRA;
+    if (tjCompress2(static_cast<tjhandle>(handle_), frame.pixels.data(), frame.width,
+                    frame.width * frame.bytesPerPixel(), frame.height, format, &jpeg, &size, TJSAMP_420, quality,
+                    flags) != 0) {
         tjFree(jpeg);
         return {};
     }

@@ -8,14 +8,25 @@
 
 namespace kelvane {
 
+// The byte order of a pixel: as a JPEG wants it, or as a frame buffer holds it.
+enum class PixelLayout { Rgb, Bgra };
+
 struct RgbFrame {
     int width = 0;
     int height = 0;
-    bool bottomUp = false;           // OpenGL's read-back order: the first row is the bottom one
-    std::vector<std::uint8_t> pixels; // width * height * 3, rows packed
+    bool bottomUp = false;            // OpenGL's read-back order: the first row is the bottom one
+    PixelLayout layout = PixelLayout::Rgb;
+    std::vector<std::uint8_t> pixels; // width * height * (3 or 4), rows packed
+
+    int bytesPerPixel() const { return layout == PixelLayout::Rgb ? 3 : 4; }
+    bool wellFormed() const
+    {
+        return width > 0 && height > 0 &&
+               pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel();
+    }
 };
 
-// Box-filtered to at most `maxWidth` wide (the aspect kept), top row first.
+// Box-filtered to at most `maxWidth` wide (the aspect kept), RGB, top row first.
 RgbFrame scaledFrame(const RgbFrame& frame, int maxWidth);
 
 class JpegEncoder {

@@ -102,3 +102,41 @@ TEST(OperatorHistory, JsonListsAgesAndEachChannel)
 
 } // namespace
 } // namespace kelvane
+
+#include "operator/FrameJpeg.h"
+
+namespace kelvane {
+namespace {
+
+TEST(FrameJpeg, ScalesAnyLayoutToRgbTopRowFirst)
+{
+    // 4 x 2, bottom row first as OpenGL reads it: bottom row blue, top row red; BGRA bytes.
+    RgbFrame f;
+    f.width = 4;
+    f.height = 2;
+    f.bottomUp = true;
+    f.layout = PixelLayout::Bgra;
+    for (int i = 0; i < 4; ++i) f.pixels.insert(f.pixels.end(), {255, 0, 0, 255}); // blue
+    for (int i = 0; i < 4; ++i) f.pixels.insert(f.pixels.end(), {0, 0, 255, 255}); // red
+    const RgbFrame same = scaledFrame(f, 480);
+    ASSERT_EQ(same.width, 4);
+    ASSERT_EQ(same.height, 2);
+    EXPECT_EQ(same.layout, PixelLayout::Rgb);
+    EXPECT_FALSE(same.bottomUp);
+    EXPECT_EQ(std::vector<int>(same.pixels.begin(), same.pixels.begin() + 3), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(std::vector<int>(same.pixels.end() - 3, same.pixels.end()), (std::vector<int>{0, 0, 255}));
+
+    const RgbFrame half = scaledFrame(f, 2);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    EXPECT_EQ(std::vector<int>(half.pixels.begin(), half.pixels.begin() + 3), (std::vector<int>{128, 0, 128}));
+
+    RgbFrame bad = f;
+    bad.pixels.pop_back();
+    EXPECT_FALSE(scaledFrame(bad, 480).wellFormed());
+    EXPECT_TRUE(JpegEncoder().encode(bad).empty());
+    EXPECT_FALSE(JpegEncoder().encode(same).empty());
+}
+
+} // namespace
+} // namespace kelvane
