@@ -128,6 +128,7 @@ bool HovexNumberFeeder::loadPlayback(const std::string& file)
     }
     logPrint("Hovex: Playing back %s (%zu records)\n", file.c_str(), playback_.size() / 2);
     playingBack_ = true;
+    playbackFile_ = file;
     return true;
 }
 
@@ -154,6 +155,20 @@ void HovexNumberFeeder::start()
 {
     started_ = true;
     if (session_ && !hostLegacy_) session_->setGreeting(kRound, kReady);
+}
+
+LinkHealth HovexNumberFeeder::linkHealth() const
+{
+    LinkHealth h;
+    h.connected = isConnected() && session_->alive();
+    h.playback = playingBack_;
+    h.peer = playingBack_ ? playbackFile_ : endpoint_;
+    h.legacy = hostLegacy_;
+    h.heard = heard_;
+    h.lastArrival = lastArrival_;
+    h.drops = drops_;
+    h.reconnections = reconnections_;
+    return h;
 }
 
 void HovexNumberFeeder::service()
@@ -184,6 +199,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         showLinkMessage();
         break;
     case link::LinkEventKind::Alive:
+        if (drops_ > reconnections_) ++reconnections_;
         clearLinkMessage();
         if (playingBack_ && demo_) {
             logPrint("Hovex: The host is here; demo playback ends\n");
@@ -196,6 +212,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         logPrint("Hovex: The host has started again\n");
         break;
     case link::LinkEventKind::Lost:
+        ++drops_;
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
         showLinkMessage();
         break;
@@ -251,6 +268,7 @@ void HovexNumberFeeder::decodeTaken()
     for (const link::LinkMessage& m : taken_) {
         if (m.legacy != hostLegacy_) followGeneration(m.legacy);
         lastArrival_ = m.arrival;
+        heard_ = true;
         noteLongVolumeList(m.record.data(), m.record.size(), m.legacy);
         decodeHostMessage(m.record.data(), m.record.size(), m.legacy, channelThreshold_, *this);
     }
@@ -296,6 +314,10 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
         else if (nameText_.size() < kMaxNameLength) nameText_.push_back(static_cast<char>(b));
         return;
     }
+    // All four host channels as they come, for the operator page; the bars
+    // take only the ones the colour mode shows.
+    if (code >= 160 && code <= 163) channelValue[code - 160] = normalised(b);
+    if (code >= 168 && code <= 171) channelThresholdSeen[code - 168] = normalised(b);
     const bool blue = colourMode() == 1;
     switch (code) {
     case 0:

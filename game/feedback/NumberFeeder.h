@@ -4,6 +4,8 @@
 // Once per frame `tick` pumps the source and hands everything to the HUD.
 // One per process; main thread only.
 
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,18 @@
 namespace kelvane {
 
 class FeedbackDisplay;
+
+// How the source is doing, for the operator page.
+struct LinkHealth {
+    bool connected = false;
+    bool playback = false;
+    std::string peer;           // "host:port", "COM3", or the playback file
+    bool legacy = false;        // the generation the host's frames show
+    bool heard = false;         // a message has arrived at all
+    std::chrono::steady_clock::time_point lastArrival{};  // of the newest message taken
+    std::uint32_t drops = 0;          // the connection went while it stood
+    std::uint32_t reconnections = 0;  // a host was heard again after a drop
+};
 
 class NumberFeeder {
 public:
@@ -41,6 +55,13 @@ public:
     virtual void service() {}
     // The digit keys' demonstration: plays `file` in place of what runs now.
     virtual void playDemo(const std::string& /*file*/) {}
+    virtual LinkHealth linkHealth() const
+    {
+        LinkHealth h;
+        h.connected = isConnected();
+        h.playback = isPlayingBack();
+        return h;
+    }
 
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update.
@@ -58,6 +79,10 @@ public:
     FeedbackSample yellowValue;  // host channel 3
     FeedbackSample yellowThreshold;
     std::uint32_t rewardCount = 0;  // never reset
+    // Host channels 0..3 as they last arrived, 0..1 (negative: not yet), whatever
+    // the colour mode shows: the operator page shows all four.
+    std::array<float, 4> channelValue{-1.f, -1.f, -1.f, -1.f};
+    std::array<float, 4> channelThresholdSeen{-1.f, -1.f, -1.f, -1.f};
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
 
 private:
