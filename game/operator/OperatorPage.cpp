@@ -25,7 +25,7 @@ const std::string& operatorPageHtml()
   .info { background:var(--info); color:#fff; } .unknown { background:#555; color:#fff; }
   .facts { display:flex; gap:28px; flex-wrap:wrap; }
   .fact .label { color:var(--dim); font-size:16px; display:block; }
-  .fact .value { font-size:28px; font-weight:bold; }
+  .fact .value { font-size:28px; font-weight:bold; white-space:nowrap; }
   #picture { width:480px; min-height:270px; background:#000; display:flex; align-items:center; justify-content:center; }
   #picture img { width:480px; display:block; }
   #nopicture { color:var(--dim); }
@@ -75,7 +75,7 @@ const std::string& operatorPageHtml()
   <div class="fact"><span class="label">points</span><span class="value" id="points">–</span></div>
   <div id="markcell"><button id="mark" disabled>Mark</button><div id="markstate"></div></div>
   <div class="fact"><span class="label">frames/s</span><span class="value" id="fps">–</span></div>
-  <div class="fact"><span class="label">delay median / p99</span><span class="value" id="delay">–</span></div>
+  <div class="fact"><span class="label">delay median / p99, ms</span><span class="value" id="delay">–</span></div>
   <div class="fact wide"><span class="label">course</span><span class="value" id="course">–</span></div>
   <div class="fact"><span class="label">quality</span><span class="value" id="quality">–</span></div>
 </div>
@@ -164,7 +164,7 @@ function show(s) {
   $("score").textContent = r.score; $("points").textContent = r.points;
   $("fps").textContent = s.frame.fps.toFixed(1);
   $("delay").textContent = s.frame.delay_median_ms === null ? "–" :
-      Math.round(s.frame.delay_median_ms) + " / " + Math.round(s.frame.delay_p99_ms) + " ms";
+      Math.round(s.frame.delay_median_ms) + " / " + Math.round(s.frame.delay_p99_ms);
   $("course").textContent = s.course || "–"; $("quality").textContent = s.quality || "–";
   $("mark").disabled = !s.mark_available;
   if (!s.mark_available) $("markstate").textContent = "no session record";

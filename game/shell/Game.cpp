@@ -14,6 +14,7 @@
 #include "shell/HostLink.h"
 #include "shell/LogoScreen.h"
 #include "shell/MessageScreen.h"
+#include "shell/OperatorModule.h"
 #include "shell/SoftwareGl.h"
 #include "shell/StartupTiming.h"
 #include "sound/Sound.h"
@@ -128,6 +129,7 @@ bool Game::frame()
     if (allRampsActivated()) addStatusLine("All ramps activated.");
     if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
     drawStatusLines();
+    if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
     noteFirstFrameDrawn();
     return !quitRequested();

@@ -6,6 +6,7 @@
 #include "effects/Water.h"
 #include "engine/EngineContext.h"
 #include "feedback/FeedbackDisplay.h"
+#include "feedback/NumberFeeder.h"
 #include "hud/HUDOverlay.h"
 #include "hud/HudModule.h"
 #include "hud/NitroTank.h"
@@ -16,6 +17,7 @@
 #include "settings/SettingsKeys.h"
 #include "shell/DeviceChoice.h"
 #include "shell/HostLink.h"
+#include "shell/OperatorModule.h"
 #include "sound/Sound.h"
 #include "vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "vegetation/VegetationModule.h"
@@ -97,12 +99,16 @@ void createGameServices(GameServices& s, HostLink* link)
     s.modules.add(*s.hudModule);
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
+    s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), numberFeeder(), round(),
+                                            engine().driver(), {});
+    if (s.operatorPage) s.modules.add(*s.operatorPage);
 }
 
 void destroyGameServices(GameServices& s)
 {
     s.modules.endOfRun();
     s.modules.clear();
+    s.operatorPage.reset();
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
     s.water.reset();

@@ -17,6 +17,7 @@ class HostLink;
 class HUDOverlay;
 class ShaderMaterials;
 class HudModule;
+class OperatorModule;
 class RaceModule;
 class ResultsModule;
 class ResultsScreen;
@@ -35,6 +36,8 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    // The operator page, when operator_port asks for it.
+    std::unique_ptr<OperatorModule> operatorPage;
     CourseModules modules;
 
     GameServices();

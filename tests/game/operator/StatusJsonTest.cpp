@@ -140,3 +140,32 @@ TEST(FrameJpeg, ScalesAnyLayoutToRgbTopRowFirst)
 
 } // namespace
 } // namespace kelvane
+
+#include "operator/FrameStats.h"
+
+namespace kelvane {
+namespace {
+
+TEST(FrameStats, RateAndDelaysOfTheLastSecondsOnly)
+{
+    FrameStats s(5.0, 1000);
+    EXPECT_EQ(s.fps(), 0.0);
+    EXPECT_LT(s.delayMedianMs(), 0.0);
+    for (int i = 0; i <= 400; ++i) s.frameDrawn(i * 0.025); // 40 frames a second for 10 s
+    EXPECT_NEAR(s.fps(), 40.0, 0.01);
+    for (int i = 0; i < 100; ++i) s.delayShown(10.0, i < 98 ? 10.0 : 200.0);
+    EXPECT_EQ(s.delayMedianMs(), 10.0);
+    EXPECT_EQ(s.delayP99Ms(), 200.0);
+    // Five seconds on, at 10 frames a second, the old frames and delays are gone.
+    for (int i = 1; i <= 60; ++i) s.frameDrawn(10.0 + i * 0.1);
+    EXPECT_NEAR(s.fps(), 10.0, 0.01);
+    s.delayShown(16.0, 30.0);
+    EXPECT_EQ(s.delayMedianMs(), 30.0);
+
+    FrameStats small(5.0, 10);
+    for (int i = 0; i < 1000; ++i) small.frameDrawn(i * 0.001);
+    EXPECT_NEAR(small.fps(), 1000.0, 1.0);
+}
+
+} // namespace
+} // namespace kelvane
