@@ -75,7 +75,7 @@ const std::string& operatorPageHtml()
   <div class="fact"><span class="label">points</span><span class="value" id="points">–</span></div>
   <div id="markcell"><button id="mark" disabled>Mark</button><div id="markstate"></div></div>
   <div class="fact"><span class="label">frames/s</span><span class="value" id="fps">–</span></div>
-  <div class="fact"><span class="label">delay median / p99, ms</span><span class="value" id="delay">–</span></div>
+  <div class="fact"><span class="label">delay p50 / p99, ms</span><span class="value" id="delay">–</span></div>
   <div class="fact wide"><span class="label">course</span><span class="value" id="course">–</span></div>
   <div class="fact"><span class="label">quality</span><span class="value" id="quality">–</span></div>
 </div>
