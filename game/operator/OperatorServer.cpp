@@ -89,6 +89,9 @@ bool OperatorServer::start(std::string& why)
     running_ = true;
     worker_ = std::thread([this] { workerLoop(); });
     listener_ = std::thread([this] { http_->listen_after_bind(); });
+    // The library's stop only reaches a server whose loop has begun: wait for
+    // that, so a stop right after the start cannot leave the loop running.
+    for (int i = 0; i < 2000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -322,6 +322,18 @@ TEST(OperatorServer, StopsAtOnceWhileClientsHang)
     for (int fd : hanging) ::close(fd);
 }
 
+TEST(OperatorServer, StopsRightAfterItStarted)
+{
+    for (int i = 0; i < 20; ++i) {
+        OperatorServer server(quick(), {});
+        std::string why;
+        ASSERT_TRUE(server.start(why)) << why;
+        const auto begin = Clock::now();
+        server.stop();
+        EXPECT_LT(Clock::now() - begin, 1s);
+    }
+}
+
 TEST(OperatorServer, KeepAliveServesSeveralRequestsOnOneConnection)
 {
     Running r(quick());
