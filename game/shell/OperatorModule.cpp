@@ -44,7 +44,11 @@ std::unique_ptr<OperatorModule> OperatorModule::create(const SettingsFile& cfg, 
     config.port = port;
     config.bind = keys::operatorBind.read(cfg);
     config.token = keys::operatorToken.read(cfg);
-    auto server = std::make_unique<OperatorServer>(config, std::move(mark));
+    // The page's button is heard on a server thread; the mark itself is the main thread's.
+    auto pending = mark ? std::make_shared<std::atomic<int>>(0) : nullptr;
+    std::function<void()> ask;
+    if (pending) ask = [pending] { ++*pending; };
+    auto server = std::make_unique<OperatorServer>(config, std::move(ask));
     std::string why;
     if (!server->start(why)) {
         logPrint("Operator: not started: %s\n", why.c_str());
@@ -56,12 +60,14 @@ std::unique_ptr<OperatorModule> OperatorModule::create(const SettingsFile& cfg, 
              server->port(), config.token.empty() ? "" : " (with its token)");
     const int quality = graphicsQuality().quality;
     return std::make_unique<OperatorModule>(std::move(server), feeder, round, driver,
-                                            kQualityWords[quality < 0 || quality > 2 ? 1 : quality]);
+                                            kQualityWords[quality < 0 || quality > 2 ? 1 : quality],
+                                            std::move(pending), std::move(mark));
 }
 
 OperatorModule::OperatorModule(std::unique_ptr<OperatorServer> server, const NumberFeeder* feeder, const Round& round,
-                               irr::video::IVideoDriver* driver, std::string quality)
-    : server_(std::move(server)), feeder_(feeder), round_(round), readback_(driver), quality_(std::move(quality)),
+                               irr::video::IVideoDriver* driver, std::string quality,
+                               std::shared_ptr<std::atomic<int>> pendingMarks, std::function<void()> mark)
+    : pendingMarks_(std::move(pendingMarks)), mark_(std::move(mark)), server_(std::move(server)), feeder_(feeder), round_(round), readback_(driver), quality_(std::move(quality)),
       roundSeconds_(keys::roundDuration.read(SettingsFile::instance(keys::kGameCfg)))
 {
 }
@@ -82,6 +88,8 @@ void OperatorModule::courseAbandoned() { racing_ = false; }
 
 void OperatorModule::frameDrawn()
 {
+    if (pendingMarks_ && mark_)
+        for (int n = pendingMarks_->exchange(0); n > 0; --n) mark_();
     const Clock::time_point now = Clock::now();
     const double t = seconds(now.time_since_epoch());
     stats_.frameDrawn(t);

@@ -5,6 +5,7 @@
 // picture back twice a second. The server itself runs on its own threads;
 // nothing here waits on it.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -30,13 +31,16 @@ public:
     static constexpr std::chrono::milliseconds kPictureEvery{500};
 
     // Null when `operator_port` is 0, or when the server cannot start (the log says why).
-    // `mark` is what the page's button does; empty: there is nothing to mark into.
+    // `mark` is what the page's button does, called on the main thread at the
+    // next frame; empty: there is nothing to mark into.
     static std::unique_ptr<OperatorModule> create(const SettingsFile& cfg, const NumberFeeder* feeder,
                                                   const Round& round, irr::video::IVideoDriver* driver,
                                                   std::function<void()> mark);
 
+    // `pendingMarks` is what the server's thread counts up for each mark asked for.
     OperatorModule(std::unique_ptr<OperatorServer> server, const NumberFeeder* feeder, const Round& round,
-                   irr::video::IVideoDriver* driver, std::string quality);
+                   irr::video::IVideoDriver* driver, std::string quality,
+                   std::shared_ptr<std::atomic<int>> pendingMarks = nullptr, std::function<void()> mark = {});
     ~OperatorModule() override;
 
     const char* name() const override { return "operator"; }
@@ -47,12 +51,15 @@ public:
     void courseAbandoned() override;
 
     // Every frame, whatever the round's state, after the drawing and before
-    // the swap: what the trainee is about to see.
+    // the swap: what the trainee is about to see. Also carries out the marks
+    // the page asked for since the last frame.
     void frameDrawn();
 
     OperatorSnapshot snapshot(Clock::time_point now) const;
 
 private:
+    std::shared_ptr<std::atomic<int>> pendingMarks_;
+    std::function<void()> mark_;
     std::unique_ptr<OperatorServer> server_;
     const NumberFeeder* feeder_;
     const Round& round_;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kelvane {
 namespace {
 
@@ -73,6 +75,25 @@ TEST_F(OperatorModuleTest, TheCourseIsNamedAfterItsSceneOnceLoaded)
     EXPECT_EQ(module.snapshot(OperatorModule::Clock::now()).course, "");
     module.afterLoad();
     EXPECT_EQ(module.snapshot(OperatorModule::Clock::now()).course, "alpine_narrows");
+}
+
+TEST(OperatorModule, APagesMarkIsCarriedOutOnTheMainThreadAtTheNextFrame)
+{
+    auto pending = std::make_shared<std::atomic<int>>(0);
+    int marks = 0;
+    const auto mainThread = std::this_thread::get_id();
+    Round round;
+    OperatorModule module(std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), nullptr, round,
+                          nullptr, "low", pending, [&] {
+                              EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                              ++marks;
+                          });
+    std::thread([&] { *pending += 2; }).join(); // as the server's thread does for two posts
+    EXPECT_EQ(marks, 0);
+    module.frameDrawn();
+    EXPECT_EQ(marks, 2);
+    module.frameDrawn();
+    EXPECT_EQ(marks, 2);
 }
 
 TEST(OperatorModule, PortZeroMakesNoPage)
