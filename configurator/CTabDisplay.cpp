@@ -4,9 +4,40 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <cstddef>
+#include <optional>
+
 namespace kelvane {
 namespace {
 enum Id { kWindowed = 1005, kFullPrimary = 1006, kFullSecondary = 1007, kOpenGL = 1001, kD3D8 = 1002, kD3D9 = 1003 };
+
+template <typename Choice>
+struct Button {
+    int id;
+    Choice choice;
+};
+constexpr Button<Renderer> kRendererButtons[] = {
+    {kOpenGL, Renderer::OpenGL}, {kD3D8, Renderer::Direct3D8}, {kD3D9, Renderer::Direct3D9}};
+constexpr Button<DisplayMode> kModeButtons[] = {
+    {kWindowed, DisplayMode::Windowed}, {kFullPrimary, DisplayMode::FullPrimary},
+    {kFullSecondary, DisplayMode::FullSecondary}};
+
+// Checks the button of `choice`, if it has one.
+template <typename Choice, std::size_t N>
+void check(QButtonGroup* group, const Button<Choice> (&buttons)[N], const std::optional<Choice>& choice)
+{
+    for (const Button<Choice>& b : buttons)
+        if (choice == b.choice) group->button(b.id)->setChecked(true);
+}
+
+// The choice of the checked button; empty when none is checked.
+template <typename Choice, std::size_t N>
+std::optional<Choice> checked(const QButtonGroup* group, const Button<Choice> (&buttons)[N])
+{
+    for (const Button<Choice>& b : buttons)
+        if (group->checkedId() == b.id) return b.choice;
+    return std::nullopt;
+}
 }
 
 CTabDisplay::CTabDisplay(SettingsFile& cfg, std::function<PixelSize()> screenSize, QWidget* parent)
@@ -50,18 +81,8 @@ void CTabDisplay::WriteSettings(std::ostream& out)
 
 void CTabDisplay::showPage()
 {
-    switch (page_.renderer) {
-    case Renderer::OpenGL: rendererGroup_->button(kOpenGL)->setChecked(true); break;
-    case Renderer::Direct3D8: rendererGroup_->button(kD3D8)->setChecked(true); break;
-    case Renderer::Direct3D9: rendererGroup_->button(kD3D9)->setChecked(true); break;
-    case Renderer::None: break;
-    }
-    switch (page_.mode) {
-    case DisplayMode::Windowed: modeGroup_->button(kWindowed)->setChecked(true); break;
-    case DisplayMode::FullPrimary: modeGroup_->button(kFullPrimary)->setChecked(true); break;
-    case DisplayMode::FullSecondary: modeGroup_->button(kFullSecondary)->setChecked(true); break;
-    case DisplayMode::None: break;
-    }
+    check(rendererGroup_, kRendererButtons, page_.renderer);
+    check(modeGroup_, kModeButtons, page_.mode);
     sizeList_->clear();
     for (const std::string& s : page_.sizes) sizeList_->addItem(QString::fromStdString(s));
     sizeList_->setCurrentIndex(page_.selectedSize);
@@ -69,18 +90,8 @@ void CTabDisplay::showPage()
 
 void CTabDisplay::readPage()
 {
-    switch (rendererGroup_->checkedId()) {
-    case kOpenGL: page_.renderer = Renderer::OpenGL; break;
-    case kD3D8: page_.renderer = Renderer::Direct3D8; break;
-    case kD3D9: page_.renderer = Renderer::Direct3D9; break;
-    default: page_.renderer = Renderer::None; break;
-    }
-    switch (modeGroup_->checkedId()) {
-    case kFullPrimary: page_.mode = DisplayMode::FullPrimary; break;
-    case kFullSecondary: page_.mode = DisplayMode::FullSecondary; break;
-    case kWindowed: page_.mode = DisplayMode::Windowed; break;
-    default: page_.mode = DisplayMode::None; break;
-    }
+    page_.renderer = checked(rendererGroup_, kRendererButtons);
+    page_.mode = checked(modeGroup_, kModeButtons);
     page_.selectedSize = sizeList_->currentIndex();
 }
 

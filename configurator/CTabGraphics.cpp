@@ -99,9 +99,9 @@ void CTabGraphics::showRecord()
 void CTabGraphics::readPage()
 {
     GraphicsQuality& q = page_.shown;
-    q.quality = qualityList_->currentIndex();
-    q.water = waterGroup_->checkedId() - kFirstWater;
-    q.foliage = foliageGroup_->checkedId() - kFirstFoliage;
+    q.quality = qualityOfEntry(qualityList_->currentIndex());
+    q.water = keys::water.at(waterGroup_->checkedId() - kFirstWater);
+    q.foliage = keys::foliage.at(foliageGroup_->checkedId() - kFirstFoliage);
     q.wakes = wakes_->isChecked();
     q.fsaa = fsaa_->isChecked();
     page_.fpsLimit = fpsSlider_->value();

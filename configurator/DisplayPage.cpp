@@ -15,25 +15,6 @@ struct WindowSize {
 };
 constexpr WindowSize kWindowSizes[] = {{1600, 1200}, {1280, 1024}, {1024, 768}, {800, 600}, {640, 480}};
 
-// The render_system value of each renderer choice.
-const char* renderSystemWord(Renderer r)
-{
-    switch (r) {
-    case Renderer::Direct3D8: return "direct3d8";
-    case Renderer::Direct3D9: return "direct3d9";
-    case Renderer::OpenGL: return "opengl";
-    case Renderer::None: break;
-    }
-    return nullptr;
-}
-
-// The display value of each mode; anything but the two full-screen modes is a window.
-const char* displayWord(DisplayMode m)
-{
-    // kDisplayWords: windowed, full-primary, full-secondary, full-coords.
-    return kDisplayWords[m == DisplayMode::FullPrimary ? 1 : m == DisplayMode::FullSecondary ? 2 : 0];
-}
-
 // A number of one or more digits, or nothing.
 bool readNumber(const std::string& text, std::uint32_t& value)
 {
@@ -61,17 +42,13 @@ std::vector<std::string> DisplayPage::windowSizesFor(PixelSize screen)
 
 void DisplayPage::LoadSettings(const SettingsFile& cfg, PixelSize screen)
 {
-    const std::string r = keys::renderSystem.read(cfg);
-    renderer = r == renderSystemWord(Renderer::OpenGL)      ? Renderer::OpenGL
-             : r == renderSystemWord(Renderer::Direct3D9) ? Renderer::Direct3D9
-                                                          : Renderer::Direct3D8;
+    renderer = keys::renderSystem.choice(cfg);
 
     // The configurator offers no "full-coords": that one only comes from the
-    // host. Without a display key it shows a window, not the game's default.
-    const std::string d = cfg.getString(keys::display.name, displayWord(DisplayMode::Windowed));
-    mode = d == displayWord(DisplayMode::FullPrimary)     ? DisplayMode::FullPrimary
-         : d == displayWord(DisplayMode::FullSecondary) ? DisplayMode::FullSecondary
-                                                        : DisplayMode::Windowed;
+    // host. Without a display key, or with any other word, it shows a window,
+    // not the game's default.
+    const DisplayMode d = keys::display.choice(cfg, DisplayMode::Windowed, DisplayMode::Windowed);
+    mode = d == DisplayMode::FullCoords ? DisplayMode::Windowed : d;
 
     sizes = windowSizesFor(screen);
     const std::string stored = sizeText(keys::windowWidth.readRaw(cfg), keys::windowHeight.readRaw(cfg));
@@ -82,8 +59,10 @@ void DisplayPage::LoadSettings(const SettingsFile& cfg, PixelSize screen)
 
 void DisplayPage::WriteSettings(std::ostream& out) const
 {
-    if (const char* word = renderSystemWord(renderer)) keys::renderSystem.write(out, word);
-    keys::display.write(out, displayWord(mode));
+    if (renderer) keys::renderSystem.write(out, *renderer);
+    // Anything but the two full-screen modes is a window.
+    const bool fullScreen = mode == DisplayMode::FullPrimary || mode == DisplayMode::FullSecondary;
+    keys::display.write(out, fullScreen ? *mode : DisplayMode::Windowed);
 
     std::string text;
     if (!sizes.empty()) text = sizes[selectedSize >= 0 && selectedSize < static_cast<int>(sizes.size()) ? selectedSize : 0];

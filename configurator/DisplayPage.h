@@ -2,15 +2,15 @@
 // What the Display page holds, loads from game.cfg and writes back.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 
 class SettingsFile;
-
-enum class Renderer { None, Direct3D8, Direct3D9, OpenGL };
-enum class DisplayMode { None, Windowed, FullPrimary, FullSecondary };
 
 struct PixelSize {
     int width = 0;
@@ -19,8 +19,9 @@ struct PixelSize {
 
 class DisplayPage {
 public:
-    Renderer renderer = Renderer::Direct3D9;
-    DisplayMode mode = DisplayMode::Windowed;
+    // Each empty while none of its radio buttons is checked.
+    std::optional<Renderer> renderer = Renderer::Direct3D9;
+    std::optional<DisplayMode> mode = DisplayMode::Windowed;
     std::vector<std::string> sizes; // "%d x %d", largest first
     int selectedSize = -1;          // index into sizes, -1 when none
 

@@ -178,6 +178,9 @@ FileWriteResult replaceFileText(const std::string& given, const std::string& tex
         if (!S_ISREG(old.st_mode)) return {false, given + ": not a plain file"};
         // A file the user may not write is not taken over, even where the folder would allow it.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return failed(given, errno);
+        // Root may write anything; a file without a write bit was made
+        // read-only by its owner, and is refused to root as to the owner.
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return failed(given, EACCES);
     }
 
     int error = 0;

@@ -7,7 +7,8 @@
 // folder is not writable, or the file belongs to someone the program cannot
 // hand a new file to), the file is rewritten in place instead, after room for
 // the new text is made sure of. Either way the file keeps its owner, group
-// and mode; a link to the file stays a link.
+// and mode; a link to the file stays a link. A file without any write bit
+// is not replaced, whoever saves (root too).
 
 #include <string>
 

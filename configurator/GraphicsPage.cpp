@@ -5,18 +5,23 @@
 
 namespace kelvane {
 
-int ImpliedQuality(const GraphicsQuality& q)
+QualityLevel ImpliedQuality(const GraphicsQuality& q)
 {
-    const int waterLevel = q.water <= 1 ? 0 : q.water == 2 ? 1 : 2;
-    return std::max(waterLevel, q.foliage);
+    const int waterLevel = q.water <= kWaterNoReflect ? 0 : q.water == kWaterReflectSome ? 1 : 2;
+    return keys::quality.at(std::max(waterLevel, static_cast<int>(q.foliage)));
 }
 
-int shownQualityEntry(const GraphicsQuality& q)
+QualityLevel shownQualityEntry(const GraphicsQuality& q)
 {
-    if (q.quality < 0 || q.quality > 2) return kCustomQuality;
+    if (q.quality < kQualityLow || q.quality > kQualityHigh) return kCustomQuality;
     const GraphicsQuality p = qualityPreset(q.quality);
     const bool matches = q.water == p.water && q.foliage == p.foliage && q.wakes == p.wakes && q.fsaa == p.fsaa;
     return matches ? q.quality : kCustomQuality;
+}
+
+QualityLevel qualityOfEntry(int entry)
+{
+    return entry >= kQualityLow && entry <= kQualityHigh ? static_cast<QualityLevel>(entry) : kCustomQuality;
 }
 
 std::string fpsLabel(int fps) { return std::to_string(fps) + " FPS"; }
@@ -36,8 +41,8 @@ void GraphicsPage::LoadSettings(const SettingsFile& cfg)
 void GraphicsPage::chooseQuality(int entry)
 {
     GraphicsQuality q = shown;
-    q.quality = entry;
-    if (entry >= 0 && entry <= 2) q = qualityPreset(entry);
+    q.quality = qualityOfEntry(entry);
+    if (q.quality != kCustomQuality) q = qualityPreset(q.quality);
     show(q);
 }
 
@@ -50,7 +55,8 @@ void GraphicsPage::detailClicked()
 
 void GraphicsPage::WriteSettings(std::ostream& out) const
 {
-    const int quality = shown.quality >= 0 && shown.quality <= 2 ? shown.quality : ImpliedQuality(shown);
+    const bool preset = shown.quality >= kQualityLow && shown.quality <= kQualityHigh;
+    const QualityLevel quality = preset ? shown.quality : ImpliedQuality(shown);
     keys::quality.write(out, quality);
     keys::water.write(out, shown.water);
     keys::foliage.write(out, shown.foliage);

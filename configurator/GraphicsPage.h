@@ -9,23 +9,23 @@
 
 namespace kelvane {
 
-// The fourth quality list entry, "Custom ...": no preset matches the controls.
-constexpr int kCustomQuality = 3;
-
 // The quality the detail controls amount to: the larger of the water level
 // (no reflection 0, terrain 1, all 2) and the foliage index.
-int ImpliedQuality(const GraphicsQuality& q);
+QualityLevel ImpliedQuality(const GraphicsQuality& q);
 
 // The list entry that shows `q`: its quality when the four details are exactly
-// that preset, "Custom ..." otherwise.
-int shownQualityEntry(const GraphicsQuality& q);
+// that preset, "Custom ..." (kCustomQuality) otherwise.
+QualityLevel shownQualityEntry(const GraphicsQuality& q);
+
+// The quality of a list entry; "Custom ..." for the fourth and for none.
+QualityLevel qualityOfEntry(int entry);
 
 std::string fpsLabel(int fps);
 
 class GraphicsPage {
 public:
     // The controls: list entry (0..3), water and foliage radios, two boxes.
-    GraphicsQuality shown = qualityPreset(1);
+    GraphicsQuality shown = qualityPreset(kQualityMedium);
     int fpsLimit = static_cast<int>(keys::fpsLimit.fallback);
 
     void LoadSettings(const SettingsFile& cfg);

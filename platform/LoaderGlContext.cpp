@@ -1,5 +1,7 @@
 #include "platform/LoaderGlContext.h"
 
+#include "platform/XErrorTrap.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -7,39 +9,30 @@ namespace kelvane {
 namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
-bool xErrorSeen = false;
-int noteXError(Display*, XErrorEvent*)
-{
-    xErrorSeen = true;
-    return 0;
-}
-
 // A 1x1 pbuffer the context can be bound to, or none. Some servers make the
 // pbuffer but cannot draw to it (a display of several screens joined by
-// Xinerama refuses the GC that the GL library makes on it, and Xlib's default
-// reaction to that ends the process). Binding the context once here, before
-// the loader thread exists, tells; the main thread's binding is restored.
+// Xinerama refuses the GC that the GL library makes on it). Binding the
+// context once here, before the loader thread exists, tells; the main
+// thread's binding is restored.
 GLXPbuffer usablePbuffer(Display* d, GLXFBConfig config, GLXContext context)
 {
     const GLXContext mainContext = glXGetCurrentContext();
     const GLXDrawable draw = glXGetCurrentDrawable();
     const GLXDrawable read = glXGetCurrentReadDrawable();
     XSync(d, False);
-    xErrorSeen = false;
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(noteXError);
+    XErrorTrap trap;
     const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
     GLXPbuffer pbuffer = glXCreatePbuffer(d, config, size);
     XSync(d, False);
-    const bool bound = pbuffer && !xErrorSeen && glXMakeContextCurrent(d, pbuffer, pbuffer, context) == True;
+    const bool bound = pbuffer && !trap.caught() && glXMakeContextCurrent(d, pbuffer, pbuffer, context) == True;
     XSync(d, False);
     glXMakeContextCurrent(d, draw, read, mainContext);
     XSync(d, False);
-    if (pbuffer && (!bound || xErrorSeen)) {
+    if (pbuffer && (!bound || trap.caught())) {
         glXDestroyPbuffer(d, pbuffer);
         XSync(d, False);
         pbuffer = 0;
     }
-    XSetErrorHandler(previous);
     return pbuffer;
 }
 } // namespace
@@ -70,7 +63,15 @@ bool LoaderGlContext::create(void* display, unsigned long window, void* mainCont
     GLXFBConfig config = configs[0];
     XFree(configs);
 
+    // A server that cannot share the main context refuses with an X error.
+    XErrorTrap trap;
     GLXContext shared = glXCreateNewContext(d, config, GLX_RGBA_TYPE, main, True);
+    XSync(d, False);
+    if (shared && trap.caught()) {
+        glXDestroyContext(d, shared);
+        XSync(d, False);
+        shared = nullptr;
+    }
     if (!shared) return false;
 
     int drawables = 0;

@@ -24,14 +24,6 @@ bool readInt(const char*& p, long lo, long hi, int& out)
 
 } // namespace
 
-DisplayMode displayModeFrom(const std::string& setting)
-{
-    if (setting == "full-primary") return DisplayMode::FullPrimary;
-    if (setting == "full-coords") return DisplayMode::FullCoords;
-    if (setting == "windowed") return DisplayMode::Windowed;
-    return DisplayMode::FullSecondary;
-}
-
 std::optional<ScreenRect> parseDisplaySize(const std::string& text)
 {
     ScreenRect r;

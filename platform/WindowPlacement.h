@@ -3,6 +3,8 @@
 // monitor choice, apart from the window system so that the rules can be
 // checked without one.
 
+#include "settings/SettingsKeys.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +27,9 @@ struct Monitor {
     bool primary = false;
 };
 
-enum class DisplayMode { FullPrimary, FullSecondary, FullCoords, Windowed };
-
-// "full-primary", "full-coords", "windowed"; anything else is the secondary monitor.
-DisplayMode displayModeFrom(const std::string& setting);
+// The game's reading of a `display` value: anything that is none of its
+// words is the secondary monitor.
+inline DisplayMode displayModeFrom(const std::string& setting) { return keys::display.choiceOf(setting); }
 
 // "width,height,left,top" as four decimal integers (blanks allowed before each);
 // nothing when fewer than four can be read or the size is not drawable.

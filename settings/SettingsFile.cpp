@@ -61,7 +61,10 @@ SettingsFile& SettingsFile::instance(const std::string& name)
 
 void SettingsFile::parse(const std::string& text)
 {
-    std::size_t pos = 0;
+    // Editors that save UTF-8 may begin the file with a byte-order mark; it
+    // is not part of the first key.
+    static const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t pos = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
     while (pos < text.size()) {
         std::size_t brk = text.find_first_of("\r\n", pos);
         std::size_t end = brk == std::string::npos ? text.size() : brk;

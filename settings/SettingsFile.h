@@ -31,7 +31,8 @@ public:
     void clear();
     bool has(const std::string& key) const { return values_.count(key) != 0; }
 
-    // Parses settings text into this table (later lines win).
+    // Parses settings text into this table (later lines win); a leading
+    // UTF-8 byte-order mark is skipped.
     void parse(const std::string& text);
 
     // Upper bound on what is read of one file; settings files are tiny, so

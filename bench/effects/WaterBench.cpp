@@ -163,7 +163,7 @@ void BM_RaceFrameWater(benchmark::State& state)
         race.frame();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(kelvane::kWaterWords[state.range(0)]);
+    state.SetLabel(kelvane::keys::water.word(kelvane::keys::water.at(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_RaceFrameWater)->DenseRange(0, 3)->UseRealTime()->MinTime(5.0);
 

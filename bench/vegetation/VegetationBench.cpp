@@ -68,7 +68,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(1024, 768));
     engine().set(device);
     SettingsFile::setReader(SettingsFile::diskReader());
-    graphicsQuality().foliage = static_cast<int>(state.range(0));
+    graphicsQuality().foliage = keys::foliage.at(static_cast<int>(state.range(0)));
     state.SetLabel(kFoliage[state.range(0)]);
     registerSplineSceneNodeFactory(device->getSceneManager(), device);
     registerTreeSceneNodeFactory(device->getSceneManager(), device, nullptr);
@@ -124,7 +124,7 @@ struct GlRace {
     // The course laid anew for one foliage setting, as a load would.
     bool load(int foliage)
     {
-        graphicsQuality().foliage = foliage;
+        graphicsQuality().foliage = keys::foliage.at(foliage);
         scene::ISceneManager* smgr = device->getSceneManager();
         population.reset();
         smgr->clear();

@@ -1,13 +1,34 @@
 #include "core/Messages.h"
 
+#include "core/Log.h"
+
 namespace kelvane {
 namespace {
 std::string message;
+bool fatal = false;
 std::vector<std::string> lines;
 } // namespace
 
-void showMessage(const std::string& text) { message = text; }
-void clearMessage() { message.clear(); }
+void showMessage(const std::string& text)
+{
+    if (!fatal) message = text;
+}
+
+void showFatalMessage(const std::string& text)
+{
+    logPrint("%s\n", text.c_str());
+    if (fatal) return;
+    message = text;
+    fatal = true;
+}
+
+bool fatalMessageShown() { return fatal; }
+
+void clearMessage()
+{
+    message.clear();
+    fatal = false;
+}
 const std::string& currentMessage() { return message; }
 bool hasMessage() { return !message.empty(); }
 

@@ -11,7 +11,13 @@ namespace kelvane {
 constexpr std::size_t kMaxStatusLines = 10;
 
 // Replaces the message; 8-bit text, lines split at CR or LF when drawn.
+// A fatal message on screen stays: this one is then not shown.
 void showMessage(const std::string& text);
+// A condition the game cannot run past (no fonts, no course): shown and
+// logged, and never replaced by a later message; only the first such stays.
+void showFatalMessage(const std::string& text);
+bool fatalMessageShown();
+// Empties the store, a fatal message too.
 void clearMessage();
 const std::string& currentMessage();
 bool hasMessage();

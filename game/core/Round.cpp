@@ -87,7 +87,12 @@ RoundEffects courseLoaded(Round& r)
         e.gameReady = true;
     } else if (r.startRequested) {
         r.startRequested = false;
+        r.logoAfterLoad = false;
         r.state = RoundState::RoundStart;
+    } else if (r.logoAfterLoad) {
+        r.logoAfterLoad = false;
+        r.state = RoundState::Logo;
+        e.startFeeding = true;  // a given-up race stopped it; the host's start must arrive
     } else {
         r.state = RoundState::WaitForStart;
     }
@@ -138,6 +143,7 @@ RoundEffects& RoundEffects::operator|=(const RoundEffects& o)
     showLogo |= o.showLogo;
     courseFrame |= o.courseFrame;
     drawResults |= o.drawResults;
+    sessionCleared |= o.sessionCleared;
     return *this;
 }
 
@@ -177,6 +183,7 @@ void Round::resetForTests()
     creditedPoints = 0;
     firstCourseLoaded = false;
     timerStoppedForMessage = false;
+    logoAfterLoad = false;
     pending = RoundEffects{};
 }
 
@@ -197,11 +204,71 @@ RoundEffects advanceRound(Round& r, const RoundInputs& in)
         return e;
     }
     if (r.timerStoppedForMessage) {
+        // Only where it ran before the message: on the logo or while the
+        // next course waits, running on would bring the waited time into
+        // the next round.
         r.timerStoppedForMessage = false;
-        e.startTimer = true;
+        e.startTimer = timerRunsIn(r.state);
     }
     e |= stateStep(r);
     return e;
+}
+
+bool timerRunsIn(RoundState state)
+{
+    switch (state) {
+    case RoundState::Racing:
+    case RoundState::NewCourse:
+    case RoundState::Results:
+    case RoundState::LoadCourse:  // the fade before the load; the load stops it
+        return true;
+    case RoundState::Start:
+    case RoundState::Logo:
+    case RoundState::RoundStart:  // its step starts the timer itself
+    case RoundState::WaitForStart:
+        return false;
+    }
+    return false;
+}
+
+void startLiveSession(Round& r)
+{
+    switch (r.state) {
+    case RoundState::Start:
+    case RoundState::Logo:
+        break;
+    case RoundState::RoundStart:  // not begun: its course is fresh
+    case RoundState::WaitForStart:
+        r.state = RoundState::Logo;
+        break;
+    case RoundState::Racing:
+        r.nextCourseIndex = -1;
+        r.state = RoundState::NewCourse;
+        r.logoAfterLoad = true;
+        break;
+    case RoundState::Results:
+        // The demo's results are not the session's to show: black at once,
+        // and the next course loads.
+        r.fadeValue = 255.f;
+        r.fadeStep = 0.f;
+        r.state = RoundState::LoadCourse;
+        r.nextCourseIndex = -1;
+        r.logoAfterLoad = true;
+        break;
+    case RoundState::NewCourse:
+    case RoundState::LoadCourse:
+        r.nextCourseIndex = -1;
+        r.logoAfterLoad = true;
+        break;
+    }
+    // The first load ends on the logo by itself.
+    if (!r.firstCourseLoaded) r.logoAfterLoad = false;
+    r.startRequested = false;
+    r.roundScore = 0;
+    r.roundsPlayed = 0;
+    r.averageScore = 0.f;
+    r.creditedPoints = 0;
+    r.pending.sessionCleared = true;
 }
 
 RoundEffects takePendingEffects(Round& r)
@@ -237,6 +304,8 @@ void endRound()
     r.roundsPlayed = static_cast<std::uint8_t>(r.roundsPlayed + 1);
     r.startRequested = false;
 }
+
+void demoGaveWayToHost() { startLiveSession(round()); }
 
 void requestQuit() { round().quit = true; }
 bool quitRequested() { return round().quit; }

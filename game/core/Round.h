@@ -44,6 +44,7 @@ struct RoundEffects {
     bool showLogo = false;
     bool courseFrame = false;        // the scene, HUD and fade are drawn this pass
     bool drawResults = false;        // over the fade, after the course frame
+    bool sessionCleared = false;     // the results forget the rounds played so far
 
     RoundEffects& operator|=(const RoundEffects& o);
 };
@@ -79,6 +80,8 @@ struct Round {
 
     bool firstCourseLoaded = false;
     bool timerStoppedForMessage = false;
+    // The next load ends on the logo, as the first one does, unless a start comes first.
+    bool logoAfterLoad = false;
 
     // Effects of the commands (a round end) that the shell has not carried out yet.
     RoundEffects pending;
@@ -92,6 +95,14 @@ Round& round();
 
 // One step of the state machine; the caller carries out the effects.
 RoundEffects advanceRound(Round& round, const RoundInputs& inputs);
+// Whether the engine timer runs in `state`: from the round's start until
+// the next course load, so that the race, its animators and the fade stand
+// still on the logo and while the next course waits for its start.
+bool timerRunsIn(RoundState state);
+// The live host has taken over from a demo: the demo's round is given up and
+// its rounds and points are forgotten; the game waits on the logo for the
+// host's start, as after the first load.
+void startLiveSession(Round& round);
 // The effects the commands left since the last call.
 RoundEffects takePendingEffects(Round& round);
 
@@ -99,6 +110,8 @@ void requestRoundStart(bool keepRace);
 // The digit keys: like requestRoundStart(false), choosing course `digit`.
 void requestCourse(int digit);
 void endRound();
+// startLiveSession on the process's round.
+void demoGaveWayToHost();
 void requestQuit();
 bool quitRequested();
 bool isRacing();

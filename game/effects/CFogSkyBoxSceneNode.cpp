@@ -67,11 +67,22 @@ void CFogSkyBoxSceneNode::OnRegisterSceneNode()
         // scene (the scene manager's pass after the solid one; the game has no
         // stencil shadows) and only where nothing was drawn, so each pixel is
         // shaded once. The orthographic picture covers the screen and goes first.
-        const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
-        const bool perspective = camera && !camera->isOrthogonal();
-        SceneManager->registerNodeForRendering(this, perspective ? scene::ESNRP_SHADOW : scene::ESNRP_SKY_BOX);
+        SceneManager->registerNodeForRendering(this, drawnAtFarPlane() ? scene::ESNRP_SHADOW : scene::ESNRP_SKY_BOX);
     }
     ISceneNode::OnRegisterSceneNode();
+}
+
+bool CFogSkyBoxSceneNode::drawnAtFarPlane() const
+{
+    const scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!camera || camera->isOrthogonal()) return false;
+    // The software renderers keep the eye-space depth (1/w) in their depth
+    // buffer, not the projected one: the ten-unit cube stays ten units deep
+    // whatever the projection says, in front of the boats, and would paint
+    // over them.
+    const video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    const video::E_DRIVER_TYPE type = driver ? driver->getDriverType() : video::EDT_NULL;
+    return type != video::EDT_BURNINGSVIDEO && type != video::EDT_SOFTWARE;
 }
 
 core::matrix4 CFogSkyBoxSceneNode::farPlaneProjection(const core::matrix4& projection)
@@ -96,6 +107,17 @@ void CFogSkyBoxSceneNode::render()
     scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
     if (!driver || !camera) return;
 
+    if (!camera->isOrthogonal() && !drawnAtFarPlane()) {
+        // The cube itself, first, under everything the scene draws after it.
+        core::matrix4 world(AbsoluteTransformation);
+        world.setTranslation(camera->getAbsolutePosition());
+        driver->setTransform(video::ETS_WORLD, world);
+        for (int f = 0; f < FaceCount; ++f) {
+            driver->setMaterial(materials_[f]);
+            driver->drawIndexedTriangleFan(&vertices_[f * 4], 4, indices_, 2);
+        }
+        return;
+    }
     if (!camera->isOrthogonal()) {
         core::matrix4 world(AbsoluteTransformation);
         world.setTranslation(camera->getAbsolutePosition());

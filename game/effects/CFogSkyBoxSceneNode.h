@@ -2,7 +2,8 @@
 // A sky box whose six faces are tinted as one, so that the sky darkens with
 // the fog. Otherwise it looks like the engine's sky box, a small cube around
 // the camera without depth writes; it is drawn after the opaque scene at the
-// far plane, so only the sky that shows is shaded.
+// far plane, so only the sky that shows is shaded (by the software renderers,
+// which cannot place it there, first, under the scene).
 
 #include "core/FourCC.h"
 #include "effects/ICompatSceneNode.h"
@@ -40,6 +41,8 @@ public:
 
 private:
     void buildVertices(irr::f32 texelOffset);
+    // After the opaque scene, at the far plane; else before everything.
+    bool drawnAtFarPlane() const;
 
     irr::core::aabbox3d<irr::f32> box_;
     irr::u16 indices_[4] = {0, 1, 2, 3};

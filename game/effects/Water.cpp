@@ -88,7 +88,7 @@ std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVid
     return n;
 }
 
-WaterModule::WaterModule(ShaderMaterials& shader, int quality) : shader_(shader), quality_(quality) {}
+WaterModule::WaterModule(ShaderMaterials& shader, int quality) : shader_(shader), quality_(keys::water.at(quality)) {}
 
 WaterModule::~WaterModule()
 {
@@ -246,7 +246,7 @@ void WaterModule::createWater(const char* terrainName)
     findNodesByName(terrainName, reflected_);
     findNodesByName("buoy", reflected_);
     findNodesById(kBoatId, reflected_);
-    logPrint("Water: %s.\n", kWaterWords[quality_]);
+    logPrint("Water: %s.\n", keys::water.word(quality_));
 }
 
 void WaterModule::update(const FrameTime& time)

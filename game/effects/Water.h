@@ -9,6 +9,7 @@
 #include "core/CourseModule.h"
 #include "effects/WaterNormalMap.h"
 #include "engine/SceneHelpers.h"
+#include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>
 
@@ -24,8 +25,6 @@ class WaterSceneNode;
 std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver,
                        bool particles);
 
-// The water quality words' indices.
-enum WaterQuality : int { kWaterSimple = 0, kWaterNoReflect = 1, kWaterReflectSome = 2, kWaterReflectAll = 3 };
 
 // The water surface is the plane y = 0 everywhere.
 constexpr float getWaterHeight() { return 0.f; }
@@ -65,7 +64,7 @@ private:
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
     ShaderMaterials& shader_;
-    const int quality_;
+    const WaterQuality quality_;
     bool useShader_ = false;
     bool toldFallback_ = false;
     irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;

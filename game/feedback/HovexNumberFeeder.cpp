@@ -27,6 +27,7 @@ const char* const kConfigCorrupt =
     "Error #50!\nThe configuration file is corrupted, please run\nConfigurator and re-create it.";
 const char* const kSerialFailed = "Warning: Connection Error #101!\nPress 'c' on the keyboard to connect.";
 const char* const kTcpFailed = "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.";
+const std::string kRecordingUnreadable = "Error: the recording cannot be read:\n";
 
 SettingsFile& gameCfg() { return SettingsFile::instance(keys::kGameCfg); }
 
@@ -73,6 +74,12 @@ void HovexNumberFeeder::connect()
         disconnect();
         demo_ = false;
         connected_ = loadPlayback(file);
+        // Without its recording the game has nothing to show and no host to
+        // wait for: said on screen, until a retry (the C key) reads it.
+        if (connected_)
+            clearLinkMessage();
+        else
+            showFeederMessage(kRecordingUnreadable + file);
         return;
     }
     if (playingBack_ && !demo_) {
@@ -201,12 +208,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
     case link::LinkEventKind::Alive:
         if (drops_ > reconnections_) ++reconnections_;
         clearLinkMessage();
-        if (playingBack_ && demo_) {
-            logPrint("Hovex: The host is here; demo playback ends\n");
-            playback_.clear();
-            playingBack_ = false;
-            demo_ = false;
-        }
+        if (playingBack_ && demo_) endDemoForHost();
         break;
     case link::LinkEventKind::Restarted:
         logPrint("Hovex: The host has started again\n");
@@ -219,11 +221,32 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
     }
 }
 
+// Nothing of the demo reaches the host's session: not its round, its points,
+// a name it was spelling nor its title. Runs before the host's first
+// messages are taken, so what the host sends is the session's own.
+void HovexNumberFeeder::endDemoForHost()
+{
+    logPrint("Hovex: The host is here; demo playback ends\n");
+    playback_.clear();
+    playingBack_ = false;
+    demo_ = false;
+    rewardCount = 0;
+    nameText_.clear();
+    textMode_ = 0;
+    if (hostEvents().resultsTitle) hostEvents().resultsTitle("");
+    demoGaveWayToHost();
+}
+
 // A demo on screen is what the user chose; the message would freeze it.
 void HovexNumberFeeder::showLinkMessage()
 {
     if (playingBack_) return;
-    linkMessage_ = session_->target().transport == link::Transport::Serial ? kSerialFailed : kTcpFailed;
+    showFeederMessage(session_->target().transport == link::Transport::Serial ? kSerialFailed : kTcpFailed);
+}
+
+void HovexNumberFeeder::showFeederMessage(const std::string& text)
+{
+    linkMessage_ = text;
     showMessage(linkMessage_);
 }
 

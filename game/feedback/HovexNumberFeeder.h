@@ -70,8 +70,10 @@ private:
     void decodeTaken();
     void onLinkEvent(const link::LinkEvent& event);
     void showLinkMessage();
+    void showFeederMessage(const std::string& text);
     void clearLinkMessage();
     void followGeneration(bool legacy);
+    void endDemoForHost();
     void noteLongVolumeList(const std::uint8_t* record, std::size_t size, bool legacy);
 
     // HostMessageSink
@@ -91,7 +93,7 @@ private:
     bool hostLegacy_ = false;  // the generation the host's frames show
     bool started_ = false;
     int textMode_ = 0;
-    std::string linkMessage_;  // the connection message this feeder put on screen
+    std::string linkMessage_;  // the message this feeder put on screen (link or recording)
     std::string endpoint_;     // "host:port" or "COMn", for the log
     unsigned flags_ = 0;
     ChannelThresholds channelThreshold_ = initialChannelThresholds();

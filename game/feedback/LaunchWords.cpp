@@ -35,10 +35,10 @@ void applyLaunchWords(const char* const* words, int count, SettingsFile& setting
             settings.set(keys::hovexDatafile.name, "");
         }
         if (hasPrefix(word, "SECONDARY=")) {
-            settings.set(keys::display.name, "full-coords");
+            settings.set(keys::display.name, keys::display.word(DisplayMode::FullCoords));
             settings.set(keys::displaySize.name, word + 10);
         }
-        if (strcasecmp(word, "WIN") == 0) settings.set(keys::display.name, "windowed");
+        if (strcasecmp(word, "WIN") == 0) settings.set(keys::display.name, keys::display.word(DisplayMode::Windowed));
     }
 }
 

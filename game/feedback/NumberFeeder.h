@@ -78,7 +78,7 @@ public:
     FeedbackSample purpleThreshold;
     FeedbackSample yellowValue;  // host channel 3
     FeedbackSample yellowThreshold;
-    std::uint32_t rewardCount = 0;  // never reset
+    std::uint32_t rewardCount = 0;  // reset only when a demo gives way to the host
     // Host channels 0..3 as they last arrived, 0..1 (negative: not yet), whatever
     // the colour mode shows: the operator page shows all four.
     std::array<float, 4> channelValue{-1.f, -1.f, -1.f, -1.f};

@@ -85,6 +85,15 @@ void Graph::record(unsigned n, std::uint32_t roundScore)
     place();
 }
 
+void Graph::clear()
+{
+    points = {};
+    recorded = 0;
+    maximum = 0;
+    animating = 0;
+    place();
+}
+
 void Graph::place()
 {
     const int span = height - kBlipSize;

@@ -64,6 +64,8 @@ public:
     // Once per shown round count (never for 0): the score enters modulo
     // 65536; after five rounds the oldest point leaves at the left.
     void record(unsigned roundsPlayed, std::uint32_t roundScore);
+    // No round recorded: a session that starts afresh.
+    void clear();
     int pointsInUse() const;
 
     // One frame of the blip animation, `step` seconds long (infinite: every

@@ -53,6 +53,12 @@ void ResultsScreen::setTitle(const std::string& title)
     for (char c : title) title_.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
 }
 
+void ResultsScreen::forgetRounds()
+{
+    graph_.clear();
+    soundRound_ = 0;
+}
+
 void ResultsScreen::drawText(Canvas2D& canvas, const results::Text& t)
 {
     drawBitmapText(canvas, font_, t.text.c_str(), {t.x + 3, t.y + 3}, kShadow);
@@ -100,10 +106,12 @@ void ResultsScreen::drawGraph(Canvas2D& canvas, float frameSeconds)
             canvas.drawImage(blip, {0, 0, results::Graph::kBlipSize, results::Graph::kBlipSize}, {p.x, p.y}, kWhite);
     }
     // The newest blip's long animation comes round again and again while the
-    // results wait for the next start; its sound is heard once per round.
+    // results wait for the next start; its sound is tried once per round,
+    // whether or not it can play (without audio, or without the file).
     graph_.animate(step, [this] {
         if (soundRound_ == graph_.recorded || isSoundPlaying("results.wav")) return;
-        if (playUnmutedSound("results.wav", 0, 0.f) >= 0) soundRound_ = graph_.recorded;
+        soundRound_ = graph_.recorded;
+        playUnmutedSound("results.wav", 0, 0.f);
     });
 
     if (axisFont_)

@@ -24,6 +24,8 @@ public:
 
     // "Results for <name>" from the host (8-bit text, widened).
     void setTitle(const std::string& title);
+    // The rounds so far are not this session's: the graph starts empty.
+    void forgetRounds();
     // The text block and the graph of the round's numbers; blips advance by
     // `frameSeconds` (infinite: a step each draw).
     void draw(Canvas2D& canvas, float frameSeconds);

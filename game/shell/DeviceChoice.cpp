@@ -7,10 +7,13 @@
 
 namespace kelvane {
 
-DriverChoice chooseDriver(const std::string& renderSystem)
+DriverChoice chooseDriver(Renderer renderer)
 {
-    if (renderSystem == "opengl") return {irr::video::EDT_OPENGL, false};
-    if (renderSystem == "direct3d9") return {irr::video::EDT_OPENGL, true};
+    switch (renderer) {
+    case Renderer::OpenGL: return {irr::video::EDT_OPENGL, false};
+    case Renderer::Direct3D9: return {irr::video::EDT_OPENGL, true};
+    case Renderer::Direct3D8: break;
+    }
     return {kSoftwareDriver, false};
 }
 

@@ -6,6 +6,7 @@
 // other value means the software renderer straight away.
 
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>
 
@@ -18,7 +19,7 @@ struct DriverChoice {
     bool retryOnSoftware;  // a failed first device is retried once in software
 };
 
-DriverChoice chooseDriver(const std::string& renderSystem);
+DriverChoice chooseDriver(Renderer renderer);
 
 constexpr irr::video::E_DRIVER_TYPE kSoftwareDriver = irr::video::EDT_BURNINGSVIDEO;
 

@@ -60,7 +60,7 @@ void Game::initialise()
     round().courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
-        showMessage("Error(202): Could not load assets.");
+        showFatalMessage("Error(202): Could not load assets.");
         return;
     }
 
@@ -88,7 +88,7 @@ void Game::initialise()
     courses_.setLoadingOverlay(services_.results.get());
 
     ClipPlaneTable::instance().reset();
-    if (courses_.catalogue().empty()) showMessage("Error: could not load track.");
+    if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
 }
 
 void Game::run()
@@ -158,6 +158,7 @@ void Game::carryOut(const RoundEffects& e)
         services_.modules.roundEnded();
         fadeOutAllSounds(1.f);
     }
+    if (e.sessionCleared && services_.results) services_.results->forgetRounds();
     if (e.smallLoadingPicture) courses_.setSmallLoadingPicture(true);
     if (e.loadCourse) {
         loadCourse(e.courseIndex);
@@ -181,7 +182,7 @@ void Game::loadCourse(int courseIndex)
         courseCaches_.startLoad(engine().sceneManager()->getMeshCache(), engine().driver());
         const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
         if (entry < 0) {
-            showMessage("Error: could not load track.");
+            showFatalMessage("Error: could not load track.");
             break;
         }
         logPrint("Load level #%d.\n", entry);

@@ -53,7 +53,7 @@ void createGameServices(GameServices& s, HostLink* link)
     s.shader = new ShaderMaterials(shaderSupport());
     registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
     s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
-    const int water = graphicsQuality().water;
+    const WaterQuality water = graphicsQuality().water;
     const bool shaderMaterials = shaderSupport() && water != kWaterSimple;
 
     s.results = std::make_unique<ResultsScreen>();
@@ -68,7 +68,7 @@ void createGameServices(GameServices& s, HostLink* link)
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
-    particles.colourScale = quality.water == 0 ? 1.f : 0.5f;
+    particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, water));

@@ -15,6 +15,7 @@
 #include "platform/GameWindow.h"
 #include "platform/ScreenSize.h"
 #include "platform/WindowIcon.h"
+#include "platform/XErrorTrap.h"
 #include "platform/QuitSignals.h"
 #include "sound/Sound.h"
 
@@ -24,6 +25,7 @@
 #include <irrlicht.h>
 
 #include <memory>
+#include <string>
 
 namespace kelvane {
 namespace {
@@ -44,6 +46,31 @@ irr::IrrlichtDevice* createRealDevice(irr::video::E_DRIVER_TYPE driver, const ir
     return irr::createDeviceEx(p);
 }
 
+// The device, with the X errors of its making caught: a GL context that the
+// server refuses would otherwise end the process in Xlib. `refusal` says the
+// first such error.
+irr::IrrlichtDevice* createTrappedDevice(irr::video::E_DRIVER_TYPE driver, const irr::core::dimension2du& size,
+                                         bool fsaa, EventHandler& events, const GameWindow* window,
+                                         std::string& refusal)
+{
+    XErrorTrap trap;
+    irr::IrrlichtDevice* device = createRealDevice(driver, size, fsaa, events, window);
+    if (device) XErrorTrap::sync(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
+    refusal = trap.firstError();
+    if (device && trap.caught()) logPrint("X error while making the 3D device: %s.\n", refusal.c_str());
+    return device;
+}
+
+std::string noDeviceMessage(irr::video::E_DRIVER_TYPE driver, const std::string& refusal)
+{
+    // The message box breaks lines only where the text does.
+    std::string text = "Could not create 3D window.";
+    if (driver == irr::video::EDT_OPENGL)
+        text += "\n\nOpenGL cannot start on this display" + (refusal.empty() ? "." : ":\n" + refusal + ".") +
+                "\n\nThe renderer \"Automatic\" or \"Software\"\nin the Configurator's Display tab draws without it.";
+    return text;
+}
+
 // The placed window, made before the device with the visual `driver` draws
 // with; nullptr (the engine then makes its own window) when there is no X
 // display to make it on.
@@ -52,7 +79,7 @@ std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr:
 {
     std::unique_ptr<GameWindow> window = GameWindow::connect();
     if (!window) return nullptr;
-    const WindowPlacement placement = placeWindow(displayModeFrom(keys::display.read(cfg)),
+    const WindowPlacement placement = placeWindow(keys::display.choice(cfg),
                                                   keys::displaySize.read(cfg), window->monitors(), size.Width,
                                                   size.Height);
     if (!window->create(placement, driver == irr::video::EDT_OPENGL, fsaa ? kFsaaSamples : 0)) return nullptr;
@@ -103,24 +130,27 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
 
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
-    const std::string renderSystem = keys::renderSystem.read(cfg);
+    const Renderer renderer = keys::renderSystem.choice(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
     auto screen = std::make_unique<ScreenSize>();
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
-    const DriverChoice choice = chooseDriver(renderSystem);
+    const DriverChoice choice = chooseDriver(renderer);
     std::unique_ptr<GameWindow> window = createGameWindow(cfg, size, fsaa, choice.first);
     engine().set(nullptr);
     device->drop();
 
-    device = createRealDevice(choice.first, size, fsaa, events, window.get());
+    std::string refusal;
+    device = createTrappedDevice(choice.first, size, fsaa, events, window.get(), refusal);
     if (!device && choice.retryOnSoftware) {
+        logPrint("OpenGL could not start%s%s%s; using the software renderer.\n", refusal.empty() ? "" : " (",
+                 refusal.c_str(), refusal.empty() ? "" : ")");
         // The software renderer's images want the screen's own visual.
         window.reset();
         window = createGameWindow(cfg, size, fsaa, kSoftwareDriver);
-        device = createRealDevice(kSoftwareDriver, size, fsaa, events, window.get());
+        device = createTrappedDevice(kSoftwareDriver, size, fsaa, events, window.get(), refusal);
     }
-    if (!device) fatalError("Could not create 3D window.");
+    if (!device) fatalError(noDeviceMessage(choice.first, refusal));
     screen.reset();
     engine().set(device);
     if (window) window->adopt(engineDisplay());

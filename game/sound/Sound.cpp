@@ -29,7 +29,10 @@ constexpr int kMixChunkSamples = 1024;
 
 bool audioOn = false;       // openAudio was called and closeAudio not yet
 bool sdlAudioUp = false;    // SDL's audio subsystem started
-bool mixerOpen = false;     // the mixer accepted the device; channel calls are safe
+// The mixer accepted the device. Without it nothing is loaded or played:
+// openAudio's one log line says why the game is silent, and a sound asked
+// for again and again adds nothing to the log.
+bool mixerOpen = false;
 int masterVolume = MIX_MAX_VOLUME;
 SoundSlots slots;
 
@@ -170,7 +173,7 @@ void closeAudio()
 
 void preloadSound(const std::string& name)
 {
-    if (!audioOn || slots.find(name) >= 0) return;
+    if (!mixerOpen || slots.find(name) >= 0) return;
     logPrint("Preloading sound: %s\n", name.c_str());
     Mix_Chunk* chunk = loadSound(name);
     if (!chunk) return;
@@ -203,19 +206,19 @@ int playCached(const std::string& name, int loops, float fadeSeconds)
 
 int playSound(const std::string& name, int loops, float fadeSeconds)
 {
-    if (!soundAllowed() || !audioOn) return -1;
+    if (!soundAllowed() || !mixerOpen) return -1;
     return playCached(name, loops, fadeSeconds);
 }
 
 int playUnmutedSound(const std::string& name, int loops, float fadeSeconds)
 {
-    if (!soundSetting() || !audioOn) return -1;
+    if (!soundSetting() || !mixerOpen) return -1;
     return playCached(name, loops, fadeSeconds);
 }
 
 void stopSound(const std::string& name, float fadeSeconds)
 {
-    if (!audioOn) return;
+    if (!mixerOpen) return;
     const int i = slots.find(name);
     if (i < 0) {
         logPrint("Sound to stop not found.\n");

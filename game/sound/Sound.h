@@ -10,8 +10,9 @@
 namespace kelvane {
 
 // Starts SDL's audio and the mixer (22050 Hz, 16-bit stereo, 32 channels).
-// Only called when the `sound` setting is on. Returns false (and logs) when
-// the audio cannot open; the game then runs silent.
+// Only called when the `sound` setting is on. Returns false (and logs once)
+// when the audio cannot open; the game then runs silent and every other call
+// does nothing until an open succeeds.
 bool openAudio();
 // Frees the cached sounds and closes the mixer.
 void closeAudio();

@@ -41,6 +41,7 @@ void CTreeSceneNode::setMeshes(STreeMesh* nearMesh, STreeMesh* farMesh, video::I
         leafNode_->remove();
         leafNode_ = nullptr;
     }
+    treeBox_ = defaultBox_;
     if (billboardOnly_) return;
     if (nearMesh) {
         nearBuffer_ = nearMesh->buffer;
@@ -68,6 +69,14 @@ void CTreeSceneNode::growFromGenerator(CTreeGenerator* generator, std::int32_t s
 {
     if (billboardOnly_ || !generator) {
         setMeshes(nullptr, nullptr, billboardTexture);
+        // The picture stands for the tree this seed grows: as tall and as
+        // wide as its branches, grown here only to be measured.
+        if (generator) {
+            STreeMesh* measured = generator->buildTreeMesh(6, seed, false, 0);
+            treeBox_ = measured->buffer->getBoundingBox();
+            radius_ = treeBox_.getExtent().getLength() * 0.5f;
+            measured->drop();
+        }
         return;
     }
     STreeMesh* nearMesh = generator->buildTreeMesh(6, seed, true, 0);
@@ -79,7 +88,7 @@ void CTreeSceneNode::growFromGenerator(CTreeGenerator* generator, std::int32_t s
 
 const core::aabbox3df& CTreeSceneNode::getBoundingBox() const
 {
-    return nearBuffer_ ? nearBuffer_->getBoundingBox() : defaultBox_;
+    return nearBuffer_ ? nearBuffer_->getBoundingBox() : treeBox_;
 }
 
 video::SMaterial& CTreeSceneNode::getMaterial(u32 i)
@@ -179,7 +188,7 @@ CTreeSceneNodeEx::CTreeSceneNodeEx(scene::ISceneNode* parent, scene::ISceneManag
     leafMaterial_.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
     leafMaterial_.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
     leafMaterial_.setFlag(video::EMF_BILINEAR_FILTER, false);
-    if (graphicsQuality().foliage == 0) billboardOnly_ = true;
+    if (graphicsQuality().foliage == kFoliageSimple) billboardOnly_ = true;
 }
 
 CTreeSceneNodeEx::~CTreeSceneNodeEx()

@@ -57,6 +57,9 @@ protected:
     irr::video::SMaterial billboardMaterial_;
     bool billboardOnly_ = false;
     irr::core::aabbox3df defaultBox_{-75, -1, -75, 50, 320, 65};
+    // A billboard-only tree's size, measured from its grown branches; the
+    // default box for a tree not grown.
+    irr::core::aabbox3df treeBox_ = defaultBox_;
     float radius_ = 0;
     CBillboardGroupSceneNode* leafNode_ = nullptr;  // a child: the tree holds it as its parent
     ShaderMaterials* leafShader_ = nullptr;

@@ -26,7 +26,7 @@ TerrainPopulation::TerrainPopulation(scene::ISceneManager* smgr, const SettingsF
     box_ = ground->getTransformedBoundingBox();
     findSelector(ground);
     if (selector_) indexGround();
-    if (selector_ && graphicsQuality().foliage == 2) addGrass(course);
+    if (selector_ && graphicsQuality().foliage == kFoliageAll) addGrass(course);
 }
 
 TerrainPopulation::~TerrainPopulation()

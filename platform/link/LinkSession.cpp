@@ -301,10 +301,12 @@ void LinkSession::serve()
         held = messages_.size() >= kMaxQueuedMessages;
     }
     if (peerEnded_ && !held) {
-        if (const int error = channel_->readError(); error && target_.transport == Transport::Tcp)
-            lose(std::strerror(error));
-        else
-            lose(target_.transport == Transport::Tcp ? "the host closed the connection" : "the line hung up");
+        // A reset is the host closing too (a killed host with our heartbeats
+        // unread); a timeout is TCP giving up on a computer that has gone.
+        const int error = channel_->readError();
+        if (target_.transport == Transport::Serial) lose("the line hung up");
+        else if (error == ETIMEDOUT || error == EHOSTUNREACH || error == ENETUNREACH) lose(std::strerror(error));
+        else lose("the host closed the connection");
         return;
     }
     // Silence counts only while we read, and only from a peer that has shown

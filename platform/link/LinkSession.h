@@ -1,10 +1,12 @@
 #pragma once
 // The game's end of the host link, kept open by an I/O thread of its own:
 // it connects (TCP or a serial device), reads and frames what arrives,
-// exchanges heartbeats, closes a connection whose peer has fallen silent,
-// and tries again with a growing pause (kFirstRetryMs doubling to
-// kMaxRetryMs) until a peer answers. Whatever the caller's thread is doing
-// (a course load, a message screen), this goes on.
+// exchanges heartbeats, closes a connection whose peer has fallen silent
+// (only a peer that sends heartbeats can; a serial line is kept open and
+// read, so that nothing sent after is lost), and tries again with a growing
+// pause (kFirstRetryMs doubling to kMaxRetryMs) until a peer answers.
+// Whatever the caller's thread is doing (a course load, a message screen),
+// this goes on.
 //
 // The caller's thread takes the complete messages from a bounded queue, in
 // arrival order, each stamped with the time its last byte was read, and the

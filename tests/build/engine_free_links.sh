@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The engine-free floor stays engine-free: the host simulator and the feeder's
-# tests link no engine, GL, X11 or SDL, neither on their link line nor at run time.
+# The engine-free parts stay engine-free: the host simulator and the unit
+# tests of the feeder, the link, the HUD's and the race's logic and the
+# Configurator's pages link no engine, GL, X11, SDL or Qt, neither on their
+# link line nor at run time.
 # Usage: engine_free_links.sh <build dir> <program>...   (program paths relative to the build dir)
 set -euo pipefail
 build=$1; shift
-forbidden='Irrlicht|lib(GL|GLX|OpenGL)\b|libX11|libXrandr|SDL2'
+forbidden='Irrlicht|lib(GL|GLX|OpenGL)\b|libX11|libXrandr|SDL2|Qt6'
 status=0
 for program in "$@"; do
   name=$(basename "$program")

@@ -381,6 +381,52 @@ TEST_F(DialogTest, ReadOnlyFileIsLeftAsItIs)
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
 }
 
+// A file last saved by an editor that writes a byte-order mark: its first
+// line counts, and a save keeps it (without the mark).
+TEST_F(DialogTest, AByteOrderMarkedFileKeepsItsFirstLine)
+{
+    writeCfg("\xEF\xBB\xBF" "fpslimit = 20\r\nquality = low\r\n");
+    open();
+    clickButton("saveAndQuit");
+    EXPECT_FALSE(dialog_->isVisible());
+    const std::string text = readCfg();
+    EXPECT_NE(text.find("fpslimit = 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("quality = low\n"), std::string::npos) << text;
+    EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u) << text;
+}
+
+// Root may write any file, but a file without write bits is one its owner
+// made read-only: the save is refused as it is for the owner, whoever saves.
+TEST_F(DialogTest, AReadOnlyFileIsLeftAsItIsAlsoForRoot)
+{
+    for (const mode_t mode : {0444, 0400, 0440}) {
+        SCOPED_TRACE(mode);
+        const std::string old = "quality = low\nfpslimit = 20\n";
+        const std::string path = (folder() + "/game.cfg").toStdString();
+        writeCfg(old);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        messages_.clear();
+        open();
+        click("openGL");
+        clickButton("saveAndQuit");
+        EXPECT_TRUE(dialog_->isVisible());
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_[0].contains("could not be written")) << messages_[0].toStdString();
+        EXPECT_TRUE(messages_[0].contains(std::strerror(EACCES))) << messages_[0].toStdString();
+        clickButton("cancel");
+        EXPECT_NE(dialog_->exitCode(), 0);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(readCfg(), old);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.cfg"});
+    }
+}
+
 TEST_F(DialogTest, SaveReplacesTheFileWhole)
 {
     writeCfg(std::string(10000, '#') + "\nquality = high\n");

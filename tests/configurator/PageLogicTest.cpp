@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -93,8 +94,8 @@ TEST(DisplayPage, WriteTakesTheSizeFromTheSelectedEntry)
 {
     using V = std::vector<std::string>;
     const struct {
-        Renderer renderer;
-        DisplayMode mode;
+        std::optional<Renderer> renderer;
+        std::optional<DisplayMode> mode;
         V sizes;
         int selected;
         const char* text;
@@ -107,15 +108,15 @@ TEST(DisplayPage, WriteTakesTheSizeFromTheSelectedEntry)
         {Renderer::Direct3D9, DisplayMode::Windowed, V{"1024 x 768", "800 x 600"}, -1,
          "render_system = direct3d9\ndisplay = windowed\nwindow_width = 1024\nwindow_height = 768\n"},
         // No renderer chosen: no line; no mode chosen: windowed.
-        {Renderer::None, DisplayMode::None, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
+        {std::nullopt, std::nullopt, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
         // Nothing listed, or entries that are not "<w> x <h>": 800 by 600.
         {Renderer::Direct3D9, DisplayMode::Windowed, V{}, -1,
          "render_system = direct3d9\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n"},
-        {Renderer::None, DisplayMode::Windowed, V{" x 600"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
-        {Renderer::None, DisplayMode::Windowed, V{"1x2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {std::nullopt, DisplayMode::Windowed, V{" x 600"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {std::nullopt, DisplayMode::Windowed, V{"1x2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
         // Sizes below the game's minimum are written as the game would read them.
-        {Renderer::None, DisplayMode::Windowed, V{"1 x 2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
-        {Renderer::None, DisplayMode::Windowed, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
+        {std::nullopt, DisplayMode::Windowed, V{"1 x 2"}, 0, "display = windowed\nwindow_width = 800\nwindow_height = 600\n"},
+        {std::nullopt, DisplayMode::Windowed, V{"640 x 480"}, 0, "display = windowed\nwindow_width = 640\nwindow_height = 480\n"},
     };
     for (const auto& c : cases) {
         DisplayPage page;
@@ -153,8 +154,8 @@ TEST(GraphicsPage, ImpliedQualityIsTheHigherOfWaterLevelAndFoliage)
     for (int water = 0; water < 4; ++water)
         for (int foliage = 0; foliage < 3; ++foliage) {
             GraphicsQuality q;
-            q.water = water;
-            q.foliage = foliage;
+            q.water = keys::water.at(water);
+            q.foliage = keys::foliage.at(foliage);
             q.fsaa = true; // the boxes play no part
             q.wakes = false;
             EXPECT_EQ(ImpliedQuality(q), expected[water][foliage]) << water << "," << foliage;
@@ -201,7 +202,7 @@ TEST(GraphicsPage, WavyOnLowShowsCustomAndSavesLowNoreflect)
 {
     GraphicsPage page;
     page.LoadSettings(cfgOf("quality = low"));
-    page.shown.water = 1; // the user clicks "Wavy"
+    page.shown.water = kWaterNoReflect; // the user clicks "Wavy"
     page.detailClicked();
     EXPECT_EQ(page.shown.quality, kCustomQuality);
     EXPECT_EQ(written(page), "quality = low\nwater = noreflect\nfoliage = simple\nfsaa = off\nwakes = on\nfpslimit = 40\n");
@@ -214,7 +215,7 @@ TEST(GraphicsPage, HighThenReflectAllSavesHighReflectall)
     page.chooseQuality(2);
     EXPECT_EQ(page.shown.quality, 2);
     EXPECT_EQ(page.shown.foliage, 2);
-    page.shown.water = 3;
+    page.shown.water = kWaterReflectAll;
     page.detailClicked();
     EXPECT_EQ(page.shown.quality, kCustomQuality);
     const std::string text = written(page);

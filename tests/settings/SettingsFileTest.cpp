@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"KeysAreCaseSensitive", "Port = 1\n", "port", std::nullopt},
         // Bytes are bytes: a NUL neither ends the text nor the value.
         LineCase{"BinaryNoise", "\x01\x02=\xff\x00q"s, "\x01\x02", "\xff\x00q"s},
-        LineCase{"NulInsideAValue", "hostname = a\0b \nport\0 = 7"s, "hostname", "a\0b"s}),
+        LineCase{"NulInsideAValue", "hostname = a\0b \nport\0 = 7"s, "hostname", "a\0b"s},
+        // Editors that write UTF-8 may put a byte-order mark first.
+        LineCase{"ByteOrderMarkBeforeTheFirstKey", "\xEF\xBB\xBF" "fpslimit = 20\r\n", "fpslimit", "20"},
+        LineCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# Kelvane\nport = 7\n", "port", "7"},
+        LineCase{"OnlyALeadingMarkIsSkipped", "a = 1\n\xEF\xBB\xBFport = 7\n", "port", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsGetters, UnsignedAcceptsOnlyDigits)

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     const float distance = static_cast<float>(std::atof(argv[3]));
     const int which = argc > 4 ? std::atoi(argv[4]) : 0;
-    kelvane::graphicsQuality().foliage = 1;
+    kelvane::graphicsQuality().foliage = kelvane::kFoliageTrees;
 
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;

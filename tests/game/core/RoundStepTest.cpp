@@ -33,6 +33,7 @@ std::string named(const RoundEffects& e)
     add(e.showLogo, "logo");
     add(e.courseFrame, "frame");
     add(e.drawResults, "results");
+    add(e.sessionCleared, "cleared");
     return s;
 }
 
@@ -56,6 +57,7 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         bool mutedAfter;
         bool startRequestedAfter;
         int digitBefore = -1;  // a digit key's course choice before the step
+        bool messageBefore = false;  // a message came and went in the frames before
     };
     const Case cases[] = {
         {"start", S::Start, P::Step, false, false, kDown, S::LoadCourse, "", 0.f, true, false},
@@ -87,6 +89,16 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
          false},
         {"racing after its frame", S::Racing, P::AfterCourseFrame, true, false, 0.f, S::Racing, "", 0.f, false,
          false},
+        // The timer runs again after a message only where it ran before it.
+        {"racing, a message gone", S::Racing, P::Step, true, false, 0.f, S::Racing, "startTimer frame", 0.f, false,
+         false, -1, true},
+        {"results, a message gone", S::Results, P::Step, true, false, kUp, S::Results, "startTimer frame", kUp, true,
+         false, -1, true},
+        {"logo, a message gone", S::Logo, P::Step, true, false, 0.f, S::Logo, "logo", 0.f, true, false, -1, true},
+        {"waiting, a message gone", S::WaitForStart, P::Step, true, false, 0.f, S::WaitForStart, "frame", 0.f, true,
+         false, -1, true},
+        {"round start, a message gone", S::RoundStart, P::Step, true, false, 0.f, S::Racing,
+         "startTimer startFeeding playWake started frame", kDown, false, false, -1, true},
     };
     for (const Case& c : cases) {
         Round& r = round();  // the commands act on the process's round
@@ -100,6 +112,10 @@ TEST(RoundStep, EveryTransitionOfTheStateMachine)
         r.nextCourseIndex = 2;
         r.courseCount = 3;
         if (c.digitBefore >= 0) requestCourse(c.digitBefore);
+        if (c.messageBefore) {
+            EXPECT_EQ(named(advanceRound(r, RoundInputs{P::Step, true})), "stopTimer") << c.what;
+            EXPECT_EQ(r.state, c.from) << c.what;
+        }
         const RoundEffects e = advanceRound(r, RoundInputs{c.phase, false});
         EXPECT_EQ(r.state, c.to) << c.what;
         EXPECT_EQ(named(e), c.effects) << c.what;
@@ -145,6 +161,89 @@ TEST(RoundStep, ARoundEndLeavesItsEffectsForTheShell)
     EXPECT_EQ(named(takePendingEffects(r)), "");
     EXPECT_TRUE(r.startRequested);
     r.resetForTests();
+}
+
+} // namespace
+
+namespace {
+
+// Where the host finds the demo's round, what becomes of it, and where the
+// next course load ends: nothing of the demo's rounds is left.
+TEST(RoundStep, TheHostTakingOverFromADemoStartsAFreshSessionOnTheLogo)
+{
+    using S = RoundState;
+    struct Case {
+        const char* what;
+        S from;
+        bool firstLoaded;
+        S to;
+        bool logoAfterLoad;
+    };
+    const Case cases[] = {
+        {"first load", S::LoadCourse, false, S::LoadCourse, false},
+        {"logo", S::Logo, true, S::Logo, false},
+        {"round about to start", S::RoundStart, true, S::Logo, false},
+        {"racing: given up", S::Racing, true, S::NewCourse, true},
+        {"new course", S::NewCourse, true, S::NewCourse, true},
+        {"results: black at once", S::Results, true, S::LoadCourse, true},
+        {"next course loading", S::LoadCourse, true, S::LoadCourse, true},
+        {"waiting for a start", S::WaitForStart, true, S::Logo, false},
+    };
+    for (const Case& c : cases) {
+        Round r;
+        r.state = c.from;
+        r.firstCourseLoaded = c.firstLoaded;
+        r.startRequested = true;  // the demo's own digit or start command
+        r.nextCourseIndex = 2;
+        r.roundScore = 7;
+        r.roundsPlayed = 3;
+        r.averageScore = 9.f;
+        r.creditedPoints = 40;
+        r.fadeValue = 100.f;
+        r.fadeStep = c.from == S::Results ? kUp : 0.f;
+        startLiveSession(r);
+        if (c.from == S::Results) {
+            EXPECT_EQ(r.fadeValue, 255.f);
+            EXPECT_EQ(r.fadeStep, 0.f);
+        }
+        EXPECT_EQ(r.state, c.to) << c.what;
+        EXPECT_EQ(r.logoAfterLoad, c.logoAfterLoad) << c.what;
+        EXPECT_FALSE(r.startRequested) << c.what;
+        EXPECT_EQ(r.roundScore, 0u) << c.what;
+        EXPECT_EQ(r.roundsPlayed, 0u) << c.what;
+        EXPECT_EQ(r.averageScore, 0.f) << c.what;
+        EXPECT_EQ(r.creditedPoints, 0u) << c.what;
+        EXPECT_EQ(named(takePendingEffects(r)), "cleared") << c.what;  // the rest is the state's own
+        if (c.from != S::Logo && c.from != S::WaitForStart && c.from != S::RoundStart) {
+            EXPECT_EQ(r.nextCourseIndex, -1) << c.what << ": a random course, not the demo's digit";
+        }
+
+        // However the course load comes about, it ends on the logo with the
+        // host's commands read, as the first load does.
+        if (c.to == S::Logo) continue;
+        r.state = S::LoadCourse;
+        r.fadeStep = 0.f;
+        const RoundEffects loaded = advanceRound(r, {RoundPhase::CourseLoaded, false});
+        EXPECT_EQ(r.state, S::Logo) << c.what;
+        EXPECT_TRUE(loaded.startFeeding) << c.what;
+        EXPECT_FALSE(r.logoAfterLoad) << c.what;
+    }
+}
+
+TEST(RoundStep, AHostStartAfterTheTakeoverGoesStraightToTheRound)
+{
+    Round r;
+    r.state = RoundState::Results;
+    r.firstCourseLoaded = true;
+    startLiveSession(r);
+    r.startRequested = true;  // the host's 130/1 during the fade
+    r.state = RoundState::LoadCourse;
+    advanceRound(r, {RoundPhase::CourseLoaded, false});
+    EXPECT_EQ(r.state, RoundState::RoundStart);
+    // The session's own next load waits for its start as ever.
+    r.state = RoundState::LoadCourse;
+    advanceRound(r, {RoundPhase::CourseLoaded, false});
+    EXPECT_EQ(r.state, RoundState::WaitForStart);
 }
 
 } // namespace

@@ -721,6 +721,27 @@ TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
     unsetenv("KELVANE_COM4");
 }
 
+// An error the game cannot run past stays on screen while the link fails
+// and when the host then comes; the log has both.
+TEST_F(FeederLinkTest, AFatalErrorOnScreenOutlastsTheLink)
+{
+    const std::uint16_t port = freePort();
+    useHost(port);
+    showFatalMessage("Error(202): Could not load assets.");
+    HovexNumberFeeder f;
+    f.connect();
+    ASSERT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connection failure reason: "); }, 3.0));
+    f.service();
+    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    Host host(port);
+    f.connect();
+    ASSERT_TRUE(host.accept(6000));
+    CommSendFrame(host.link, 145, 0, nullptr, 0);
+    ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1u; }));
+    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_TRUE(logHas("Error(202): Could not load assets.\n"));
+}
+
 // A digit key while the host is down plays the demo; the C key then tries
 // the host (not the recording), and the host that comes takes over.
 TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
@@ -758,4 +779,48 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     EXPECT_EQ(host.next(), "130/1");
     destroyNumberFeeder();
     EXPECT_EQ(host.next(), "130/7");
+}
+
+// The demo's race, its reward ticks and the name it spelled are the demo's:
+// the host's session starts on a clean round with none of them.
+TEST_F(FeederLinkTest, TheHostsSessionKeepsNothingOfTheDemo)
+{
+    const std::string dir = folder();
+    writeFile("hovex_data.bin", {128, 0, 0, 'D', 0, 'e', 0, 'm', 0, 'o', 0, 0, 128, 48, 145, 0, 145, 0, 145, 0});
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::uint16_t port = freePort();
+    useHost(port);
+    setNumberFeeder(createNumberFeeder(nullptr, 0));
+    NumberFeeder& f = *numberFeeder();
+    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
+    f.start();
+    Round& r = round();
+    r.firstCourseLoaded = true;
+    r.state = RoundState::Racing;  // the digit's round runs
+    startDemoPlayback();
+    for (int i = 0; i < 10; ++i) f.tick(0);
+    ASSERT_EQ(titles, std::vector<std::string>{"Results for Demo"});
+    ASSERT_EQ(f.rewardCount, 3u);
+    r.roundScore = 3;  // as the HUD credits the ticks
+    r.creditedPoints = 3;
+    r.roundsPlayed = 2;  // two demo rounds before this one
+    r.averageScore = 4.f;
+
+    Host host(port);
+    f.connect();  // the C key: tried now
+    ASSERT_TRUE(host.accept(6000));
+    ASSERT_TRUE(tickUntil(f, [&] { return !f.isPlayingBack(); }));
+    EXPECT_EQ(f.rewardCount, 0u);
+    EXPECT_EQ(display.points, 0u);
+    EXPECT_EQ(titles.back(), "") << "no demo title on the session's results";
+    EXPECT_EQ(r.state, RoundState::NewCourse) << "the demo's race is given up";
+    EXPECT_FALSE(r.startRequested);
+    EXPECT_EQ(r.roundScore, 0u);
+    EXPECT_EQ(r.creditedPoints, 0u);
+    EXPECT_EQ(r.roundsPlayed, 0u);
+    EXPECT_EQ(r.averageScore, 0.f);
+
+    CommSendFrame(host.link, 145, 0, nullptr, 0);
+    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1u; })) << "the host's own ticks count from 0";
+    destroyNumberFeeder();
 }

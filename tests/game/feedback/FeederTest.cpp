@@ -332,18 +332,30 @@ TEST_F(FeederTest, PlaybackIgnoresWindowPlacementAndPlaysTheSameInEitherGenerati
     }
 }
 
-TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLink)
+// Without its recording the game would wait on the logo for ever: the
+// screen says which file could not be read, until a retry reads it.
+TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLinkAndSaysWhichFile)
 {
-    for (const std::string& file : {std::string("/nonexistent/hovex_data.bin"), writeFile("one.bin", {145})}) {
+    for (const std::string& file : {folder() + "missing.bin", writeFile("one.bin", {145})}) {
+        std::remove((folder() + "missing.bin").c_str());
+        clearMessage();
         cfg().set("hovex_datafile", file);
         HovexNumberFeeder f;
         f.connect();
         EXPECT_FALSE(f.isPlayingBack());
         EXPECT_FALSE(f.isConnected());
-        EXPECT_FALSE(hasMessage());
+        EXPECT_EQ(currentMessage(), "Error: the recording cannot be read:\n" + file);
+        EXPECT_NE(log().find("Hovex: Cannot play back " + file + "\n"), std::string::npos);
         f.start();
         f.tick(0);
         EXPECT_EQ(f.rewardCount, 0u);
+
+        writeFile(file.substr(folder().size()), {145, 0});
+        f.connect();  // the C key, once the file is there
+        EXPECT_TRUE(f.isPlayingBack());
+        EXPECT_FALSE(hasMessage());
+        f.tick(0);
+        EXPECT_EQ(f.rewardCount, 1u);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -123,6 +124,81 @@ TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
     endRoundWith(3, 20);
     for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
     EXPECT_FALSE(kelvane::isSoundPlaying("results.wav")) << "the sound setting off keeps it silent";
+}
+
+// A sound that cannot play is tried once per round's results, not at every
+// frame of its blip: without an audio device the log has only the one line
+// that says so; without the file, one try per round.
+TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
+{
+    char pattern[] = "/tmp/kelvane-results-XXXXXX";
+    const std::string empty = mkdtemp(pattern);
+    struct Case {
+        const char* what;
+        const char* driver;
+        std::string folder;
+        bool opens;
+        int tries;  // "Playing sound: results.wav" lines over two rounds
+    };
+    const Case cases[] = {
+        {"no audio device", "nosuchdriver", KELVANE_TEST_GAME_DIR, false, 0},
+        {"no sound file", "dummy", empty, true, 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(chdir(c.folder.c_str()), 0);
+        kelvane::resetLogForTests(logFile_.c_str());
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        EXPECT_EQ(kelvane::openAudio(), c.opens) << c.what;
+        kelvane::round().resetForTests();
+        kelvane::ResultsScreen screen;
+        RecordingCanvas canvas;
+        for (unsigned round = 1; round <= 2; ++round) {
+            endRoundWith(round, 10 * round);
+            for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
+        }
+        std::ifstream in(logFile_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line.find("=========") == std::string::npos) lines.push_back(line);
+        int tries = 0;
+        for (const std::string& line : lines) tries += line == "Playing sound: results.wav";
+        EXPECT_EQ(tries, c.tries) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(lines.size(), 1u) << c.what << ": only the line that says why";
+        }
+        kelvane::closeAudio();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+    std::system(("rm -rf '" + empty + "'").c_str());
+}
+
+// When the host takes over from a demo the round count starts again at 1:
+// the graph shows only the session's rounds, and its first results sound.
+TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(kelvane::openAudio());
+    kelvane::ResultsScreen screen;
+    RecordingCanvas canvas;
+    for (unsigned round = 1; round <= 3; ++round) {
+        endRoundWith(round, 10 * round);
+        screen.draw(canvas, 0.02f);
+    }
+    ASSERT_EQ(screen.graph().pointsInUse(), 3);
+    const std::uint32_t played = kelvane::soundUseCount("results.wav");
+    kelvane::stopSound("results.wav", 0.f);
+
+    screen.forgetRounds();
+    endRoundWith(1, 7);
+    canvas.drawn.clear();
+    screen.draw(canvas, 0.02f);
+    EXPECT_EQ(screen.graph().pointsInUse(), 1);
+    EXPECT_EQ(screen.graph().points[0].value, 7u);
+    EXPECT_EQ(screen.graph().points[1].value, 0u);
+    EXPECT_EQ(screen.graph().maximum, 7u);
+    EXPECT_EQ(canvas.pictures("hud/graphblip"), 1);
+    EXPECT_EQ(kelvane::soundUseCount("results.wav"), played + 1);
 }
 
 TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)

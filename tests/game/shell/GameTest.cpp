@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "hud/ResultsScreen.h"
 #include "shell/CourseMaterials.h"
 #include "shell/EventHandler.h"
 #include "shell/Game.h"
@@ -161,6 +162,43 @@ TEST_F(GameFixture, NoCoursesShowsTheTrackError)
     EXPECT_EQ(currentMessage(), "Error: could not load track.");
 }
 
+// The host link comes and goes on its own: its message may not hide an error
+// the game cannot run past, nor its clearing leave a game without HUD or course.
+TEST_F(GameFixture, AFatalStartUpErrorOutlastsTheLinksMessages)
+{
+    const char* const linkMessage = "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.";
+    struct Case {
+        int courses;
+        bool statusFont;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1, false, "Error(202): Could not load assets."},
+        {0, true, "Error: could not load track."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        clearMessage();
+        round().resetForTests();
+        std::system("rm -rf levels terrain trebuchet16.xml");
+        makeGameFolder(c.courses);
+        if (!c.statusFont) std::remove("trebuchet16.xml");
+        resetLogForTests("log.txt");
+        startGame();
+        ASSERT_EQ(currentMessage(), c.error);
+
+        showMessage(linkMessage);  // the host is down
+        game->frame();
+        EXPECT_EQ(currentMessage(), c.error);
+        if (currentMessage() == linkMessage) clearMessage();  // the host has come
+        for (int i = 0; i < 5; ++i) game->frame();
+        EXPECT_EQ(currentMessage(), c.error);
+        EXPECT_EQ(round().state, RoundState::Start) << "no rounds without HUD or course";
+        EXPECT_NE(readFile("log.txt").find(std::string(c.error) + "\n"), std::string::npos);
+        game.reset();
+    }
+}
+
 TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
 {
     makeGameFolder(2);
@@ -215,6 +253,45 @@ TEST_F(GameFixture, ARoundRunsThroughResultsToTheNextCourse)
 // The values the HUD shows and feeds to the boats are the newest the link
 // has: taken again once the scene is drawn, right before the HUD, after the
 // frame's tick took the host's commands.
+// The host answers while a demo's round shows its results: the game loads a
+// course and waits on the logo for the host's start, its results graph
+// empty and its timer still, as after the first load.
+TEST_F(GameFixture, TheHostTakingOverDuringADemosResultsWaitsOnTheLogo)
+{
+    makeGameFolder(2);
+    startGame();
+    ASSERT_TRUE(runUntil(RoundState::Logo));
+    for (int demoRound = 1; demoRound <= 2; ++demoRound) {
+        requestCourse(1);  // the demo's digit, or its start during the results
+        ASSERT_TRUE(runUntil(RoundState::Racing));
+        for (int i = 0; i < 20; ++i) game->frame();
+        round().roundScore = 9;
+        endRound();
+        for (int i = 0; i < 10; ++i) game->frame();
+    }
+    ASSERT_EQ(round().state, RoundState::Results);
+    ASSERT_EQ(game->services().results->graph().pointsInUse(), 2);
+
+    demoGaveWayToHost();
+    ASSERT_TRUE(runUntil(RoundState::Logo, 5));
+    game->frame();
+    EXPECT_TRUE(game->logoShown());
+    EXPECT_TRUE(game->feedingValues());
+    EXPECT_TRUE(timer()->isStopped());
+    EXPECT_EQ(game->services().results->graph().pointsInUse(), 0);
+    EXPECT_EQ(round().roundsPlayed, 0u);
+
+    requestRoundStart(true);  // the host's start
+    game->frame();
+    EXPECT_EQ(round().state, RoundState::Racing);
+    for (int i = 0; i < 20; ++i) game->frame();
+    round().roundScore = 4;
+    endRound();
+    EXPECT_FLOAT_EQ(round().averageScore, 4.f);
+    for (int i = 0; i < 10; ++i) game->frame();
+    EXPECT_EQ(game->services().results->graph().pointsInUse(), 1);
+}
+
 TEST_F(GameFixture, TheNewestValuesAreTakenAfterTheSceneRightBeforeTheHud)
 {
     makeGameFolder(1);

@@ -311,6 +311,28 @@ TEST_F(StartupSettings, TheWindowFitsTheScreenAndKeepsItsMinimums)
     }
 }
 
+TEST(DeviceChoice, EachRendererItsDriverAndAnyOtherWordTheSoftwareRenderer)
+{
+    const struct {
+        const char* file;
+        irr::video::E_DRIVER_TYPE first;
+        bool retry;
+    } cases[] = {
+        {"", irr::video::EDT_OPENGL, true},
+        {"render_system = direct3d9", irr::video::EDT_OPENGL, true},
+        {"render_system = opengl", irr::video::EDT_OPENGL, false},
+        {"render_system = direct3d8", kSoftwareDriver, false},
+        {"render_system = OpenGL", kSoftwareDriver, false},
+    };
+    for (const auto& c : cases) {
+        SettingsFile cfg;
+        cfg.parse(c.file);
+        const DriverChoice choice = chooseDriver(keys::renderSystem.choice(cfg));
+        EXPECT_EQ(choice.first, c.first) << c.file;
+        EXPECT_EQ(choice.retryOnSoftware, c.retry) << c.file;
+    }
+}
+
 TEST_F(StartupSettings, OnlyRegularFilesAreRead)
 {
     ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);

@@ -235,15 +235,20 @@ TEST_F(SoundFixture, AudioThatCannotStartIsLoggedAndTheGameGoesOnSilent)
         EXPECT_EQ(opened.rfind(c.logPrefix, 0), 0u) << opened;
         EXPECT_GT(opened.size(), std::string(c.logPrefix).size() + 1) << "with SDL's reason";
 
-        // The cache stays on and the mixer refuses: a play only logs.
-        EXPECT_EQ(playSound("splash01.wav", 0, 0.f), -1);
+        // Silent from here on, and the one line above says why: a sound
+        // asked for every frame adds nothing to the log and reads no file.
+        for (int frame = 0; frame < 3; ++frame) {
+            preloadSound("splash01.wav");
+            EXPECT_EQ(playSound("splash01.wav", 0, 0.f), -1);
+            EXPECT_EQ(playUnmutedSound("splash01.wav", 0, 0.f), -1);
+        }
         EXPECT_FALSE(isSoundPlaying("splash01.wav"));
+        EXPECT_EQ(soundSlot("splash01.wav"), -1);
         stopSound("splash01.wav", 1.f);
         fadeOutAllSounds(1.f);
         setMasterVolume(0.3f);
-        const std::string after = logText().substr(opened.size());
-        EXPECT_EQ(after.rfind("Playing sound: splash01.wav\nMix_LoadWAV_RW: ", 0), 0u) << after;
-        EXPECT_NE(after.find("Sound to stop not found.\n"), std::string::npos);
+        EXPECT_EQ(logText().substr(opened.size()), "");
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 1) << opened;
         closeAudio();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }

@@ -70,7 +70,7 @@ TEST_F(GrassTest, OnlyAllFoliageOnAHittableGroundGetsTheGrid)
     } cases[] = {{0, true, 0}, {1, true, 0}, {2, true, 100}, {2, false, 0}};
     for (const auto& c : cases) {
         smgr->clear();
-        graphicsQuality().foliage = c.foliage;
+        graphicsQuality().foliage = keys::foliage.at(c.foliage);
         if (c.meshGround) addGround(1000, 5);
         else smgr->addEmptySceneNode()->setName("terrain");
         TerrainPopulation ground(smgr, course);
@@ -81,7 +81,7 @@ TEST_F(GrassTest, OnlyAllFoliageOnAHittableGroundGetsTheGrid)
 
 TEST_F(GrassTest, AGroundBoxOf2000IsCutInto100PatchesOf200)
 {
-    graphicsQuality().foliage = 2;
+    graphicsQuality().foliage = kFoliageAll;
     addGround(1000, 5);
     TerrainPopulation ground(smgr, course);
     std::vector<CGrassPatchSceneNode*> all;

@@ -206,7 +206,7 @@ TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
     video::IImage* shots[3] = {};
     for (int foliage = 0; foliage < 3; ++foliage) {
         SCOPED_TRACE(foliage);
-        graphicsQuality().foliage = foliage;
+        graphicsQuality().foliage = keys::foliage.at(foliage);
         smgr->clear();
         if (shader) shader->drop();
         shader = new ShaderMaterials(true);

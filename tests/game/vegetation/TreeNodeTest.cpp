@@ -134,7 +134,7 @@ TEST_F(TreeNodeTest, TheBillboardFacesTheCameraAndIsAsWideAsTheCrown)
 
 TEST_F(TreeNodeTest, SimpleFoliageMakesEveryTreeABillboard)
 {
-    graphicsQuality().foliage = 0;
+    graphicsQuality().foliage = kFoliageSimple;
     CTreeSceneNodeEx* t = tree("Willow");
     EXPECT_TRUE(t->billboardOnly());
     EXPECT_EQ(t->leafNode(), nullptr);
@@ -148,6 +148,33 @@ TEST_F(TreeNodeTest, SimpleFoliageMakesEveryTreeABillboard)
     a->drop();
     EXPECT_TRUE(t->billboardOnly());
     EXPECT_EQ(t->seed(), 311);
+}
+
+TEST_F(TreeNodeTest, ASimpleFoliageBillboardHasTheSizeOfTheTreeItStandsFor)
+{
+    for (const char* design : {"Aspen", "Oak", "Pine", "Willow"}) {
+        SCOPED_TRACE(design);
+        graphicsQuality().foliage = kFoliageTrees;
+        CTreeSceneNodeEx* grown = tree(design);
+        grown->changeSeed(57);
+        ASSERT_NE(grown->nearBuffer(), nullptr);
+        const core::vector3df e = grown->nearBuffer()->getBoundingBox().getExtent();
+        grown->remove();
+
+        graphicsQuality().foliage = kFoliageSimple;
+        CTreeSceneNodeEx* t = tree(design);
+        t->changeSeed(57);
+        t->setPosition(core::vector3df(-30, 4, 80));
+        ASSERT_EQ(seenFrom(t, 900), Detail::Billboard);
+        t->render();
+        const auto& v = t->billboardBuffer().Vertices;
+        const float width = core::vector3df(e.X, 0, e.Z).getLength() * std::sqrt(2.0f) / 1.4f;
+        EXPECT_NEAR(v[0].Pos.getDistanceFrom(v[1].Pos), e.Y, 0.01f);
+        EXPECT_NEAR(v[0].Pos.getDistanceFrom(v[3].Pos), width, 0.01f);
+        EXPECT_EQ(t->getBoundingBox().getExtent(), e);
+        EXPECT_NEAR(t->radius(), e.getLength() / 2, 0.01f);
+        t->remove();
+    }
 }
 
 TEST_F(TreeNodeTest, AttributesChooseTheSeedAndCanAskForABillboard)

@@ -19,7 +19,7 @@ protected:
         camera = smgr->addCameraSceneNode();
         camera->setFarValue(5000);
         saved = graphicsQuality();
-        graphicsQuality().foliage = 1;
+        graphicsQuality().foliage = kFoliageTrees;
     }
     void TearDown() override
     {
