@@ -1,5 +1,12 @@
 #include "operator/OperatorServer.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "operator/GuardedHttpServer.h"
 #include "operator/OperatorPage.h"
 #include "operator/StatusJson.h"
@@ -18,6 +25,31 @@ OperatorRequest requestView(const httplib::Request& req)
     r.hasTokenParam = req.has_param("token");
     if (r.hasTokenParam) r.tokenParam = req.get_param_value("token");
     return r;
+}
+
+// Why binding failed, as the system says it: the library only says that it did.
+std::string bindFailure(const std::string& host, unsigned port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (const int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &found)) return gai_strerror(r);
+    std::string why = "unknown";
+    const int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+    if (fd < 0) {
+        why = std::strerror(errno);
+    } else {
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0)
+            why = std::strerror(errno) + std::string(errno == EACCES && port < 1024 ? " (ports below 1024 need root)" : "");
+        ::close(fd);
+    }
+    freeaddrinfo(found);
+    return why;
 }
 
 std::vector<std::string> loopbackNames(const std::string& bind)
@@ -77,8 +109,8 @@ bool OperatorServer::start(std::string& why)
     });
 
     if (!http_->bindTo(config_.bind, config_.port, port_)) {
-        why = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) +
-              " (the port is taken, or the address is not one of this computer's)";
+        why = "cannot listen on " + config_.bind + ":" + std::to_string(config_.port) + ": " +
+              bindFailure(config_.bind, config_.port);
         http_.reset();
         return false;
     }

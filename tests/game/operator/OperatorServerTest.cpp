@@ -187,7 +187,14 @@ TEST(OperatorServer, SaysWhyWhenThePortIsTaken)
     OperatorServer second(c, {});
     std::string why;
     EXPECT_FALSE(second.start(why));
-    EXPECT_NE(why.find(std::to_string(c.port)), std::string::npos) << why;
+    EXPECT_NE(why.find(std::to_string(c.port) + ": Address already in use"), std::string::npos) << why;
+
+    c.port = 0;
+    c.bind = "192.0.2.1"; // an address no computer of ours has
+    c.token = "t";
+    OperatorServer elsewhere(c, {});
+    EXPECT_FALSE(elsewhere.start(why));
+    EXPECT_NE(why.find("Cannot assign requested address"), std::string::npos) << why;
 }
 
 TEST(OperatorServer, WithATokenEveryRequestNeedsIt)
