@@ -1,6 +1,6 @@
 // Parsing throughput of the ASE reader on a large generated export: a
 // closed path of many knots and a mesh with many vertices and faces.
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,23 +1,23 @@
 // The water's cost. The normal-map blend is the processor's share of every
 // shader-water frame (one 128 x 128 frame of the strip, two reads per
 // texel). The race frames on OpenGL (needs a display: xvfb-run with Mesa's
-// software GL, pinned as the README says) at 1024 x 768 give the frame rate
+// software GL, pinned as docs/performance.md says) at 1024 x 768 give the frame rate
 // of each water setting, in one process so that the ratios hold: a generated
 // course (meadow_lake), the boats, the camera rig, the HUD, the shaded
 // ground, buoys and boats, and the water with its extra passes.
 
-#include "effects/ShaderMaterials.h"
-#include "effects/SimpleWater.h"
-#include "effects/Water.h"
-#include "effects/WaterNormalMap.h"
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "race/Boat.h"
-#include "race/CSplineSceneNodeFactory.h"
-#include "race/RaceSetup.h"
-#include "race/SplineAnimator.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/effects/SimpleWater.h"
+#include "game/effects/Water.h"
+#include "game/effects/WaterNormalMap.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/race/Boat.h"
+#include "game/race/CSplineSceneNodeFactory.h"
+#include "game/race/RaceSetup.h"
+#include "game/race/SplineAnimator.h"
 #include "settings/SettingsKeys.h"
-#include "shell/CourseMaterials.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <irrlicht.h>
 

@@ -1,7 +1,7 @@
 // How many screens of pixels the renderer fills in a frame. Each frame draws
 // a number of full-screen layers at 1024 x 768 in one material, without depth
 // test, and is timed to its swap. Run it where the game's frame rates are
-// measured (Mesa's software GL pinned to two cores, as the README says): the
+// measured (Mesa's software GL pinned to two cores, as docs/performance.md says): the
 // time per layer against a frame's budget (25 ms at 40 fps) says how much
 // overdraw a frame can afford at all, whatever the scene.
 

@@ -2,9 +2,9 @@
 // counter) on the null device, so the driver's own drawing is left out.
 // The bar pictures have the generated pictures' sizes.
 
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "feedback/NumberFeederClient.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/feedback/NumberFeederClient.h"
 
 #include <irrlicht.h>
 

@@ -2,7 +2,7 @@
 // liquid composed through the window, at the generated tank's size
 // (a 64 x 160 window over a strip twice as tall).
 
-#include "hud/NitroCount.h"
+#include "game/hud/NitroCount.h"
 
 #include <benchmark/benchmark.h>
 

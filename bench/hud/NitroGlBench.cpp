@@ -1,14 +1,14 @@
 // The nitro tank and the whole HUD on the OpenGL driver (needs a display:
-// xvfb-run with Mesa's software GL, pinned as the README says), from the
+// xvfb-run with Mesa's software GL, pinned as docs/performance.md says), from the
 // game folder's own pictures at 1024 x 768. The CPU time per frame is the
 // game thread's: the tank's liquid composed into its texture, uploaded and
 // drawn; and the HUD as the game draws it, without the nitro objects and
 // with the tank filling while the banner flies its round.
 
-#include "engine/EngineContext.h"
-#include "feedback/NumberFeederClient.h"
-#include "hud/HUDOverlay.h"
-#include "hud/NitroTank.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/NumberFeederClient.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/hud/NitroTank.h"
 
 #include <irrlicht.h>
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "platform/link/CommLink.h"
-#include "feedback/FeedbackDisplay.h"
+#include "game/feedback/FeedbackDisplay.h"
 #include "platform/link/FrameCodec.h"
-#include "feedback/HostMessageDecoder.h"
-#include "feedback/HovexNumberFeeder.h"
-#include "core/Log.h"
-#include "core/Round.h"
+#include "game/feedback/HostMessageDecoder.h"
+#include "game/feedback/HovexNumberFeeder.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

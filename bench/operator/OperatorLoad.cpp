@@ -7,7 +7,7 @@
 // process's RSS and threads before, during and after. Bounded: --clients
 // (200) x --rate (10/s) for --seconds (60), then --connects (1000).
 
-#include "operator/OperatorServer.h"
+#include "game/operator/OperatorServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "shell/FrameReadback.h"
+#include "game/shell/FrameReadback.h"
 
 using namespace irr;
 

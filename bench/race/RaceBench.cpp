@@ -6,17 +6,17 @@
 // The /wakes:1 variants give every boat its wakes and flames, the /wakes:0
 // ones none; the WakeUpdate pair runs the three boats at full speed.
 
-#include "race/Boat.h"
-#include "effects/BoatParticles.h"
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "engine/SceneHelpers.h"
-#include "race/CSplineSceneNodeFactory.h"
-#include "shell/CourseMaterials.h"
-#include "effects/SimpleWater.h"
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "race/RaceSetup.h"
-#include "race/SplineAnimator.h"
+#include "game/race/Boat.h"
+#include "game/effects/BoatParticles.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/engine/SceneHelpers.h"
+#include "game/race/CSplineSceneNodeFactory.h"
+#include "game/shell/CourseMaterials.h"
+#include "game/effects/SimpleWater.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/race/RaceSetup.h"
+#include "game/race/SplineAnimator.h"
 
 #include <irrlicht.h>
 

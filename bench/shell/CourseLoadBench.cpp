@@ -1,8 +1,8 @@
 // Course load time per course on the null driver: from loadCourse to the
 // loader thread's end (scene file, race set-up, path), without texture uploads.
-#include "shell/CourseLoader.h"
-#include "engine/EngineContext.h"
-#include "core/Round.h"
+#include "game/shell/CourseLoader.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The game's own CPU time per frame on the logo screen: the whole frame of
 // the main loop on the null driver, so the driver's drawing costs nothing.
-#include "engine/EngineContext.h"
-#include "shell/Game.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/shell/Game.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 
 #include <benchmark/benchmark.h>

@@ -4,22 +4,22 @@
 // (run under xvfb-run, pinned with taskset -c 0,1 and LP_NUM_THREADS=2 for
 // two cores of Mesa's software GL).
 
-#include "effects/ShaderMaterials.h"
-#include "effects/SimpleWater.h"
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "race/Boat.h"
-#include "race/CSplineSceneNodeFactory.h"
-#include "race/RaceSetup.h"
-#include "race/SplineAnimator.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/effects/SimpleWater.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/race/Boat.h"
+#include "game/race/CSplineSceneNodeFactory.h"
+#include "game/race/RaceSetup.h"
+#include "game/race/SplineAnimator.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "shell/CourseLoader.h"
-#include "shell/CourseMaterials.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
-#include "vegetation/CTreeGenerator.h"
-#include "vegetation/TerrainPopulation.h"
-#include "vegetation/VegetationModule.h"
+#include "game/shell/CourseLoader.h"
+#include "game/shell/CourseMaterials.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTreeGenerator.h"
+#include "game/vegetation/TerrainPopulation.h"
+#include "game/vegetation/VegetationModule.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>

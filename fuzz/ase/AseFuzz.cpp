@@ -1,5 +1,5 @@
 // Any bytes, every reading flag: the reader must neither fault nor hang.
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 namespace {
 
 using kelvane::ConfiguratorPages;
-using kelvane::ScreenSize;
+using kelvane::PixelSize;
 using kelvane::SettingsFile;
 
 void check(bool holds, const char* what, const std::string& saved)
@@ -36,8 +36,8 @@ SettingsFile read(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 5) return 0;
-    static const ScreenSize screens[] = {{0, 0}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}};
-    const ScreenSize screen = screens[data[0] % (sizeof screens / sizeof screens[0])];
+    static const PixelSize screens[] = {{0, 0}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+    const PixelSize screen = screens[data[0] % (sizeof screens / sizeof screens[0])];
     const std::uint32_t present = data[1] | data[2] << 8 | data[3] << 16 | static_cast<std::uint32_t>(data[4]) << 24;
     const kelvane::SystemProbes probes{[screen] { return screen; },
                                        [present](int n) { return n >= 1 && n <= 32 && (present >> (n - 1) & 1u); }};

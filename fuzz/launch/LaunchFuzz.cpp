@@ -3,7 +3,7 @@
 // be those of a plain model of the word table: one leading "-" skipped,
 // letter case ignored, the whole-word and longer-than-prefix rules, later
 // words winning, values trimmed as the settings store trims.
-#include "feedback/LaunchWords.h"
+#include "game/feedback/LaunchWords.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/link/FrameCodec.h"
-#include "feedback/HostMessageDecoder.h"
+#include "game/feedback/HostMessageDecoder.h"
 
 namespace {
 struct NullSink : kelvane::HostMessageSink {

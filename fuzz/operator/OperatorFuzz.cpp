@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "operator/OperatorRoutes.h"
-#include "operator/StatusJson.h"
+#include "game/operator/OperatorRoutes.h"
+#include "game/operator/StatusJson.h"
 
 using namespace kelvane;
 

@@ -4,10 +4,10 @@
 // byte from beyond the data. Then the feeder plays the same file, one record
 // per pump, and its name text must follow the records (text mode, at most
 // kMaxNameLength characters, the results title on 128/48).
-#include "core/Log.h"
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/HovexNumberFeeder.h"
-#include "feedback/Playback.h"
+#include "game/core/Log.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/HovexNumberFeeder.h"
+#include "game/feedback/Playback.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

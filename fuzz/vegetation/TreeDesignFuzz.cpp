@@ -1,6 +1,6 @@
 // Tree designs of any shape: read, then grown at both levels of detail
 // (growth must stay bounded whatever the design says).
-#include "vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeGenerator.h"
 
 #include <cstddef>
 #include <cstdint>

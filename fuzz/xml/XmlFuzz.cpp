@@ -5,7 +5,7 @@
 //
 // The check's parser and the engine are system libraries, not instrumented:
 // the fuzzer's coverage feedback only sees this file, so its seeds matter.
-#include "core/XmlCheck.h"
+#include "game/core/XmlCheck.h"
 
 #include <cstddef>
 #include <cstdint>

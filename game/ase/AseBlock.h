@@ -3,7 +3,7 @@
 // until the block's closing line; a key that opens a sub-block has its
 // reader consume it, and the block then counts one brace less.
 
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
 #include <cstring>
 #include <ostream>

@@ -1,7 +1,7 @@
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 #include <iostream>
 

@@ -3,9 +3,9 @@
 // the lists, destroy. Problems are reported on the output stream (standard
 // output unless told otherwise); reading always goes on to the end.
 
-#include "ase/AseGroup.h"
-#include "ase/AseMaterial.h"
-#include "ase/AseStream.h"
+#include "game/ase/AseGroup.h"
+#include "game/ase/AseMaterial.h"
+#include "game/ase/AseStream.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -1,7 +1,7 @@
-#include "ase/AseGeom.h"
+#include "game/ase/AseGeom.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Geometry objects: "*GEOMOBJECT" with its mesh and its animation keys.
 
-#include "ase/AseObject.h"
+#include "game/ase/AseObject.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ase/AseGroup.h"
+#include "game/ase/AseGroup.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 #include <ostream>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Groups ("*GROUP" with a helper and member objects) and the scene block.
 
-#include "ase/AseGeom.h"
-#include "ase/AseLight.h"
-#include "ase/AseShape.h"
+#include "game/ase/AseGeom.h"
+#include "game/ase/AseLight.h"
+#include "game/ase/AseShape.h"
 
 #include <memory>
 #include <string>

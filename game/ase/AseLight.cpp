@@ -1,7 +1,7 @@
-#include "ase/AseLight.h"
+#include "game/ase/AseLight.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 namespace kelvane::ase {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lights, cameras and helper objects.
 
-#include "ase/AseObject.h"
+#include "game/ase/AseObject.h"
 
 #include <memory>
 #include <string>

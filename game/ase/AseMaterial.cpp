@@ -1,7 +1,7 @@
-#include "ase/AseMaterial.h"
+#include "game/ase/AseMaterial.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 namespace kelvane::ase {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Materials, sub-materials and their maps.
 
-#include "ase/AseObject.h"
+#include "game/ase/AseObject.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "ase/AseShape.h"
+#include "game/ase/AseShape.h"
 
-#include "ase/AseBlock.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseBlock.h"
+#include "game/ase/AseTokens.h"
 
 #include <cstring>
 

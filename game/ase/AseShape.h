@@ -1,7 +1,7 @@
 #pragma once
 // Spline shapes: "*SHAPEOBJECT" blocks and their "*SHAPE_LINE" sub-blocks.
 
-#include "ase/AseObject.h"
+#include "game/ase/AseObject.h"
 
 #include <memory>
 #include <vector>

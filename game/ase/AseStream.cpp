@@ -1,4 +1,4 @@
-#include "ase/AseStream.h"
+#include "game/ase/AseStream.h"
 
 #include <algorithm>
 #include <cstring>

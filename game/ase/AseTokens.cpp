@@ -1,4 +1,4 @@
-#include "ase/AseTokens.h"
+#include "game/ase/AseTokens.h"
 
 #include <cerrno>
 #include <climits>

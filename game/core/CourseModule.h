@@ -4,7 +4,7 @@
 // from. A module overrides what it takes part in; the list's order is the
 // order of the course build and of the frame.
 
-#include "core/Round.h"
+#include "game/core/Round.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "core/Messages.h"
+#include "game/core/Messages.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Round.h"
+#include "game/core/Round.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/XmlCheck.h"
+#include "game/core/XmlCheck.h"
 
 #include <expat.h>
 

@@ -1,8 +1,8 @@
-#include "effects/BoatParticles.h"
+#include "game/effects/BoatParticles.h"
 
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/GravityAffector.h"
-#include "engine/SceneHelpers.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/GravityAffector.h"
+#include "game/engine/SceneHelpers.h"
 
 #include <cmath>
 

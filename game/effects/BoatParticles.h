@@ -4,8 +4,8 @@
 // of flame for jumps and two small idle puffs. Every effect node carries a
 // four-character ID and is found again by it under the mesh.
 
-#include "core/FourCC.h"
-#include "race/BoatEffects.h"
+#include "game/core/FourCC.h"
+#include "game/race/BoatEffects.h"
 
 #include <irrlicht.h>
 

@@ -5,8 +5,8 @@
 // far plane, so only the sky that shows is shaded (by the software renderers,
 // which cannot place it there, first, under the scene).
 
-#include "core/FourCC.h"
-#include "effects/ICompatSceneNode.h"
+#include "game/core/FourCC.h"
+#include "game/effects/ICompatSceneNode.h"
 
 namespace kelvane {
 

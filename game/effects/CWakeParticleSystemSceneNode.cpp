@@ -1,4 +1,4 @@
-#include "effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // owns it calls update(now) once a frame, after the node's absolute
 // transformation is current, and registering for drawing only draws.
 
-#include "core/FourCC.h"
+#include "game/core/FourCC.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "effects/DrawableMaterials.h"
+#include "game/effects/DrawableMaterials.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "effects/GravityAffector.h"
+#include "game/effects/GravityAffector.h"
 
 namespace kelvane {
 

@@ -2,7 +2,7 @@
 // Pulls particles down by a constant acceleration and lets them come to rest
 // on the water surface (the plane y = 0).
 
-#include "core/FourCC.h"
+#include "game/core/FourCC.h"
 
 #include <irrlicht.h>
 

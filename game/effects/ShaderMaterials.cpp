@@ -1,7 +1,7 @@
-#include "effects/ShaderMaterials.h"
+#include "game/effects/ShaderMaterials.h"
 
-#include "effects/ShaderRenderer.h"
-#include "engine/EngineContext.h"
+#include "game/effects/ShaderRenderer.h"
+#include "game/engine/EngineContext.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "effects/ShaderRenderer.h"
+#include "game/effects/ShaderRenderer.h"
 
 namespace kelvane {
 

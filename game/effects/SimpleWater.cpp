@@ -1,10 +1,10 @@
-#include "effects/SimpleWater.h"
+#include "game/effects/SimpleWater.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
-#include "core/Log.h"
-#include "effects/TexScrollAnimator.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/Log.h"
+#include "game/effects/TexScrollAnimator.h"
+#include "game/engine/SceneHelpers.h"
 
 namespace kelvane {
 irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)

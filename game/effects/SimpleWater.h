@@ -2,7 +2,7 @@
 // The simple water: a flat surface over the terrain with its texture
 // scrolling, and the course module that lays it after each load.
 
-#include "core/CourseModule.h"
+#include "game/core/CourseModule.h"
 
 #include <irrlicht.h>
 

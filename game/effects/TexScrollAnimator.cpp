@@ -1,6 +1,6 @@
-#include "effects/TexScrollAnimator.h"
+#include "game/effects/TexScrollAnimator.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "effects/UnderwaterGroundClip.h"
+#include "game/effects/UnderwaterGroundClip.h"
 
-#include "engine/SceneHelpers.h"
+#include "game/engine/SceneHelpers.h"
 
 namespace kelvane {
 

@@ -6,9 +6,9 @@
 // node. When the shader or the refraction image cannot be had, the course
 // gets the simple water instead.
 
-#include "core/CourseModule.h"
-#include "effects/WaterNormalMap.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/CourseModule.h"
+#include "game/effects/WaterNormalMap.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
 
 #include <irrlicht.h>

@@ -1,6 +1,6 @@
-#include "effects/WaterNormalMap.h"
+#include "game/effects/WaterNormalMap.h"
 
-#include "core/Random.h"
+#include "game/core/Random.h"
 
 #include <cmath>
 

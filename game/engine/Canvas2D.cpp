@@ -1,6 +1,6 @@
-#include "engine/Canvas2D.h"
+#include "game/engine/Canvas2D.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
-#include "engine/CheckedXml.h"
+#include "game/engine/CheckedXml.h"
 
-#include "core/XmlCheck.h"
+#include "game/core/XmlCheck.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "engine/CourseCaches.h"
+#include "game/engine/CourseCaches.h"
 
 #include <algorithm>
 

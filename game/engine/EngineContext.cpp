@@ -1,4 +1,4 @@
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 #include <irrlicht.h>
 

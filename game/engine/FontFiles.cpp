@@ -1,7 +1,7 @@
-#include "engine/FontFiles.h"
+#include "game/engine/FontFiles.h"
 
-#include "core/Log.h"
-#include "engine/CheckedXml.h"
+#include "game/core/Log.h"
+#include "game/engine/CheckedXml.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "engine/PaddedTexture.h"
+#include "game/engine/PaddedTexture.h"
 
-#include "core/Random.h"
+#include "game/core/Random.h"
 
 #include <cstring>
 

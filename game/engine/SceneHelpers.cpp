@@ -1,6 +1,6 @@
-#include "engine/SceneHelpers.h"
+#include "game/engine/SceneHelpers.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 #include <cstring>
 

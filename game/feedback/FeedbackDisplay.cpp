@@ -1,4 +1,4 @@
-#include "feedback/FeedbackDisplay.h"
+#include "game/feedback/FeedbackDisplay.h"
 
 namespace kelvane {
 namespace {

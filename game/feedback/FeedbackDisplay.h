@@ -10,7 +10,8 @@
 
 namespace kelvane {
 
-enum class FeedbackBar { Target, Left, Right };
+// Left to right on the screen, the order of the boats they drive (BoatIndex).
+enum class FeedbackBar { Left, Target, Right };
 
 class FeedbackDisplay {
 public:

@@ -1,4 +1,4 @@
-#include "feedback/HovexNumberFeeder.h"
+#include "game/feedback/HovexNumberFeeder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <arpa/inet.h>
 
 #include "platform/link/CommLink.h"
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/LaunchWords.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/LaunchWords.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "platform/link/LinkSession.h"

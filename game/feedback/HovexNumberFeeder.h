@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "feedback/HostMessageDecoder.h"
-#include "feedback/NumberFeeder.h"
-#include "feedback/Playback.h"
+#include "game/feedback/HostMessageDecoder.h"
+#include "game/feedback/NumberFeeder.h"
+#include "game/feedback/Playback.h"
 #include "platform/link/LinkSession.h"
 
 namespace kelvane {

@@ -1,4 +1,4 @@
-#include "feedback/LaunchWords.h"
+#include "game/feedback/LaunchWords.h"
 
 #include <cstring>
 #include <string>

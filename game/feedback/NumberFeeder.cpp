@@ -1,8 +1,8 @@
-#include "feedback/NumberFeeder.h"
+#include "game/feedback/NumberFeeder.h"
 
-#include "feedback/FeedbackDisplay.h"
-#include "core/Log.h"
-#include "core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
 
 namespace kelvane {
 namespace {

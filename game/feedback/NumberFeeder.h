@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "feedback/FeedbackSample.h"
+#include "game/feedback/FeedbackSample.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "feedback/Playback.h"
+#include "game/feedback/Playback.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "hud/BannerFlight.h"
+#include "game/hud/BannerFlight.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 namespace kelvane {
 

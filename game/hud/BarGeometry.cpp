@@ -1,4 +1,4 @@
-#include "hud/BarGeometry.h"
+#include "game/hud/BarGeometry.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "hud/HUDBar.h"
+#include "game/hud/HUDBar.h"
 
-#include "feedback/NumberFeederClient.h"
+#include "game/feedback/NumberFeederClient.h"
 
 namespace kelvane {
 

@@ -4,8 +4,8 @@
 // the target bar differ in shape, in which side of the threshold is wrong
 // and in whether they can change colour.
 
-#include "hud/BarGeometry.h"
-#include "hud/HUDPainter.h"
+#include "game/hud/BarGeometry.h"
+#include "game/hud/HUDPainter.h"
 
 #include <irrlicht.h>
 

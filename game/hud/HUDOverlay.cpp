@@ -1,8 +1,8 @@
-#include "hud/HUDOverlay.h"
+#include "game/hud/HUDOverlay.h"
 
-#include "engine/EngineContext.h"
-#include "hud/PointCounter.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/PointCounter.h"
+#include "game/core/Round.h"
 
 namespace kelvane {
 namespace {

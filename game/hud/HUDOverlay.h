@@ -4,12 +4,12 @@
 // tank and banner. One per process, made at initialisation; the feeder hands
 // it the feedback numbers every frame through FeedbackDisplay.
 
-#include "feedback/FeedbackDisplay.h"
-#include "hud/HUDPainter.h"
-#include "hud/HUDSidebar.h"
-#include "hud/HUDTargetBar.h"
-#include "hud/Nitro.h"
-#include "race/RaceHud.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/hud/HUDPainter.h"
+#include "game/hud/HUDSidebar.h"
+#include "game/hud/HUDTargetBar.h"
+#include "game/hud/Nitro.h"
+#include "game/race/RaceHud.h"
 
 #include <cstdint>
 #include <memory>

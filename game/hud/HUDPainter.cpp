@@ -1,7 +1,7 @@
-#include "hud/HUDPainter.h"
+#include "game/hud/HUDPainter.h"
 
-#include "engine/EngineContext.h"
-#include "engine/FontFiles.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/FontFiles.h"
 
 namespace kelvane {
 namespace {

@@ -2,7 +2,7 @@
 // The HUD's few drawing calls, so the bars say what to draw and this thin
 // layer puts it on the video driver (tests record the calls instead).
 
-#include "hud/BarGeometry.h"
+#include "game/hud/BarGeometry.h"
 
 #include <irrlicht.h>
 

@@ -1,6 +1,6 @@
-#include "hud/HUDSidebar.h"
+#include "game/hud/HUDSidebar.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/HUDBar.h"
+#include "game/hud/HUDBar.h"
 
 namespace kelvane {
 

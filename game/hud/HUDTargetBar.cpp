@@ -1,7 +1,7 @@
-#include "hud/HUDTargetBar.h"
+#include "game/hud/HUDTargetBar.h"
 
-#include "engine/EngineContext.h"
-#include "feedback/FeedbackDisplay.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/FeedbackDisplay.h"
 
 namespace kelvane {
 namespace {

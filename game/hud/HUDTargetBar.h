@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/HUDSidebar.h"
+#include "game/hud/HUDSidebar.h"
 
 namespace kelvane {
 

@@ -1,6 +1,6 @@
-#include "hud/HudModule.h"
+#include "game/hud/HudModule.h"
 
-#include "hud/HUDOverlay.h"
+#include "game/hud/HUDOverlay.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 // bars, tank and points drawn (and the boats fed) after the scene, under the
 // fade, while the course shows and no results are up.
 
-#include "core/CourseModule.h"
+#include "game/core/CourseModule.h"
 
 namespace kelvane {
 

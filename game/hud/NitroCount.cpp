@@ -1,6 +1,6 @@
-#include "hud/NitroCount.h"
+#include "game/hud/NitroCount.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "hud/NitroTank.h"
+#include "game/hud/NitroTank.h"
 
-#include "core/Log.h"
-#include "core/Random.h"
-#include "engine/PaddedTexture.h"
-#include "hud/HUDBar.h"
-#include "sound/Sound.h"
+#include "game/core/Log.h"
+#include "game/core/Random.h"
+#include "game/engine/PaddedTexture.h"
+#include "game/hud/HUDBar.h"
+#include "game/sound/Sound.h"
 
 #include <string>
 

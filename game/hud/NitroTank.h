@@ -3,10 +3,10 @@
 // flight are NitroCount and BannerFlight; these load the pictures, compose
 // the liquid into its texture and draw through the HUD's painter.
 
-#include "hud/BannerFlight.h"
-#include "hud/HUDPainter.h"
-#include "hud/Nitro.h"
-#include "hud/NitroCount.h"
+#include "game/hud/BannerFlight.h"
+#include "game/hud/HUDPainter.h"
+#include "game/hud/Nitro.h"
+#include "game/hud/NitroCount.h"
 
 #include <irrlicht.h>
 

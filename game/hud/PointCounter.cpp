@@ -1,4 +1,4 @@
-#include "hud/PointCounter.h"
+#include "game/hud/PointCounter.h"
 
 namespace kelvane::hud {
 

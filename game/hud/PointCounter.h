@@ -2,7 +2,7 @@
 // The point counter in the target bar: the reward count the feeder sends,
 // credited to the round's score as it rises, and where its text goes.
 
-#include "hud/BarGeometry.h"
+#include "game/hud/BarGeometry.h"
 
 #include <cstdint>
 

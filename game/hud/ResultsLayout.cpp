@@ -1,4 +1,4 @@
-#include "hud/ResultsLayout.h"
+#include "game/hud/ResultsLayout.h"
 
 #include <algorithm>
 #include <sstream>

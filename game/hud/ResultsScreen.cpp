@@ -1,8 +1,8 @@
-#include "hud/ResultsScreen.h"
+#include "game/hud/ResultsScreen.h"
 
-#include "core/Round.h"
-#include "engine/EngineContext.h"
-#include "sound/Sound.h"
+#include "game/core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/sound/Sound.h"
 
 #include <cstdio>
 #include <limits>

@@ -5,10 +5,10 @@
 // by the results module over the fade, and under the small loading picture
 // while the next course loads.
 
-#include "core/CourseModule.h"
-#include "engine/Canvas2D.h"
-#include "hud/HUDPainter.h"
-#include "hud/ResultsLayout.h"
+#include "game/core/CourseModule.h"
+#include "game/engine/Canvas2D.h"
+#include "game/hud/HUDPainter.h"
+#include "game/hud/ResultsLayout.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "operator/FrameJpeg.h"
+#include "game/operator/FrameJpeg.h"
 
 #include <turbojpeg.h>
 

@@ -1,4 +1,4 @@
-#include "operator/FrameStats.h"
+#include "game/operator/FrameStats.h"
 
 #include <algorithm>
 #include <vector>

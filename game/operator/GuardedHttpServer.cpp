@@ -1,4 +1,4 @@
-#include "operator/GuardedHttpServer.h"
+#include "game/operator/GuardedHttpServer.h"
 
 #include <arpa/inet.h>
 #include <poll.h>

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <set>
 
-#include "operator/OperatorConfig.h"
+#include "game/operator/OperatorConfig.h"
 
 namespace kelvane {
 

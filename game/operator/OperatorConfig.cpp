@@ -1,4 +1,4 @@
-#include "operator/OperatorConfig.h"
+#include "game/operator/OperatorConfig.h"
 
 #include <arpa/inet.h>
 

@@ -1,4 +1,4 @@
-#include "operator/OperatorHistory.h"
+#include "game/operator/OperatorHistory.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "operator/OperatorSnapshot.h"
+#include "game/operator/OperatorSnapshot.h"
 
 namespace kelvane {
 

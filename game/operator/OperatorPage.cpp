@@ -1,4 +1,4 @@
-#include "operator/OperatorPage.h"
+#include "game/operator/OperatorPage.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "operator/OperatorRoutes.h"
+#include "game/operator/OperatorRoutes.h"
 
 #include <algorithm>
 #include <cctype>

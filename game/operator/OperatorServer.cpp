@@ -1,4 +1,4 @@
-#include "operator/OperatorServer.h"
+#include "game/operator/OperatorServer.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "operator/GuardedHttpServer.h"
-#include "operator/OperatorPage.h"
-#include "operator/StatusJson.h"
+#include "game/operator/GuardedHttpServer.h"
+#include "game/operator/OperatorPage.h"
+#include "game/operator/StatusJson.h"
 
 namespace kelvane {
 namespace {

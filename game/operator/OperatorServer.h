@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "operator/FrameJpeg.h"
-#include "operator/OperatorConfig.h"
-#include "operator/OperatorHistory.h"
-#include "operator/OperatorRoutes.h"
-#include "operator/OperatorSnapshot.h"
+#include "game/operator/FrameJpeg.h"
+#include "game/operator/OperatorConfig.h"
+#include "game/operator/OperatorHistory.h"
+#include "game/operator/OperatorRoutes.h"
+#include "game/operator/OperatorSnapshot.h"
 
 namespace kelvane {
 

@@ -1,4 +1,4 @@
-#include "operator/StatusJson.h"
+#include "game/operator/StatusJson.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "operator/OperatorHistory.h"
-#include "operator/OperatorSnapshot.h"
+#include "game/operator/OperatorHistory.h"
+#include "game/operator/OperatorSnapshot.h"
 
 namespace kelvane {
 

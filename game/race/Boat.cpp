@@ -1,10 +1,10 @@
-#include "race/Boat.h"
+#include "game/race/Boat.h"
 
-#include "race/BoatSound.h"
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "engine/EngineContext.h"
-#include "race/RaceSetup.h"
-#include "engine/SceneHelpers.h"
+#include "game/race/BoatSound.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/engine/EngineContext.h"
+#include "game/race/RaceSetup.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
 
 #include <algorithm>

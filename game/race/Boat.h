@@ -4,10 +4,10 @@
 // keeps the boost mode of a ramp jump, reports itself to the engine sound,
 // and (the trainee's boat) lifts or thickens the fog.
 
-#include "race/BoatEffects.h"
-#include "race/BoatMotion.h"
-#include "feedback/NumberFeederClient.h"
-#include "race/RaceBoat.h"
+#include "game/race/BoatEffects.h"
+#include "game/race/BoatMotion.h"
+#include "game/feedback/NumberFeederClient.h"
+#include "game/race/RaceBoat.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "race/BoatMotion.h"
+#include "game/race/BoatMotion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "race/BoatSound.h"
+#include "game/race/BoatSound.h"
 
-#include "core/Log.h"
-#include "sound/Sound.h"
+#include "game/core/Log.h"
+#include "game/sound/Sound.h"
 
 #include <SDL_mixer.h>
 

@@ -3,7 +3,7 @@
 // panned by the boats' distances from the camera and their accelerations.
 // Main thread only.
 
-#include "race/BoatMotion.h"
+#include "game/race/BoatMotion.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "race/CSplineSceneNode.h"
+#include "game/race/CSplineSceneNode.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 #include <string>
 

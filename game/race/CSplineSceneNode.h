@@ -3,8 +3,8 @@
 // when the scene file hands it the "Filename" attribute and answers where
 // the path is at a parameter t. The node itself is never drawn.
 
-#include "core/FourCC.h"
-#include "race/SplinePath.h"
+#include "game/core/FourCC.h"
+#include "game/race/SplinePath.h"
 
 #include <irrlicht.h>
 

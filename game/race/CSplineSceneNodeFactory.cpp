@@ -1,7 +1,7 @@
-#include "race/CSplineSceneNodeFactory.h"
+#include "game/race/CSplineSceneNodeFactory.h"
 
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "race/CSplineSceneNode.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/race/CSplineSceneNode.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Creates the course file's "splineSceneNode" and "fogSkybox" nodes for the
 // engine's scene loader.
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "race/JumpAnimator.h"
+#include "game/race/JumpAnimator.h"
 
-#include "engine/EngineContext.h"
-#include "race/Boat.h"
-#include "sound/Sound.h"
+#include "game/engine/EngineContext.h"
+#include "game/race/Boat.h"
+#include "game/sound/Sound.h"
 
 #include <algorithm>
 #include <cmath>

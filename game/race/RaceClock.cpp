@@ -1,4 +1,4 @@
-#include "race/RaceClock.h"
+#include "game/race/RaceClock.h"
 
 #include <algorithm>
 #include <cmath>

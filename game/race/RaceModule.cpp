@@ -1,9 +1,9 @@
-#include "race/RaceModule.h"
+#include "game/race/RaceModule.h"
 
-#include "engine/EngineContext.h"
-#include "race/BoatSound.h"
-#include "race/RaceSetup.h"
-#include "race/SplineAnimator.h"
+#include "game/engine/EngineContext.h"
+#include "game/race/BoatSound.h"
+#include "game/race/RaceSetup.h"
+#include "game/race/SplineAnimator.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

@@ -4,9 +4,9 @@
 // engine sound through a round and hands the camera to the results pan at
 // its end.
 
-#include "core/CourseModule.h"
-#include "race/BoatEffects.h"
-#include "race/RaceRamps.h"
+#include "game/core/CourseModule.h"
+#include "game/race/BoatEffects.h"
+#include "game/race/RaceRamps.h"
 
 namespace kelvane {
 

@@ -1,13 +1,13 @@
-#include "race/RaceRamps.h"
+#include "game/race/RaceRamps.h"
 
-#include "core/FourCC.h"
-#include "engine/SceneHelpers.h"
-#include "race/Boat.h"
-#include "race/JumpAnimator.h"
-#include "race/RaceHud.h"
-#include "race/RampAnimator.h"
-#include "race/SplineAnimator.h"
-#include "sound/Sound.h"
+#include "game/core/FourCC.h"
+#include "game/engine/SceneHelpers.h"
+#include "game/race/Boat.h"
+#include "game/race/JumpAnimator.h"
+#include "game/race/RaceHud.h"
+#include "game/race/RampAnimator.h"
+#include "game/race/SplineAnimator.h"
+#include "game/sound/Sound.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // The ramp rises out of the water, the boat boosts and jumps it (a
 // JumpAnimator on the boat), and the tank empties.
 
-#include "race/RaceBoat.h"
+#include "game/race/RaceBoat.h"
 
 #include <functional>
 

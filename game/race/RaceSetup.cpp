@@ -1,14 +1,14 @@
-#include "race/RaceSetup.h"
+#include "game/race/RaceSetup.h"
 
-#include "race/Boat.h"
-#include "race/RaceHud.h"
-#include "engine/EngineContext.h"
-#include "feedback/FeedbackDisplay.h"
-#include "core/FourCC.h"
-#include "core/Log.h"
-#include "race/ResultsScreenAnimator.h"
-#include "race/SceneNodeFollower.h"
-#include "race/SplineAnimator.h"
+#include "game/race/Boat.h"
+#include "game/race/RaceHud.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/core/FourCC.h"
+#include "game/core/Log.h"
+#include "game/race/ResultsScreenAnimator.h"
+#include "game/race/SceneNodeFollower.h"
+#include "game/race/SplineAnimator.h"
 
 namespace kelvane {
 

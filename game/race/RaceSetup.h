@@ -4,9 +4,9 @@
 // camera points and the camera rig, and the boats' hand-over to the HUD
 // bars. Also the target colour's effect on the trainee's boat and bar.
 
-#include "race/BoatEffects.h"
-#include "race/BoatMotion.h"
-#include "race/RaceBoat.h"
+#include "game/race/BoatEffects.h"
+#include "game/race/BoatMotion.h"
+#include "game/race/RaceBoat.h"
 
 #include <irrlicht.h>
 

@@ -1,6 +1,6 @@
-#include "race/RampAnimator.h"
+#include "game/race/RampAnimator.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 

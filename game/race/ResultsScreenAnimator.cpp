@@ -1,6 +1,6 @@
-#include "race/ResultsScreenAnimator.h"
+#include "game/race/ResultsScreenAnimator.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "race/SceneNodeFollower.h"
+#include "game/race/SceneNodeFollower.h"
 
-#include "engine/EngineContext.h"
-#include "race/RaceHud.h"
-#include "race/RaceSetup.h"
+#include "game/engine/EngineContext.h"
+#include "game/race/RaceHud.h"
+#include "game/race/RaceSetup.h"
 
 namespace kelvane {
 

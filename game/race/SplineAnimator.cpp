@@ -1,11 +1,11 @@
-#include "race/SplineAnimator.h"
+#include "game/race/SplineAnimator.h"
 
-#include "race/CSplineSceneNode.h"
-#include "engine/EngineContext.h"
-#include "core/FourCC.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "engine/SceneHelpers.h"
+#include "game/race/CSplineSceneNode.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/FourCC.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
 
 namespace kelvane {

@@ -6,8 +6,8 @@
 // curve; when the nitro tank is full (or every ramp is switched on) the
 // race's ramp site puts a ramp in the trainee's way.
 
-#include "race/RaceBoat.h"
-#include "race/RaceClock.h"
+#include "game/race/RaceBoat.h"
+#include "game/race/RaceClock.h"
 
 #include <irrlicht.h>
 

@@ -1,6 +1,6 @@
-#include "race/SplinePath.h"
+#include "game/race/SplinePath.h"
 
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "game/shell/CommandLine.h"
 
 #include <cstring>
 

@@ -1,17 +1,17 @@
-#include "shell/CourseLoader.h"
+#include "game/shell/CourseLoader.h"
 
-#include "core/CourseModule.h"
-#include "engine/EngineContext.h"
+#include "game/core/CourseModule.h"
+#include "game/engine/EngineContext.h"
 #include "platform/GameWindow.h"
 #include "platform/LoaderGlContext.h"
-#include "shell/LoadingScreen.h"
-#include "core/Log.h"
-#include "core/Round.h"
-#include "engine/SceneHelpers.h"
+#include "game/shell/LoadingScreen.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "shell/StartupTiming.h"
-#include "engine/CheckedXml.h"
+#include "game/shell/StartupTiming.h"
+#include "game/engine/CheckedXml.h"
 
 #include <algorithm>
 #include <chrono>

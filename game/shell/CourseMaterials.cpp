@@ -1,10 +1,10 @@
-#include "shell/CourseMaterials.h"
+#include "game/shell/CourseMaterials.h"
 
-#include "core/Log.h"
-#include "effects/DrawableMaterials.h"
-#include "effects/ShaderMaterials.h"
-#include "engine/EngineContext.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/Log.h"
+#include "game/effects/DrawableMaterials.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/SceneHelpers.h"
 
 namespace kelvane {
 namespace {

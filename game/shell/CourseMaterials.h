@@ -6,8 +6,8 @@
 // as the course module that runs them on the loader thread after the race
 // is built.
 
-#include "core/CourseModule.h"
-#include "race/RaceRamps.h"
+#include "game/core/CourseModule.h"
+#include "game/race/RaceRamps.h"
 
 #include <irrlicht.h>
 

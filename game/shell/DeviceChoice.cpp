@@ -1,6 +1,6 @@
-#include "shell/DeviceChoice.h"
+#include "game/shell/DeviceChoice.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 #include "settings/SettingsKeys.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "shell/EventHandler.h"
+#include "game/shell/EventHandler.h"
 
-#include "shell/HostLink.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "race/RaceBoat.h"
-#include "core/Round.h"
+#include "game/shell/HostLink.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/race/RaceBoat.h"
+#include "game/core/Round.h"
 
 namespace kelvane {
 namespace {

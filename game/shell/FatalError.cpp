@@ -1,4 +1,4 @@
-#include "shell/FatalError.h"
+#include "game/shell/FatalError.h"
 
 #include <SDL.h>
 

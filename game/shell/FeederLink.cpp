@@ -1,6 +1,6 @@
-#include "shell/FeederLink.h"
+#include "game/shell/FeederLink.h"
 
-#include "feedback/NumberFeeder.h"
+#include "game/feedback/NumberFeeder.h"
 
 namespace kelvane {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The host link seam over the process-wide feeder.
 
-#include "shell/HostLink.h"
+#include "game/shell/HostLink.h"
 
 #include <memory>
 #include <string>

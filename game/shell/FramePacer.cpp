@@ -1,4 +1,4 @@
-#include "shell/FramePacer.h"
+#include "game/shell/FramePacer.h"
 
 #include "settings/SettingsKeys.h"
 

@@ -1,4 +1,4 @@
-#include "shell/FrameReadback.h"
+#include "game/shell/FrameReadback.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

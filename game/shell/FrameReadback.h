@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "operator/FrameJpeg.h"
+#include "game/operator/FrameJpeg.h"
 
 namespace irr::video { class IVideoDriver; }
 

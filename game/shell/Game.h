@@ -2,12 +2,12 @@
 // Initialisation and the frame loop; the round's transitions are the pure
 // step of core/Round.h, whose effects the loop carries out here.
 
-#include "core/Round.h"
-#include "engine/CourseCaches.h"
-#include "shell/CourseLoader.h"
-#include "shell/FramePacer.h"
-#include "shell/GameModules.h"
-#include "shell/WindowMovePause.h"
+#include "game/core/Round.h"
+#include "game/engine/CourseCaches.h"
+#include "game/shell/CourseLoader.h"
+#include "game/shell/FramePacer.h"
+#include "game/shell/GameModules.h"
+#include "game/shell/WindowMovePause.h"
 
 #include <chrono>
 #include <memory>

@@ -5,8 +5,8 @@
 // and the one list of course modules in the order of the course build and of
 // the frame.
 
-#include "core/CourseModule.h"
-#include "shell/CourseMaterials.h"
+#include "game/core/CourseModule.h"
+#include "game/shell/CourseMaterials.h"
 
 #include <memory>
 

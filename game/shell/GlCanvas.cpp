@@ -1,4 +1,4 @@
-#include "shell/GlCanvas.h"
+#include "game/shell/GlCanvas.h"
 
 #include <vector>
 

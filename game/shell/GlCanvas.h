@@ -4,7 +4,7 @@
 // engine's driver, so the textures to draw are copied into GL textures of
 // our own beforehand and drawn from there.
 
-#include "engine/Canvas2D.h"
+#include "game/engine/Canvas2D.h"
 
 #include <GL/gl.h>
 

@@ -1,10 +1,10 @@
-#include "shell/LoadingScreen.h"
+#include "game/shell/LoadingScreen.h"
 
-#include "engine/EngineContext.h"
+#include "game/engine/EngineContext.h"
 #include "platform/LoaderGlContext.h"
-#include "shell/GlCanvas.h"
-#include "shell/MessageScreen.h"
-#include "core/Random.h"
+#include "game/shell/GlCanvas.h"
+#include "game/shell/MessageScreen.h"
+#include "game/core/Random.h"
 
 #include <GL/gl.h>
 #include <irrlicht.h>

@@ -1,7 +1,7 @@
-#include "shell/LogoScreen.h"
+#include "game/shell/LogoScreen.h"
 
-#include "engine/EngineContext.h"
-#include "shell/MessageScreen.h"
+#include "game/engine/EngineContext.h"
+#include "game/shell/MessageScreen.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The title picture shown before the first round.
 
-#include "engine/PaddedTexture.h"
+#include "game/engine/PaddedTexture.h"
 
 namespace kelvane {
 

@@ -1,8 +1,8 @@
-#include "shell/MessageScreen.h"
+#include "game/shell/MessageScreen.h"
 
-#include "engine/EngineContext.h"
-#include "engine/FontFiles.h"
-#include "core/Messages.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/FontFiles.h"
+#include "game/core/Messages.h"
 
 namespace kelvane {
 namespace {

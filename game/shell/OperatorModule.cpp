@@ -1,8 +1,8 @@
-#include "shell/OperatorModule.h"
+#include "game/shell/OperatorModule.h"
 
-#include "core/Log.h"
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/NumberFeeder.h"
+#include "game/core/Log.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/NumberFeeder.h"
 #include "settings/SettingsKeys.h"
 
 namespace kelvane {

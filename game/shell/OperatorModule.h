@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "core/CourseModule.h"
-#include "operator/FrameStats.h"
-#include "operator/OperatorServer.h"
-#include "shell/FrameReadback.h"
+#include "game/core/CourseModule.h"
+#include "game/operator/FrameStats.h"
+#include "game/operator/OperatorServer.h"
+#include "game/shell/FrameReadback.h"
 
 namespace irr::video { class IVideoDriver; }
 

@@ -1,6 +1,6 @@
-#include "shell/ProgramDir.h"
+#include "game/shell/ProgramDir.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 #include "settings/SettingsPlace.h"
 
 #include <climits>

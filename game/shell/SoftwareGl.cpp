@@ -1,6 +1,6 @@
-#include "shell/SoftwareGl.h"
+#include "game/shell/SoftwareGl.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 #include <irrlicht.h>
 

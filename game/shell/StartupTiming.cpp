@@ -1,6 +1,6 @@
-#include "shell/StartupTiming.h"
+#include "game/shell/StartupTiming.h"
 
-#include "core/Log.h"
+#include "game/core/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

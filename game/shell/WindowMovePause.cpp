@@ -1,7 +1,7 @@
-#include "shell/WindowMovePause.h"
+#include "game/shell/WindowMovePause.h"
 
-#include "core/Log.h"
-#include "engine/EngineContext.h"
+#include "game/core/Log.h"
+#include "game/engine/EngineContext.h"
 
 #include <irrlicht.h>
 

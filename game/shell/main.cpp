@@ -1,7 +1,7 @@
-#include "shell/CommandLine.h"
-#include "shell/FeederLink.h"
+#include "game/shell/CommandLine.h"
+#include "game/shell/FeederLink.h"
 #include "platform/LoaderGlContext.h"
-#include "shell/Startup.h"
+#include "game/shell/Startup.h"
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,10 @@
-#include "sound/Sound.h"
+#include "game/sound/Sound.h"
 
-#include "engine/EngineContext.h"
-#include "core/Log.h"
-#include "core/Round.h"
-#include "sound/SoundQueries.h"
-#include "sound/SoundSlots.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
+#include "game/sound/SoundQueries.h"
+#include "game/sound/SoundSlots.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

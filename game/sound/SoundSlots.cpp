@@ -1,4 +1,4 @@
-#include "sound/SoundSlots.h"
+#include "game/sound/SoundSlots.h"
 
 namespace kelvane {
 namespace {

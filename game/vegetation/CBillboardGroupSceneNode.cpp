@@ -1,6 +1,6 @@
-#include "vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
 
-#include "effects/ShaderMaterials.h"
+#include "game/effects/ShaderMaterials.h"
 
 #include <algorithm>
 #include <cmath>

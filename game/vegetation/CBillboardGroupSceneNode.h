@@ -2,7 +2,7 @@
 // A tree's leaves: one small textured quad per leaf, all turned together
 // towards the camera and tinted by the direction of the scene's first light.
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "vegetation/CGrassPatchSceneNode.h"
+#include "game/vegetation/CGrassPatchSceneNode.h"
 
-#include "core/Random.h"
-#include "vegetation/TerrainPopulation.h"
+#include "game/core/Random.h"
+#include "game/vegetation/TerrainPopulation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // visible ones (at most 800, thinned beyond half the drawing distance) are
 // written into one buffer and drawn in one call.
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 #include <vector>
 

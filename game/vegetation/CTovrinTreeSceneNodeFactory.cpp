@@ -1,9 +1,9 @@
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 
-#include "core/Log.h"
-#include "vegetation/CBillboardGroupSceneNode.h"
-#include "vegetation/CTreeGenerator.h"
-#include "vegetation/CTreeSceneNode.h"
+#include "game/core/Log.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeSceneNode.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 // "tovrinTreeSceneNode_Aspen", "_Oak", "_Pine" and "_Willow", each grown from
 // "trees/<design>.xml".
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
-#include "vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeGenerator.h"
 
-#include "vegetation/TreeNoise.h"
+#include "game/vegetation/TreeNoise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // same design, seed and detail always give the same tree; the 32 most used
 // results are kept and shared.
 
-#include "vegetation/TreeDesign.h"
+#include "game/vegetation/TreeDesign.h"
 
 #include <irrlicht.h>
 

@@ -1,8 +1,8 @@
-#include "vegetation/CTreeSceneNode.h"
+#include "game/vegetation/CTreeSceneNode.h"
 
 #include "settings/SettingsKeys.h"
-#include "vegetation/CBillboardGroupSceneNode.h"
-#include "vegetation/CTreeGenerator.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CTreeGenerator.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 // coarser one farther away and one camera-facing picture of the tree in the
 // distance; its leaves are a child billboard group.
 
-#include "effects/ICompatSceneNode.h"
+#include "game/effects/ICompatSceneNode.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "vegetation/TerrainPopulation.h"
+#include "game/vegetation/TerrainPopulation.h"
 
-#include "core/Log.h"
-#include "engine/SceneHelpers.h"
+#include "game/core/Log.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsKeys.h"
-#include "vegetation/CGrassPatchSceneNode.h"
+#include "game/vegetation/CGrassPatchSceneNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "vegetation/TreeDesign.h"
+#include "game/vegetation/TreeDesign.h"
 
 #include <expat.h>
 

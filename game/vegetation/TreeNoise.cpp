@@ -1,4 +1,4 @@
-#include "vegetation/TreeNoise.h"
+#include "game/vegetation/TreeNoise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The integer noise that turns a design's ranges into numbers: the same
 // seed always gives the same number, on every machine.
 
-#include "vegetation/TreeDesign.h"
+#include "game/vegetation/TreeDesign.h"
 
 #include <cstdint>
 

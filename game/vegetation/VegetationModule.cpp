@@ -1,6 +1,6 @@
-#include "vegetation/VegetationModule.h"
+#include "game/vegetation/VegetationModule.h"
 
-#include "vegetation/TerrainPopulation.h"
+#include "game/vegetation/TerrainPopulation.h"
 
 namespace kelvane {
 

@@ -3,7 +3,7 @@
 // scene file (whose tree nodes the tree factory made), the course's ground
 // is found and, with the foliage setting "all", covered with grass.
 
-#include "core/CourseModule.h"
+#include "game/core/CourseModule.h"
 
 #include <memory>
 

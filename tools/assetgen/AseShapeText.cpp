@@ -1,4 +1,4 @@
-#include "assetgen/AseShapeText.h"
+#include "tools/assetgen/AseShapeText.h"
 
 #include <cstdio>
 

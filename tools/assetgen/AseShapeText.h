@@ -2,7 +2,7 @@
 // A course path as a closed spline shape in the ASCII scene export format
 // that the game reads its paths from.
 
-#include "assetgen/Shapes.h"
+#include "tools/assetgen/Shapes.h"
 
 #include <string>
 #include <vector>

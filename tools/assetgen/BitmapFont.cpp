@@ -1,4 +1,4 @@
-#include "assetgen/BitmapFont.h"
+#include "tools/assetgen/BitmapFont.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // The engine's XML bitmap font: one picture with every character and an
 // XML description of where each one lies.
 
-#include "assetgen/Raster.h"
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Raster.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "assetgen/BoatModel.h"
+#include "tools/assetgen/BoatModel.h"
 
-#include "assetgen/Shapes.h"
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Shapes.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // waterline (its group rides on the water); it is 20 long and 7 wide
 // (boats run 15 apart), bow towards -z, the direction of travel.
 
-#include "assetgen/MeshData.h"
-#include "assetgen/Raster.h"
+#include "tools/assetgen/MeshData.h"
+#include "tools/assetgen/Raster.h"
 
 namespace kelvane::assetgen {
 

@@ -1,12 +1,12 @@
-#include "assetgen/CourseContent.h"
+#include "tools/assetgen/CourseContent.h"
 
-#include "assetgen/AseShapeText.h"
-#include "assetgen/CourseTerrain.h"
-#include "assetgen/CourseTrees.h"
-#include "assetgen/Lathe.h"
-#include "assetgen/SceneText.h"
-#include "assetgen/SkyPainter.h"
-#include "assetgen/ZipWriter.h"
+#include "tools/assetgen/AseShapeText.h"
+#include "tools/assetgen/CourseTerrain.h"
+#include "tools/assetgen/CourseTrees.h"
+#include "tools/assetgen/Lathe.h"
+#include "tools/assetgen/SceneText.h"
+#include "tools/assetgen/SkyPainter.h"
+#include "tools/assetgen/ZipWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The courses: for each description under assets/courses, its course file,
 // scene, ground mesh and pictures, sky faces and path; and the buoy they share.
 
-#include "assetgen/CourseDesign.h"
-#include "assetgen/OutputFolder.h"
+#include "tools/assetgen/CourseDesign.h"
+#include "tools/assetgen/OutputFolder.h"
 
 #include <string>
 

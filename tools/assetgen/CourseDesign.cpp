@@ -1,4 +1,4 @@
-#include "assetgen/CourseDesign.h"
+#include "tools/assetgen/CourseDesign.h"
 
 #include "settings/SettingsFile.h"
 

@@ -2,7 +2,7 @@
 // One course as described in assets/courses/<name>.cfg: the lake's shape,
 // its ground and its sky. Everything else is derived from these numbers.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <string>
 #include <vector>

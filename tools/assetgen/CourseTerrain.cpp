@@ -1,6 +1,6 @@
-#include "assetgen/CourseTerrain.h"
+#include "tools/assetgen/CourseTerrain.h"
 
-#include "assetgen/Noise.h"
+#include "tools/assetgen/Noise.h"
 
 #include <algorithm>
 #include <cmath>

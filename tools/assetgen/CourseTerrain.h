@@ -3,10 +3,10 @@
 // and its shores, and the pictures painted from it. The water is the plane
 // y = 0: the lake bed lies below it, the shores rise above it.
 
-#include "assetgen/CourseDesign.h"
-#include "assetgen/MeshData.h"
-#include "assetgen/Raster.h"
-#include "assetgen/Shapes.h"
+#include "tools/assetgen/CourseDesign.h"
+#include "tools/assetgen/MeshData.h"
+#include "tools/assetgen/Raster.h"
+#include "tools/assetgen/Shapes.h"
 
 #include <vector>
 

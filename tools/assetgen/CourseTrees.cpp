@@ -1,7 +1,7 @@
-#include "assetgen/CourseTrees.h"
+#include "tools/assetgen/CourseTrees.h"
 
-#include "assetgen/Noise.h"
-#include "assetgen/TreeContent.h"
+#include "tools/assetgen/Noise.h"
+#include "tools/assetgen/TreeContent.h"
 
 #include <algorithm>
 #include <cmath>

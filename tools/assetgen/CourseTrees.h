@@ -2,9 +2,9 @@
 // The trees of one course: tree nodes on its shores, in a band that the
 // race sees from the water, standing on the ground.
 
-#include "assetgen/CourseDesign.h"
-#include "assetgen/CourseTerrain.h"
-#include "assetgen/SceneText.h"
+#include "tools/assetgen/CourseDesign.h"
+#include "tools/assetgen/CourseTerrain.h"
+#include "tools/assetgen/SceneText.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 // box stands in for the fog sky box (same face layout) and a tinted plane
 // for the water.
 
-#include "assetgen/CourseDesign.h"
-#include "assetgen/CourseTerrain.h"
-#include "assetgen/SkyPainter.h"
+#include "tools/assetgen/CourseDesign.h"
+#include "tools/assetgen/CourseTerrain.h"
+#include "tools/assetgen/SkyPainter.h"
 
 #include <irrlicht.h>
 

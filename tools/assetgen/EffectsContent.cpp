@@ -1,9 +1,9 @@
-#include "assetgen/EffectsContent.h"
+#include "tools/assetgen/EffectsContent.h"
 
-#include "assetgen/Noise.h"
-#include "assetgen/Shapes.h"
-#include "assetgen/ThreeDsText.h"
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Noise.h"
+#include "tools/assetgen/Shapes.h"
+#include "tools/assetgen/ThreeDsText.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <cmath>
 #include <algorithm>

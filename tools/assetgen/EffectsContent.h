@@ -2,9 +2,9 @@
 // Pictures and meshes of the effects: water surfaces, particle puffs,
 // grass tufts, the jump ramp, the nitro tank and banner, the graph blips.
 
-#include "assetgen/MeshData.h"
-#include "assetgen/OutputFolder.h"
-#include "assetgen/Raster.h"
+#include "tools/assetgen/MeshData.h"
+#include "tools/assetgen/OutputFolder.h"
+#include "tools/assetgen/Raster.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "assetgen/HudBars.h"
+#include "tools/assetgen/HudBars.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // cap, 64 high; its tube fills rows 25 to 63, where the markers and the
 // point counter are drawn.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <string>
 #include <utility>

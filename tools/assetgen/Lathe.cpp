@@ -1,4 +1,4 @@
-#include "assetgen/Lathe.h"
+#include "tools/assetgen/Lathe.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Round shapes turned about the y axis (buoys and similar props).
 
-#include "assetgen/MeshData.h"
+#include "tools/assetgen/MeshData.h"
 
 #include <vector>
 

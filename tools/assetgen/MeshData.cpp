@@ -1,4 +1,4 @@
-#include "assetgen/MeshData.h"
+#include "tools/assetgen/MeshData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "assetgen/Noise.h"
+#include "tools/assetgen/Noise.h"
 
 #include <cmath>
 

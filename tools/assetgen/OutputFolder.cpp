@@ -1,4 +1,4 @@
-#include "assetgen/OutputFolder.h"
+#include "tools/assetgen/OutputFolder.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Where the generator writes: the game folder. Pictures go through the
 // engine's own PNG writer on a null device, so they are what the engine reads.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <irrlicht.h>
 

@@ -1,9 +1,9 @@
-#include "assetgen/RaceContent.h"
+#include "tools/assetgen/RaceContent.h"
 
-#include "assetgen/BoatModel.h"
-#include "assetgen/HudBars.h"
-#include "assetgen/SoundSynth.h"
-#include "assetgen/SpokenWord.h"
+#include "tools/assetgen/BoatModel.h"
+#include "tools/assetgen/HudBars.h"
+#include "tools/assetgen/SoundSynth.h"
+#include "tools/assetgen/SpokenWord.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The race's files: the boat model and its four colourings, the HUD bar
 // pictures and the sounds.
 
-#include "assetgen/OutputFolder.h"
+#include "tools/assetgen/OutputFolder.h"
 
 namespace kelvane::assetgen {
 

@@ -1,4 +1,4 @@
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <algorithm>
 #include <cmath>

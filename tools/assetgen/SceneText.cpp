@@ -1,4 +1,4 @@
-#include "assetgen/SceneText.h"
+#include "tools/assetgen/SceneText.h"
 
 #include <cstdio>
 #include <stdexcept>

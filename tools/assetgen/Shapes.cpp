@@ -1,4 +1,4 @@
-#include "assetgen/Shapes.h"
+#include "tools/assetgen/Shapes.h"
 
 #include <algorithm>
 #include <cmath>

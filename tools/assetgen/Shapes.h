@@ -2,7 +2,7 @@
 // Anti-aliased shapes drawn into coverage masks: the vector side of the
 // title pictures, bar pictures and boat textures.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <vector>
 

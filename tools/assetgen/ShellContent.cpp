@@ -1,8 +1,8 @@
-#include "assetgen/ShellContent.h"
+#include "tools/assetgen/ShellContent.h"
 
-#include "assetgen/BitmapFont.h"
-#include "assetgen/TitlePictures.h"
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/BitmapFont.h"
+#include "tools/assetgen/TitlePictures.h"
+#include "tools/assetgen/Typeface.h"
 
 namespace kelvane::assetgen {
 

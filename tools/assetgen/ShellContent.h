@@ -1,7 +1,7 @@
 #pragma once
 // The files the game shell reads: fonts, title and loading pictures, icon.
 
-#include "assetgen/OutputFolder.h"
+#include "tools/assetgen/OutputFolder.h"
 
 namespace kelvane::assetgen {
 

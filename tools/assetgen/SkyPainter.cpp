@@ -1,7 +1,7 @@
-#include "assetgen/SkyPainter.h"
+#include "tools/assetgen/SkyPainter.h"
 
-#include "assetgen/CourseTerrain.h"
-#include "assetgen/Noise.h"
+#include "tools/assetgen/CourseTerrain.h"
+#include "tools/assetgen/Noise.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // The six faces of a course's fog sky box, painted from one function of the
 // view direction so that the faces meet without seams.
 
-#include "assetgen/CourseDesign.h"
-#include "assetgen/MeshData.h"
-#include "assetgen/Raster.h"
+#include "tools/assetgen/CourseDesign.h"
+#include "tools/assetgen/MeshData.h"
+#include "tools/assetgen/Raster.h"
 
 namespace kelvane::assetgen {
 

@@ -1,6 +1,6 @@
-#include "assetgen/SoundSynth.h"
+#include "tools/assetgen/SoundSynth.h"
 
-#include "assetgen/Noise.h"
+#include "tools/assetgen/Noise.h"
 
 #include <vorbis/vorbisenc.h>
 

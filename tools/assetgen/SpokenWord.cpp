@@ -1,4 +1,4 @@
-#include "assetgen/SpokenWord.h"
+#include "tools/assetgen/SpokenWord.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 // A word spoken by Debian's espeak-ng at build time, read back from its WAVE
 // output and brought to the mixer's rate.
 
-#include "assetgen/SoundSynth.h"
+#include "tools/assetgen/SoundSynth.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "assetgen/ThreeDsText.h"
+#include "tools/assetgen/ThreeDsText.h"
 
 #include <cstring>
 #include <stdexcept>

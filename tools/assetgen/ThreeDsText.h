@@ -2,7 +2,7 @@
 // A mesh as a minimal 3D Studio file (one object, positions, texture
 // coordinates and faces), the format the game loads its ramp from.
 
-#include "assetgen/MeshData.h"
+#include "tools/assetgen/MeshData.h"
 
 #include <string>
 

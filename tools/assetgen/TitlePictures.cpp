@@ -1,8 +1,8 @@
-#include "assetgen/TitlePictures.h"
+#include "tools/assetgen/TitlePictures.h"
 
-#include "assetgen/Noise.h"
-#include "assetgen/Shapes.h"
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Noise.h"
+#include "tools/assetgen/Shapes.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The pictures of the game's first screens: title, loading pictures and the
 // window icon.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <string>
 

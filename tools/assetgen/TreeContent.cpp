@@ -1,10 +1,10 @@
-#include "assetgen/TreeContent.h"
+#include "tools/assetgen/TreeContent.h"
 
-#include "assetgen/CourseTerrain.h"
-#include "assetgen/Noise.h"
-#include "assetgen/Shapes.h"
-#include "assetgen/TreeDesigns.h"
-#include "vegetation/CTreeGenerator.h"
+#include "tools/assetgen/CourseTerrain.h"
+#include "tools/assetgen/Noise.h"
+#include "tools/assetgen/Shapes.h"
+#include "tools/assetgen/TreeDesigns.h"
+#include "game/vegetation/CTreeGenerator.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 // leaf pictures, and for each seed the courses use a billboard picture of
 // that very tree, painted from its grown mesh.
 
-#include "assetgen/OutputFolder.h"
-#include "assetgen/Raster.h"
+#include "tools/assetgen/OutputFolder.h"
+#include "tools/assetgen/Raster.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "assetgen/TreeDesigns.h"
+#include "tools/assetgen/TreeDesigns.h"
 
 namespace kelvane::assetgen {
 

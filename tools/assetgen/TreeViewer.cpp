@@ -4,10 +4,10 @@
 //   kelvane-tree-viewer <game folder> <out prefix> <distance> [seed index]
 // Runs with the OpenGL driver (under xvfb-run on a headless machine).
 
-#include "assetgen/TreeContent.h"
+#include "tools/assetgen/TreeContent.h"
 #include "settings/SettingsKeys.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
-#include "vegetation/CTreeSceneNode.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTreeSceneNode.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,7 +2,7 @@
 // A FreeType face at one pixel size: glyph coverage masks and metrics for
 // the bitmap fonts and the lettering of the title pictures.
 
-#include "assetgen/Raster.h"
+#include "tools/assetgen/Raster.h"
 
 #include <memory>
 #include <string>

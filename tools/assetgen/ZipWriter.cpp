@@ -1,4 +1,4 @@
-#include "assetgen/ZipWriter.h"
+#include "tools/assetgen/ZipWriter.h"
 
 #include <zlib.h>
 

@@ -4,11 +4,11 @@
 // earlier run wrote and this one did not are removed, so that a renamed or
 // dropped course leaves no stale files behind.
 
-#include "assetgen/CourseContent.h"
-#include "assetgen/EffectsContent.h"
-#include "assetgen/RaceContent.h"
-#include "assetgen/ShellContent.h"
-#include "assetgen/TreeContent.h"
+#include "tools/assetgen/CourseContent.h"
+#include "tools/assetgen/EffectsContent.h"
+#include "tools/assetgen/RaceContent.h"
+#include "tools/assetgen/ShellContent.h"
+#include "tools/assetgen/TreeContent.h"
 
 #include <cstdio>
 #include <exception>

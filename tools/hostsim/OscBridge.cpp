@@ -1,4 +1,4 @@
-#include "hostsim/OscBridge.h"
+#include "tools/hostsim/OscBridge.h"
 
 #include <cmath>
 #include <cstdlib>

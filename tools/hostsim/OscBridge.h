@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/SessionRunner.h"
+#include "tools/hostsim/SessionRunner.h"
 
 namespace kelvane::hostsim {
 

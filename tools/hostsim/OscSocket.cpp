@@ -1,4 +1,4 @@
-#include "hostsim/OscSocket.h"
+#include "tools/hostsim/OscSocket.h"
 
 #include "platform/link/Channel.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/OscBridge.h"
+#include "tools/hostsim/OscBridge.h"
 
 namespace kelvane::hostsim {
 

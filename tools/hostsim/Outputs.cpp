@@ -1,4 +1,4 @@
-#include "hostsim/Outputs.h"
+#include "tools/hostsim/Outputs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "feedback/HostMessageDecoder.h"
-#include "hostsim/SessionRunner.h"
+#include "game/feedback/HostMessageDecoder.h"
+#include "tools/hostsim/SessionRunner.h"
 
 namespace kelvane {
 struct CommLink;

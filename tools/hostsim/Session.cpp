@@ -1,4 +1,4 @@
-#include "hostsim/Session.h"
+#include "tools/hostsim/Session.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hostsim/SessionRunner.h"
+#include "tools/hostsim/SessionRunner.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "hostsim/Session.h"
+#include "tools/hostsim/Session.h"
 
 namespace kelvane::hostsim {
 

@@ -16,11 +16,11 @@
 
 #include "platform/link/Channel.h"
 #include "platform/link/CommLink.h"
-#include "hostsim/OscBridge.h"
-#include "hostsim/OscSocket.h"
-#include "hostsim/Outputs.h"
-#include "hostsim/Session.h"
-#include "hostsim/SessionRunner.h"
+#include "tools/hostsim/OscBridge.h"
+#include "tools/hostsim/OscSocket.h"
+#include "tools/hostsim/Outputs.h"
+#include "tools/hostsim/Session.h"
+#include "tools/hostsim/SessionRunner.h"
 
 using namespace kelvane;
 using namespace kelvane::hostsim;

@@ -1,4 +1,4 @@
-#include "ase/AseFile.h"
+#include "game/ase/AseFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ase/AseFile.h"
-#include "ase/AseTokens.h"
+#include "game/ase/AseFile.h"
+#include "game/ase/AseTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/FourCC.h"
-#include "core/Log.h"
-#include "core/Random.h"
-#include "core/Round.h"
-#include "core/XmlCheck.h"
+#include "game/core/FourCC.h"
+#include "game/core/Log.h"
+#include "game/core/Random.h"
+#include "game/core/Round.h"
+#include "game/core/XmlCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/CourseModule.h"
+#include "game/core/CourseModule.h"
 
 #include "settings/SettingsFile.h"
 

@@ -1,4 +1,4 @@
-#include "core/Round.h"
+#include "game/core/Round.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "effects/BoatParticles.h"
+#include "game/effects/BoatParticles.h"
 
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/GravityAffector.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/GravityAffector.h"
 
 #include <irrlicht.h>
 

@@ -1,4 +1,4 @@
-#include "effects/CFogSkyBoxSceneNode.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
 
 #include <irrlicht.h>
 

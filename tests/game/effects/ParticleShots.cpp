@@ -2,9 +2,9 @@
 // runs straight ahead at full speed over the simple water, the camera behind
 // it, and the last frame is written as a PNG.
 //   effects_shots GAME_DIR OUT.png wakes|nowakes|flames [close]
-#include "effects/BoatParticles.h"
-#include "effects/SimpleWater.h"
-#include "engine/EngineContext.h"
+#include "game/effects/BoatParticles.h"
+#include "game/effects/SimpleWater.h"
+#include "game/engine/EngineContext.h"
 
 #include <irrlicht.h>
 

@@ -2,15 +2,15 @@
 // virtual X server, see CMakeLists.txt), compiling the game folder's own
 // shaders.
 
-#include "core/FourCC.h"
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/ShaderMaterials.h"
-#include "effects/UnderwaterGroundClip.h"
-#include "effects/Water.h"
-#include "engine/EngineContext.h"
-#include "engine/SceneHelpers.h"
-#include "shell/CourseMaterials.h"
+#include "game/core/FourCC.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/effects/UnderwaterGroundClip.h"
+#include "game/effects/Water.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/SceneHelpers.h"
+#include "game/shell/CourseMaterials.h"
 
 #include "RecordingServices.h"
 

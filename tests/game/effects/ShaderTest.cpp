@@ -1,5 +1,5 @@
-#include "effects/ShaderMaterials.h"
-#include "engine/EngineContext.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/engine/EngineContext.h"
 
 #include "RecordingServices.h"
 

@@ -2,7 +2,7 @@
 // (under a virtual X server): the model shows in its own colour and the sky
 // around it.
 
-#include "effects/CFogSkyBoxSceneNode.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
 
 #include <irrlicht.h>
 

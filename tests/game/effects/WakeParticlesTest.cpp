@@ -1,7 +1,7 @@
-#include "effects/CWakeParticleSystemSceneNode.h"
-#include "effects/GravityAffector.h"
-#include "effects/TexScrollAnimator.h"
-#include "engine/EngineContext.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/GravityAffector.h"
+#include "game/effects/TexScrollAnimator.h"
+#include "game/engine/EngineContext.h"
 
 #include <irrlicht.h>
 

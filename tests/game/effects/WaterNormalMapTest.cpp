@@ -1,5 +1,5 @@
-#include "effects/WaterNormalMap.h"
-#include "core/Random.h"
+#include "game/effects/WaterNormalMap.h"
+#include "game/core/Random.h"
 
 #include <gtest/gtest.h>
 

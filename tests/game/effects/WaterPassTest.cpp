@@ -1,6 +1,6 @@
-#include "effects/Water.h"
+#include "game/effects/Water.h"
 
-#include "effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
 
 #include <irrlicht.h>
 

@@ -1,6 +1,6 @@
-#include "engine/EngineContext.h"
-#include "engine/SceneHelpers.h"
-#include "core/FourCC.h"
+#include "game/engine/EngineContext.h"
+#include "game/engine/SceneHelpers.h"
+#include "game/core/FourCC.h"
 
 #include <gtest/gtest.h>
 

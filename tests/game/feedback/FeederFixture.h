@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "feedback/FeedbackDisplay.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

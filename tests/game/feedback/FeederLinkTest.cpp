@@ -4,7 +4,7 @@
 #include "platform/link/CommLink.h"
 #include "FeederFixture.h"
 #include "platform/link/FrameCodec.h"
-#include "feedback/HovexNumberFeeder.h"
+#include "game/feedback/HovexNumberFeeder.h"
 #include "platform/link/FrameReader.h"
 
 #include <arpa/inet.h>

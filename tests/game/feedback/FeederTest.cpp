@@ -1,6 +1,6 @@
 #include "FeederFixture.h"
-#include "feedback/HovexNumberFeeder.h"
-#include "feedback/LaunchWords.h"
+#include "game/feedback/HovexNumberFeeder.h"
+#include "game/feedback/LaunchWords.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "feedback/HostMessageDecoder.h"
+#include "game/feedback/HostMessageDecoder.h"
 
 #include <gtest/gtest.h>
 

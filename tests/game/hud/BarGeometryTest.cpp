@@ -1,5 +1,5 @@
-#include "hud/BarGeometry.h"
-#include "hud/PointCounter.h"
+#include "game/hud/BarGeometry.h"
+#include "game/hud/PointCounter.h"
 
 #include <gtest/gtest.h>
 

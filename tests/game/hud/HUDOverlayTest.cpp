@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 
-#include "feedback/NumberFeeder.h"
+#include "game/feedback/NumberFeeder.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 // (the null driver's own textures have none), a painter and a font that
 // record what the HUD draws, and clients that record what they are fed.
 
-#include "engine/EngineContext.h"
-#include "feedback/FeedbackDisplay.h"
-#include "hud/HUDOverlay.h"
-#include "feedback/NumberFeederClient.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/feedback/NumberFeederClient.h"
+#include "game/core/Round.h"
 
 #include <irrlicht.h>
 

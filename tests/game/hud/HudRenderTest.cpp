@@ -3,11 +3,11 @@
 // for a look and their pixels checked where the markers and the fill must be.
 // Runs under a virtual X server (see CMakeLists.txt).
 
-#include "engine/EngineContext.h"
-#include "hud/HUDOverlay.h"
-#include "hud/NitroTank.h"
-#include "core/Log.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/HUDOverlay.h"
+#include "game/hud/NitroTank.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
 
 #include <irrlicht.h>
 

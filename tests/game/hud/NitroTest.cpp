@@ -1,9 +1,9 @@
 // The nitro tank's counting, time limit, emptying and liquid, and the
 // banner's flight: the engine-free logic driven with the times a test sets.
 
-#include "core/Log.h"
-#include "hud/BannerFlight.h"
-#include "hud/NitroCount.h"
+#include "game/core/Log.h"
+#include "game/hud/BannerFlight.h"
+#include "game/hud/NitroCount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The round results without the engine: fonts and columns by screen width,
 // the rows, the graph's recording, positions and labels, and the blips.
 
-#include "hud/ResultsLayout.h"
+#include "game/hud/ResultsLayout.h"
 
 #include <gtest/gtest.h>
 

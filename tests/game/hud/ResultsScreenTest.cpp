@@ -3,12 +3,12 @@
 // newest round's sound while the round's end has muted the race's effects.
 // Sound runs on SDL's dummy audio driver.
 
-#include "core/Log.h"
-#include "core/Round.h"
-#include "engine/EngineContext.h"
-#include "hud/ResultsScreen.h"
-#include "sound/Sound.h"
-#include "sound/SoundQueries.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/hud/ResultsScreen.h"
+#include "game/sound/Sound.h"
+#include "game/sound/SoundQueries.h"
 
 #include <irrlicht.h>
 

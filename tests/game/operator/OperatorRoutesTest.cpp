@@ -1,5 +1,5 @@
-#include "operator/OperatorConfig.h"
-#include "operator/OperatorRoutes.h"
+#include "game/operator/OperatorConfig.h"
+#include "game/operator/OperatorRoutes.h"
 
 #include <gtest/gtest.h>
 

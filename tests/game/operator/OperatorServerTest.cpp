@@ -1,7 +1,7 @@
 // The server over real sockets: what a browser, a script or a misbehaving
 // client sees.
 
-#include "operator/OperatorServer.h"
+#include "game/operator/OperatorServer.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

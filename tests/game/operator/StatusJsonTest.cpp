@@ -1,5 +1,5 @@
-#include "operator/OperatorHistory.h"
-#include "operator/StatusJson.h"
+#include "game/operator/OperatorHistory.h"
+#include "game/operator/StatusJson.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(OperatorHistory, JsonListsAgesAndEachChannel)
 } // namespace
 } // namespace kelvane
 
-#include "operator/FrameJpeg.h"
+#include "game/operator/FrameJpeg.h"
 
 namespace kelvane {
 namespace {
@@ -141,7 +141,7 @@ TEST(FrameJpeg, ScalesAnyLayoutToRgbTopRowFirst)
 } // namespace
 } // namespace kelvane
 
-#include "operator/FrameStats.h"
+#include "game/operator/FrameStats.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
 // The engine sound on SDL's mixer (dummy driver, which mixes in real time):
 // the panning and distance it sets are heard in the mixed output.
-#include "race/BoatSound.h"
+#include "game/race/BoatSound.h"
 #include "RaceFixture.h"
-#include "core/Round.h"
-#include "sound/Sound.h"
+#include "game/core/Round.h"
+#include "game/sound/Sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
-#include "race/Boat.h"
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "core/FourCC.h"
+#include "game/race/Boat.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/core/FourCC.h"
 #include "RaceFixture.h"
 
 #include <algorithm>

@@ -2,15 +2,15 @@
 // cap, flight, dive, five damped bounces, the 10 s give-up) and the round
 // end's pan, on the null device with the timer the test sets.
 
-#include "core/FourCC.h"
-#include "race/Boat.h"
-#include "race/JumpAnimator.h"
-#include "race/RaceRamps.h"
-#include "race/RaceHud.h"
-#include "race/RampAnimator.h"
-#include "race/CSplineSceneNode.h"
-#include "race/SplineAnimator.h"
-#include "race/ResultsScreenAnimator.h"
+#include "game/core/FourCC.h"
+#include "game/race/Boat.h"
+#include "game/race/JumpAnimator.h"
+#include "game/race/RaceRamps.h"
+#include "game/race/RaceHud.h"
+#include "game/race/RampAnimator.h"
+#include "game/race/CSplineSceneNode.h"
+#include "game/race/SplineAnimator.h"
+#include "game/race/ResultsScreenAnimator.h"
 #include "RaceFixture.h"
 
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 // A null device working in a fresh temporary folder, with a timer the test
 // sets, the log in that folder and helpers to write path files.
 
-#include "engine/EngineContext.h"
-#include "core/Log.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/Log.h"
 
 #include <irrlicht.h>
 

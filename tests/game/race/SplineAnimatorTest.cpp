@@ -1,9 +1,9 @@
-#include "race/CSplineSceneNode.h"
-#include "engine/EngineContext.h"
-#include "core/FourCC.h"
-#include "core/Messages.h"
+#include "game/race/CSplineSceneNode.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/FourCC.h"
+#include "game/core/Messages.h"
 #include "RaceFixture.h"
-#include "race/SplineAnimator.h"
+#include "game/race/SplineAnimator.h"
 
 #include <vector>
 

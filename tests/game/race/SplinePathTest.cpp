@@ -1,4 +1,4 @@
-#include "race/SplinePath.h"
+#include "game/race/SplinePath.h"
 
 #include <gtest/gtest.h>
 

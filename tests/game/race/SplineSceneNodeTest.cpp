@@ -1,6 +1,6 @@
-#include "effects/CFogSkyBoxSceneNode.h"
-#include "race/CSplineSceneNode.h"
-#include "race/CSplineSceneNodeFactory.h"
+#include "game/effects/CFogSkyBoxSceneNode.h"
+#include "game/race/CSplineSceneNode.h"
+#include "game/race/CSplineSceneNodeFactory.h"
 #include "RaceFixture.h"
 
 using namespace irr;

@@ -1,11 +1,11 @@
 #include "ShellFixture.h"
 
-#include "hud/ResultsScreen.h"
-#include "shell/CourseMaterials.h"
-#include "shell/EventHandler.h"
-#include "shell/Game.h"
-#include "shell/HostLink.h"
-#include "engine/SceneHelpers.h"
+#include "game/hud/ResultsScreen.h"
+#include "game/shell/CourseMaterials.h"
+#include "game/shell/EventHandler.h"
+#include "game/shell/Game.h"
+#include "game/shell/HostLink.h"
+#include "game/engine/SceneHelpers.h"
 #include "settings/SettingsFile.h"
 
 using namespace kelvane;

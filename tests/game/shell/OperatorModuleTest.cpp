@@ -2,10 +2,10 @@
 // host sent them (and which three the trainee's screen shows), the points,
 // the round and its number, the course.
 
-#include "shell/OperatorModule.h"
+#include "game/shell/OperatorModule.h"
 
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/HovexNumberFeeder.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/HovexNumberFeeder.h"
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 // A null device in a fresh temporary game folder, with a timer the test sets.
 
-#include "engine/EngineContext.h"
-#include "core/Log.h"
-#include "shell/MessageScreen.h"
-#include "core/Messages.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/Log.h"
+#include "game/shell/MessageScreen.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
 
 #include <irrlicht.h>
 

@@ -1,10 +1,10 @@
-#include "sound/Sound.h"
-#include "sound/SoundQueries.h"
+#include "game/sound/Sound.h"
+#include "game/sound/SoundQueries.h"
 #include "SoundTestFiles.h"
 
-#include "engine/EngineContext.h"
-#include "core/Log.h"
-#include "core/Round.h"
+#include "game/engine/EngineContext.h"
+#include "game/core/Log.h"
+#include "game/core/Round.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

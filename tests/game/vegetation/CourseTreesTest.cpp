@@ -3,9 +3,9 @@
 #include "VegetationFixture.h"
 
 #include "settings/SettingsFile.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
-#include "vegetation/CTreeSceneNode.h"
-#include "vegetation/TerrainPopulation.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTreeSceneNode.h"
+#include "game/vegetation/TerrainPopulation.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // and the distance cull.
 #include "VegetationFixture.h"
 
-#include "core/Random.h"
+#include "game/core/Random.h"
 #include "settings/SettingsFile.h"
-#include "vegetation/CGrassPatchSceneNode.h"
-#include "vegetation/TerrainPopulation.h"
+#include "game/vegetation/CGrassPatchSceneNode.h"
+#include "game/vegetation/TerrainPopulation.h"
 
 #include <thread>
 #include <vector>

@@ -1,7 +1,7 @@
 // The design reader and the noise: the rules of the design format, and
 // input of any shape read without harm.
-#include "vegetation/TreeDesign.h"
-#include "vegetation/TreeNoise.h"
+#include "game/vegetation/TreeDesign.h"
+#include "game/vegetation/TreeNoise.h"
 
 #include <gtest/gtest.h>
 

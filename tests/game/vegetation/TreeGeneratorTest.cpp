@@ -1,7 +1,7 @@
 // Growing trees: the bundled designs give the same trees for a seed (a
 // golden table), the cache shares and replaces meshes, and any design's
 // growth stays bounded.
-#include "vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeGenerator.h"
 
 #include <gtest/gtest.h>
 

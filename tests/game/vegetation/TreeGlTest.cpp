@@ -2,14 +2,14 @@
 // the leaves draw through the vertex-colour shader, and a tree looks as
 // bright as its billboard where it turns into one, under each course's sun
 // (see the note at that test).
-#include "effects/ShaderMaterials.h"
-#include "engine/EngineContext.h"
-#include "vegetation/CBillboardGroupSceneNode.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/effects/ShaderMaterials.h"
+#include "game/engine/EngineContext.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "vegetation/CTreeSceneNode.h"
-#include "vegetation/TerrainPopulation.h"
+#include "game/vegetation/CTreeSceneNode.h"
+#include "game/vegetation/TerrainPopulation.h"
 
 #include <gtest/gtest.h>
 #include <irrlicht.h>

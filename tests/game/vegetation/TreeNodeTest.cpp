@@ -2,10 +2,10 @@
 // billboard switch, billboard-only trees, and the leaf group's quads.
 #include "VegetationFixture.h"
 
-#include "vegetation/CBillboardGroupSceneNode.h"
-#include "vegetation/CTovrinTreeSceneNodeFactory.h"
-#include "vegetation/CTreeGenerator.h"
-#include "vegetation/CTreeSceneNode.h"
+#include "game/vegetation/CBillboardGroupSceneNode.h"
+#include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
+#include "game/vegetation/CTreeGenerator.h"
+#include "game/vegetation/CTreeSceneNode.h"
 
 #include <cmath>
 #include <cstdio>

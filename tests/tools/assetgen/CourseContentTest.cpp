@@ -1,7 +1,7 @@
 #include "GameFolder.h"
 
-#include "ase/AseFile.h"
-#include "ase/AseShape.h"
+#include "game/ase/AseFile.h"
+#include "game/ase/AseShape.h"
 #include "settings/SettingsFile.h"
 
 #include <algorithm>

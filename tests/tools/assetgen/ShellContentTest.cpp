@@ -1,6 +1,6 @@
 #include "GameFolder.h"
 
-#include "assetgen/Typeface.h"
+#include "tools/assetgen/Typeface.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,11 +2,11 @@
 // process: a whole short session over TCP, and over a pseudo-terminal pair
 // in the legacy generation.
 
-#include "feedback/FeedbackDisplay.h"
-#include "feedback/HovexNumberFeeder.h"
-#include "core/Log.h"
-#include "core/Messages.h"
-#include "core/Round.h"
+#include "game/feedback/FeedbackDisplay.h"
+#include "game/feedback/HovexNumberFeeder.h"
+#include "game/core/Log.h"
+#include "game/core/Messages.h"
+#include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 

@@ -1,8 +1,8 @@
 // The OSC address space, the queue that holds frames for the game, and the
 // datagram reader's answer to what is not OSC.
 
-#include "hostsim/OscBridge.h"
-#include "hostsim/OscSocket.h"
+#include "tools/hostsim/OscBridge.h"
+#include "tools/hostsim/OscSocket.h"
 
 #include <gtest/gtest.h>
 

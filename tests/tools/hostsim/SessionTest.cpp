@@ -1,6 +1,6 @@
-#include "hostsim/Outputs.h"
-#include "hostsim/Session.h"
-#include "hostsim/SessionRunner.h"
+#include "tools/hostsim/Outputs.h"
+#include "tools/hostsim/Session.h"
+#include "tools/hostsim/SessionRunner.h"
 
 #include <gtest/gtest.h>
 
