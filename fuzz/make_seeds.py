@@ -231,6 +231,37 @@ def course_seeds():
     write("course", "binary", b"terrain=\x00\xff.irr\n\x00\x01=\x02")
 
 
+def cube_obj():
+    """A cube as the game's generator writes meshes: header, v, vt, vn, f v/t/n."""
+    corners = [(x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1)]
+    quads = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+    lines = ["# Kelvane test cube", "# 8 vertices, 12 faces"]
+    lines += ["v %.4f %.4f %.4f" % c for c in corners]
+    lines += ["vt %.5f %.5f" % (i / 8.0, 1 - i / 8.0) for i in range(8)]
+    lines += ["vn %.4f %.4f %.4f" % tuple(v / 1.7321 for v in c) for c in corners]
+    for a, b, c, d in quads:
+        for t in ((a, b, c), (a, c, d)):
+            lines.append("f " + " ".join("%d/%d/%d" % (i + 1, i + 1, i + 1) for i in t))
+    return "\n".join(lines) + "\n"
+
+
+def mesh_seeds():
+    cube = cube_obj()
+    write("mesh", "cube.obj", cube)
+    write("mesh", "cube-crlf.obj", cube.replace("\n", "\r\n"))
+    write("mesh", "corner-forms.obj",
+          "mtllib a.mtl\no thing\ng part\ns 1\nusemtl red\nv 0 0 0\nv 1 0 0 1\nv 0 1 0\nv 1 1 0\n"
+          "vt 0 0\nvt 1\nvn 0 0 1\nf 1 2 3\nf 1/1 2/2 3/1\nf 1//1 2//1 3//1 4//1\nf -4/-2/-1 -3/-1/-1 -2/-2/-1\n"
+          "l 1 2\np 3\nvp 0.5\n# 4 vertices, 4 faces\n")
+    write("mesh", "material.mtl", "newmtl red\nNs 10\nKd 1 0 0\nKa 0.1 0.1 0.1\nd 0.5\nmap_Kd -bm 2 red.png\nillum 2\n")
+    # Each of these once took the engine's reader past its buffers.
+    write("mesh", "index-past-the-end.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9999999\n")
+    write("mesh", "long-index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 00000000000000000001 2 3\n")
+    write("mesh", "empty-face.obj", "v 0 0 0\nf\n")
+    write("mesh", "cut-short.obj", cube[: len(cube) // 2])
+    write("mesh", "random-bytes.obj", bytes((i * 73 + 41) % 256 for i in range(200)))
+
+
 def launch_seeds():
     # Words separated by NUL bytes, as in argv.
     write("launch", "host-start", b"-NEW\0COMM3\0PORT=6000\0ENET=192.168.1.4\0SECONDARY=800,600,1280,0")
@@ -247,3 +278,4 @@ if __name__ == "__main__":
     xml_seeds()
     course_seeds()
     launch_seeds()
+    mesh_seeds()

@@ -60,10 +60,43 @@ bool meshInUse(const PointerSet& used, scene::IAnimatedMesh* mesh)
     return holds(used, mesh) || (mesh->getFrameCount() > 0 && holds(used, mesh->getMesh(0)));
 }
 
+// The meshes the cache holds, as mesh nodes show them too (a static mesh's
+// first frame).
+PointerSet cachedMeshFrames(scene::IMeshCache* meshes)
+{
+    PointerSet set;
+    for (u32 i = 0; meshes && i < meshes->getMeshCount(); ++i) {
+        scene::IAnimatedMesh* mesh = meshes->getMeshByIndex(i);
+        set.push_back(mesh);
+        if (mesh->getFrameCount() > 0) set.push_back(mesh->getMesh(0));
+    }
+    finish(set);
+    return set;
+}
+
+void collectMeshNodeMeshes(scene::ISceneNode* node, std::vector<scene::IMesh*>& out)
+{
+    if (node->getType() == scene::ESNT_MESH)
+        if (scene::IMesh* mesh = static_cast<scene::IMeshSceneNode*>(node)->getMesh()) out.push_back(mesh);
+    for (scene::ISceneNode* child : node->getChildren()) collectMeshNodeMeshes(child, out);
+}
+
+void releaseDriverBuffers(video::IVideoDriver* driver, scene::IMesh* mesh)
+{
+    for (u32 i = 0; driver && mesh && i < mesh->getMeshBufferCount(); ++i)
+        driver->removeHardwareBuffer(mesh->getMeshBuffer(i));
+}
+
 } // namespace
 
 void CourseCaches::startLoad(scene::IMeshCache* meshes, video::IVideoDriver* driver)
 {
+    // The old scene is gone: the driver's link is the last hold on these.
+    for (scene::IMeshBuffer* buffer : uncachedBuffers_) {
+        if (driver) driver->removeHardwareBuffer(buffer);
+        buffer->drop();
+    }
+    uncachedBuffers_.clear();
     meshesBefore_ = cachedMeshes(meshes);
     texturesBefore_ = cachedTextures(driver);
 }
@@ -85,6 +118,7 @@ void CourseCaches::endLoad(scene::ISceneNode* root, scene::IMeshCache* meshes, v
         } else if (meshInUse(usedMeshes, mesh)) {
             keptMeshes.push_back(mesh);
         } else {
+            if (mesh->getFrameCount() > 0) releaseDriverBuffers(driver, mesh->getMesh(0));
             meshes->removeMesh(mesh);
             mesh->drop();
         }
@@ -120,14 +154,32 @@ void CourseCaches::endLoad(scene::ISceneNode* root, scene::IMeshCache* meshes, v
         texture->grab();
         textures_.push_back(texture);
     }
+
+    // The scene's meshes that no cache holds (made by the course's own code).
+    std::vector<scene::IMesh*> shown;
+    if (root) collectMeshNodeMeshes(root, shown);
+    const PointerSet cached = cachedMeshFrames(meshes);
+    PointerSet noted;
+    for (scene::IMesh* mesh : shown) {
+        if (holds(cached, mesh)) continue;
+        for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
+            scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i);
+            if (!buffer || std::find(noted.begin(), noted.end(), buffer) != noted.end()) continue;
+            noted.push_back(buffer);
+            buffer->grab();
+            uncachedBuffers_.push_back(buffer);
+        }
+    }
 }
 
 void CourseCaches::release()
 {
     for (scene::IAnimatedMesh* mesh : meshes_) mesh->drop();
     for (video::ITexture* texture : textures_) texture->drop();
+    for (scene::IMeshBuffer* buffer : uncachedBuffers_) buffer->drop();
     meshes_.clear();
     textures_.clear();
+    uncachedBuffers_.clear();
 }
 
 } // namespace kelvane

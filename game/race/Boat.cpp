@@ -27,7 +27,7 @@ Boat::Boat(scene::ISceneNode* parent, s32 id, const core::vector3df& position, b
     : scene::ISceneNode(parent, smgr ? smgr : engine().sceneManager(), id, position), player_(player), index_(index)
 {
     lastSpeedTime_ = lastAnimateTime_ = now();
-    scene::IAnimatedMesh* mesh = SceneManager->getMesh("models/boat.obj");
+    scene::IAnimatedMesh* mesh = SceneManager->getMesh(kBoatMesh);
     if (!mesh) return;
     meshNode_ = SceneManager->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), this, -1);
     if (!meshNode_) return;

@@ -15,9 +15,11 @@
 
 namespace kelvane {
 
+constexpr const char* kBoatMesh = "models/boat.obj";
+
 class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
 public:
-    // Loads "models/boat.obj" into a mesh child; without it the boat is
+    // Loads kBoatMesh into a mesh child; without it the boat is
     // invisible and races all the same. `smgr` defaults to the engine's.
     Boat(irr::scene::ISceneNode* parent, irr::s32 id, const irr::core::vector3df& position, bool player, int index,
          irr::scene::ISceneManager* smgr = nullptr);

@@ -1,6 +1,7 @@
 #include "game/shell/CourseLoader.h"
 
 #include "game/core/CourseModule.h"
+#include "game/engine/CheckedMeshLoader.h"
 #include "game/engine/EngineContext.h"
 #include "platform/GameWindow.h"
 #include "platform/LoaderGlContext.h"
@@ -125,6 +126,8 @@ bool CourseLoader::loadCourse(int index)
     if (loading_ || catalogue_.empty()) return false;
     loading_ = true;
     sceneFailed_ = false;
+    irr::scene::IMeshCache* meshes = engine().sceneManager()->getMeshCache();
+    if (meshCheck_) meshCheck_->takeRefused(meshes);  // whatever came before is not this course's
     const auto loadStarted = std::chrono::steady_clock::now();
     const std::size_t n = catalogue_.size();
     const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
@@ -156,6 +159,10 @@ bool CourseLoader::loadCourse(int index)
         }
     }
     smallPicture_ = false;
+    // A mesh of the course refused as damaged (the log names it) fails the
+    // course as a damaged scene file does. Its empty stand-in stayed in the
+    // cache while the course was built, so that each file was read once.
+    if (meshCheck_ && !meshCheck_->takeRefused(meshes).empty()) sceneFailed_ = true;
     noteCourseLoadTime(static_cast<int>(entry), loadStarted);
     if (!quitRequested() && modules_) modules_->afterLoad();
     if (sceneFailed_) noteFailure(entry);

@@ -11,6 +11,7 @@
 
 namespace kelvane {
 
+class CheckedMeshLoader;
 class CourseModules;
 class GameWindow;
 class LoaderGlContext;
@@ -50,6 +51,8 @@ public:
     SettingsFile* currentCourseSettings() const { return course_; }
     // Drawn under the small loading picture (the results after a round).
     void setLoadingOverlay(LoadingOverlay* overlay) { overlay_ = overlay; }
+    // The meshes it refuses while a course is read fail that course.
+    void setMeshCheck(CheckedMeshLoader* check) { meshCheck_ = check; }
     // The placed window's events (a key passed on to the engine, the close
     // box) are read during a load too.
     void setWindow(GameWindow* window) { window_ = window; }
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<LoaderGlContext> glContext_;
     bool useGlContext_ = false;
     const CourseModules* modules_ = nullptr;
+    CheckedMeshLoader* meshCheck_ = nullptr;
     LoadingOverlay* overlay_ = nullptr;
     GameWindow* window_ = nullptr;
 };

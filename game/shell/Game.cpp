@@ -3,14 +3,17 @@
 #include "game/core/Log.h"
 #include "game/core/Messages.h"
 #include "game/core/Random.h"
+#include "game/engine/CheckedMeshLoader.h"
 #include "game/engine/EngineContext.h"
 #include "game/engine/SceneHelpers.h"
 #include "platform/GameWindow.h"
+#include "game/race/Boat.h"
 #include "game/race/RaceBoat.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "game/hud/ResultsScreen.h"
 #include "game/shell/EventHandler.h"
+#include "game/shell/FatalError.h"
 #include "game/shell/HostLink.h"
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
@@ -57,6 +60,8 @@ void Game::initialise()
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
+    meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
+    courses_.setMeshCheck(meshCheck_);
     round().courseCount = static_cast<int>(courses_.catalogue().size());
     loadMessageFont();
     if (!loadStatusFont()) {
@@ -79,6 +84,7 @@ void Game::initialise()
     logPrint("Shader support: %s.\n", shaderSupport() ? "on" : "off");
 
     engine().sceneManager()->getMesh("models/ramp.3ds");
+    loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
@@ -89,6 +95,17 @@ void Game::initialise()
 
     ClipPlaneTable::instance().reset();
     if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
+}
+
+// Every course needs the boats: a damaged boat model ends the game at once,
+// with what is wrong with it (a missing one leaves the boats unseen).
+void Game::loadBoatMesh()
+{
+    engine().sceneManager()->getMesh(kBoatMesh);
+    if (!meshCheck_) return;
+    for (const RefusedMesh& m : meshCheck_->takeRefused(engine().sceneManager()->getMeshCache()))
+        fatalError("The boat model " + m.file + " is damaged:\n" + m.problem +
+                   ".\n\nThere is no race without boats: install the game again.");
 }
 
 void Game::run()

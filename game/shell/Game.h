@@ -15,6 +15,7 @@
 
 namespace kelvane {
 
+class CheckedMeshLoader;
 class EventHandler;
 class GameWindow;
 class HostLink;
@@ -63,7 +64,9 @@ private:
     void loadCourse(int index);
     void courseFrame();
     void drawFadeOverlay();
+    void loadBoatMesh();
 
+    CheckedMeshLoader* meshCheck_ = nullptr;  // the scene manager's
     CourseLoader courses_;
     CourseCaches courseCaches_;  // the current course's meshes and textures
     GameServices services_;

@@ -54,6 +54,10 @@ void addPolygon(MeshData& mesh, std::vector<Vertex> corners, Vec3 outward) {
 std::string objText(const MeshData& mesh, const std::string& comment) {
     std::string out = "# " + comment + "\n";
     char line[160];
+    // The game holds a mesh to this count, so that a file cut at a line end
+    // is seen as cut.
+    std::snprintf(line, sizeof line, "# %zu vertices, %zu faces\n", mesh.vertices.size(), mesh.indices.size() / 3);
+    out += line;
     for (const Vertex& v : mesh.vertices) {
         std::snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", -v.position.x, v.position.y, v.position.z);
         out += line;

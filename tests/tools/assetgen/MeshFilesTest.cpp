@@ -1,5 +1,11 @@
 #include "GameFolder.h"
 
+#include "game/core/ObjCheck.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 using namespace irr;
@@ -56,6 +62,18 @@ TEST_P(MeshFile, LoadsWithTextureCoordinatesAndOutwardFaces) {
     EXPECT_LE(maxUv.X, 1.001f);
     EXPECT_GT(maxUv.X - minUv.X, 0.3f);
     EXPECT_GT(maxUv.Y - minUv.Y, 0.3f);
+}
+
+// The game refuses what its own reader does not pass; the generator's
+// header promises exactly the counts the file holds.
+TEST_P(MeshFile, PassesTheGamesOwnCheckWithTheCountsItsHeaderPromises) {
+    std::ifstream in(std::string(KELVANE_GAME_DIR) + "/" + GetParam(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const kelvane::MeshTextCheck check = kelvane::checkObjText(text.data(), text.size());
+    EXPECT_TRUE(check.ok) << kelvane::describe(check);
+    char promise[80];
+    std::snprintf(promise, sizeof promise, "\n# %zu vertices, %zu faces\n", check.vertices, check.faces);
+    EXPECT_NE(text.find(promise), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, MeshFile, ::testing::ValuesIn(meshFiles()),
