@@ -20,7 +20,9 @@ const std::string& operatorPageHtml()
   .row { display:flex; gap:16px; align-items:stretch; }
   .panel { background:var(--panel); border-radius:10px; padding:12px 16px; }
   #link { display:flex; gap:24px; align-items:center; margin-bottom:16px; }
-  #linkstate { font-size:40px; font-weight:bold; padding:6px 18px; border-radius:8px; white-space:nowrap; }
+  #linkstate { font-size:34px; font-weight:bold; padding:6px 18px; border-radius:8px; white-space:nowrap; }
+  #link .facts { flex-wrap:nowrap; gap:22px; min-width:0; }
+  #peer { display:block; max-width:300px; overflow:hidden; text-overflow:ellipsis; }
   .ok { background:var(--ok); color:#06210f; } .bad { background:var(--bad); color:#fff; }
   .info { background:var(--info); color:#fff; } .unknown { background:#555; color:#fff; }
   .facts { display:flex; gap:28px; flex-wrap:wrap; }
@@ -55,8 +57,7 @@ const std::string& operatorPageHtml()
     <div class="fact"><span class="label">host</span><span class="value" id="peer">–</span></div>
     <div class="fact"><span class="label">generation</span><span class="value" id="generation">–</span></div>
     <div class="fact"><span class="label">last data</span><span class="value" id="age">–</span></div>
-    <div class="fact"><span class="label">drops</span><span class="value" id="drops">–</span></div>
-    <div class="fact"><span class="label">reconnections</span><span class="value" id="reconnections">–</span></div>
+    <div class="fact"><span class="label">drops / reconnections</span><span class="value" id="drops">–</span></div>
   </div>
 </div>
 <div class="row">
@@ -140,12 +141,12 @@ function show(s) {
   if (s.snapshot_age_s === null) setLink("unknown", "waiting for the game");
   else if (s.snapshot_age_s > 3) setLink("bad", "game not updating");
   else if (l.state === "connected") setLink("ok", "connected");
-  else if (l.state === "playback") setLink("info", "playback (no host)");
+  else if (l.state === "playback") setLink("info", "playback");
   else setLink("bad", "link down");
   $("peer").textContent = l.peer || "–";
   $("generation").textContent = l.generation || "–";
   $("age").textContent = l.last_data_age_s === null ? "none yet" : seconds(l.last_data_age_s) + " ago";
-  $("drops").textContent = l.drops; $("reconnections").textContent = l.reconnections;
+  $("drops").textContent = l.drops + " / " + l.reconnections;
   s.channels.forEach((c, i) => {
     const b = bars[i];
     b.name.textContent = c.name; b.name.style.color = colours[c.name] || "#fff";
