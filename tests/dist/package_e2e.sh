@@ -13,7 +13,10 @@ trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 deb=$("$src/scripts/package.sh" "$build")
-dpkg-deb -I "$deb" | grep -q "Depends: .*libirrlicht1.8.*liblo7.*libqt6widgets6" || fail "dependencies not named"
+# Read whole before the match: grep -q leaving early would end dpkg-deb on a
+# broken pipe, which pipefail counts as a failure.
+info=$(dpkg-deb -I "$deb")
+grep -q "Depends: .*libirrlicht1.8.*liblo7.*libqt6widgets6" <<<"$info" || fail "dependencies not named"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr

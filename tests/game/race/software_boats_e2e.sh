@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/kelvane-softboats-XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cp -r "$game_src" "$work/game"
+# A log of an earlier run in the folder must not answer for this one.
+rm -f "$work/game/log.txt"
 printf 'render_system = direct3d8\ndisplay = windowed\n' > "$work/game/game.cfg"
 . "$here/race_round.sh"
 cd "$work/game" || exit 1

@@ -18,6 +18,7 @@ fresh() {  # case name
   case=$1
   game=$work/$case
   cp -r "$game_src" "$game"
+  rm -f "$game/log.txt"  # an earlier run's must not answer for this one
   printf 'display = windowed\nhostname = 127.0.0.1\nport = 1\n' > "$game/game.cfg"
 }
 start() {
