@@ -100,7 +100,7 @@ void createGameServices(GameServices& s, HostLink* link)
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
     s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), numberFeeder(), round(),
-                                            engine().driver(), {});
+                                            engine().driver(), kQualityWords[quality.quality], {});
     if (s.operatorPage) s.modules.add(*s.operatorPage);
 }
 

@@ -36,7 +36,7 @@ double seconds(OperatorModule::Clock::duration d) { return std::chrono::duration
 
 std::unique_ptr<OperatorModule> OperatorModule::create(const SettingsFile& cfg, const NumberFeeder* feeder,
                                                        const Round& round, irr::video::IVideoDriver* driver,
-                                                       std::function<void()> mark)
+                                                       std::string quality, std::function<void()> mark)
 {
     const std::uint32_t port = keys::operatorPort.read(cfg);
     if (port == 0) return nullptr;
@@ -58,9 +58,7 @@ std::unique_ptr<OperatorModule> OperatorModule::create(const SettingsFile& cfg, 
                                                          ? ("[" + config.bind + "]").c_str()
                                                          : config.bind.c_str(),
              server->port(), config.token.empty() ? "" : " (with its token)");
-    const int quality = graphicsQuality().quality;
-    return std::make_unique<OperatorModule>(std::move(server), feeder, round, driver,
-                                            kQualityWords[quality < 0 || quality > 2 ? 1 : quality],
+    return std::make_unique<OperatorModule>(std::move(server), feeder, round, driver, std::move(quality),
                                             std::move(pending), std::move(mark));
 }
 

@@ -33,9 +33,10 @@ public:
     // Null when `operator_port` is 0, or when the server cannot start (the log says why).
     // `mark` is what the page's button does, called on the main thread at the
     // next frame; empty: there is nothing to mark into.
+    // `quality` is the word of the quality in force.
     static std::unique_ptr<OperatorModule> create(const SettingsFile& cfg, const NumberFeeder* feeder,
                                                   const Round& round, irr::video::IVideoDriver* driver,
-                                                  std::function<void()> mark);
+                                                  std::string quality, std::function<void()> mark);
 
     // `pendingMarks` is what the server's thread counts up for each mark asked for.
     OperatorModule(std::unique_ptr<OperatorServer> server, const NumberFeeder* feeder, const Round& round,

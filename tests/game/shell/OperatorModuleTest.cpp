@@ -101,9 +101,9 @@ TEST(OperatorModule, PortZeroMakesNoPage)
     SettingsFile cfg;
     cfg.parse("operator_port = 0\n");
     Round round;
-    EXPECT_EQ(OperatorModule::create(cfg, nullptr, round, nullptr, {}), nullptr);
+    EXPECT_EQ(OperatorModule::create(cfg, nullptr, round, nullptr, "medium", {}), nullptr);
     cfg.parse("operator_port = 1\noperator_bind = 0.0.0.0\n");
-    EXPECT_EQ(OperatorModule::create(cfg, nullptr, round, nullptr, {}), nullptr);
+    EXPECT_EQ(OperatorModule::create(cfg, nullptr, round, nullptr, "medium", {}), nullptr);
 }
 
 } // namespace
