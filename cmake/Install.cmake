@@ -10,7 +10,7 @@ if(KELVANE_INSTALL_GAME_DIR MATCHES "^lib/[^/]+-linux-gnu/kelvane$")
   set(KELVANE_INSTALL_GAME_DIR lib/kelvane)
 endif()
 
-set(_programs kelvane kelvane-hostsim)
+set(_programs kelvane kelvane-hostsim kelvane-report)
 if(KELVANE_BUILD_CONFIGURATOR)
   list(APPEND _programs kelvane-configurator)
 endif()
@@ -20,8 +20,10 @@ install(TARGETS ${_programs} RUNTIME DESTINATION ${KELVANE_INSTALL_GAME_DIR})
 install(DIRECTORY ${KELVANE_GAME_DIR}/ DESTINATION ${KELVANE_INSTALL_GAME_DIR}
   PATTERN kelvane EXCLUDE
   PATTERN kelvane-hostsim EXCLUDE
+  PATTERN kelvane-report EXCLUDE
   PATTERN kelvane-configurator EXCLUDE
   PATTERN log.txt EXCLUDE
+  PATTERN records EXCLUDE
   PATTERN game.cfg EXCLUDE
   PATTERN "*.png.tmp" EXCLUDE)
 

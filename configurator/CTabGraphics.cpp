@@ -51,6 +51,13 @@ CTabGraphics::CTabGraphics(SettingsFile& cfg, QWidget* parent) : CTabPage(parent
 
     wakes_ = checkBox("wakes", "Boat Wakes", 171, 34, 55, 10);
     fsaa_ = checkBox("fsaa", "Anti-Aliasing", 171, 46, 55, 10);
+    QLabel* scaleCaption = label("renderScaleLabel", "Render Scale:", 171, 62, 55, 8);
+    renderScale_ = dropDown("renderScale", 171, 72, 50);
+    for (int entry = 0; entry < kRenderScaleEntries; ++entry)
+        renderScale_->addItem(QString::fromStdString(renderScaleLabel(entry)));
+    renderScale_->setToolTip("The 3D picture's resolution; the bars stay sharp. Auto lowers it only while the "
+                             "computer cannot keep up with the frame rate.");
+    scaleCaption->setBuddy(renderScale_);
 
     connect(fpsSlider_, &QSlider::valueChanged, this,
             [this](int v) { fpsValue_->setText(QString::fromStdString(fpsLabel(v))); });
@@ -68,6 +75,8 @@ CTabGraphics::CTabGraphics(SettingsFile& cfg, QWidget* parent) : CTabPage(parent
     connect(foliageGroup_, &QButtonGroup::idClicked, this, detailClicked);
     connect(wakes_, &QCheckBox::clicked, this, detailClicked);
     connect(fsaa_, &QCheckBox::clicked, this, detailClicked);
+    connect(renderScale_, &QComboBox::activated, this,
+            [this](int entry) { page_.renderScale = renderScaleOfEntry(entry); });
 
     LoadSettings();
 }
@@ -77,6 +86,7 @@ void CTabGraphics::LoadSettings()
     page_.LoadSettings(cfg_);
     fpsSlider_->setValue(page_.fpsLimit);
     fpsValue_->setText(QString::fromStdString(fpsLabel(fpsSlider_->value())));
+    renderScale_->setCurrentIndex(renderScaleEntry(page_.renderScale));
     showRecord();
 }
 

@@ -29,6 +29,7 @@ private:
     QButtonGroup* foliageGroup_;
     QCheckBox* wakes_;
     QCheckBox* fsaa_;
+    QComboBox* renderScale_;
 };
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #pragma once
-// The Game Options page: lap time, sound and the operator page's port.
+// The Game Options page: lap time, sound, the session record and the
+// operator page's port.
 
 #include <iosfwd>
 
@@ -22,6 +23,9 @@ private:
     QSlider* lapSlider_;
     QLabel* lapValue_;
     QCheckBox* sound_;
+    QCheckBox* records_;
+    QCheckBox* recordsValues_;
+    QLineEdit* recordsDir_;
     QLineEdit* operatorPort_;
 };
 

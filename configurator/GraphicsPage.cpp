@@ -26,6 +26,25 @@ QualityLevel qualityOfEntry(int entry)
 
 std::string fpsLabel(int fps) { return std::to_string(fps) + " FPS"; }
 
+int renderScaleEntry(const RenderScale& scale)
+{
+    if (scale.automatic) return 0;
+    const int tenths = static_cast<int>(scale.scale * 10.f + 0.5f);
+    return std::clamp(11 - tenths, 1, kRenderScaleEntries - 1);
+}
+
+RenderScale renderScaleOfEntry(int entry)
+{
+    if (entry <= 0 || entry >= kRenderScaleEntries) return RenderScale{};
+    return RenderScale{false, static_cast<float>(11 - entry) / 10.f};
+}
+
+std::string renderScaleLabel(int entry)
+{
+    if (entry <= 0 || entry >= kRenderScaleEntries) return "Auto";
+    return std::to_string((11 - entry) * 10) + " %";
+}
+
 void GraphicsPage::show(GraphicsQuality q)
 {
     q.quality = shownQualityEntry(q);
@@ -35,6 +54,8 @@ void GraphicsPage::show(GraphicsQuality q)
 void GraphicsPage::LoadSettings(const SettingsFile& cfg)
 {
     fpsLimit = static_cast<int>(keys::fpsLimit.read(cfg));
+    renderScale = keys::renderScale.read(cfg);
+    frameBudget = keys::frameBudget.read(cfg);
     show(readGraphicsQuality(cfg));
 }
 
@@ -63,6 +84,10 @@ void GraphicsPage::WriteSettings(std::ostream& out) const
     keys::fsaa.write(out, shown.fsaa);
     keys::wakes.write(out, shown.wakes);
     keys::fpsLimit.write(out, static_cast<std::uint32_t>(std::max(fpsLimit, 0)));
+    // Only what differs from the game's defaults: a file the user never
+    // changed here stays the file it was.
+    if (!renderScale.automatic) keys::renderScale.write(out, renderScale);
+    if (!frameBudget) keys::frameBudget.write(out, false);
 }
 
 } // namespace kelvane

@@ -22,11 +22,20 @@ QualityLevel qualityOfEntry(int entry);
 
 std::string fpsLabel(int fps);
 
+// The render scale list: "Auto", then "100 %" down to "50 %" in tenths.
+int renderScaleEntry(const RenderScale& scale);
+RenderScale renderScaleOfEntry(int entry);
+std::string renderScaleLabel(int entry);
+constexpr int kRenderScaleEntries = 7;
+
 class GraphicsPage {
 public:
     // The controls: list entry (0..3), water and foliage radios, two boxes.
     GraphicsQuality shown = qualityPreset(kQualityMedium);
     int fpsLimit = static_cast<int>(keys::fpsLimit.fallback);
+    RenderScale renderScale;
+    // No control of its own: kept as the file had it.
+    bool frameBudget = keys::frameBudget.fallback;
 
     void LoadSettings(const SettingsFile& cfg);
     void WriteSettings(std::ostream& out) const;

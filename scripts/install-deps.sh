@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libvorbis-dev libfreetype-dev qt6-base-dev fonts-dejavu-core
   libserialport-dev glslang-tools pkg-config cmake g++ clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev imagemagick xdotool x11-utils xserver-xephyr socat iproute2 zlib1g-dev libexpat1-dev
+  chromium  # the session report rendered headless (its test skips without)
   espeak-ng liblo-dev liblo-tools appstream desktop-file-utils dpkg-dev openbox wmctrl
   libcpp-httplib-dev libturbojpeg0-dev chromium
 )

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the real programs under a virtual X server:
 # the game's logo, a race and its results (against the host simulator), the
-# operator page in headless Chromium during that race, and each tab of the
-# configurator. Writes docs/pictures/*.png.
+# operator page in headless Chromium during that race, each tab of the
+# configurator, and the report of a session of a few short rounds (headless
+# Chromium). Writes docs/pictures/*.png.
 #   scripts/pictures.sh [build dir]      (default: build; built first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"${KELVANE_JOBS:-6}" --target kelvane kelvane-hostsim kelvane-configurator hovex_data >/dev/null
+cmake --build "$build" -j"${KELVANE_JOBS:-6}" --target kelvane kelvane-hostsim kelvane-configurator kelvane-report hovex_data >/dev/null
 out=$root/docs/pictures
 mkdir -p "$out"
 work=$(mktemp -d /tmp/kelvane-pictures-XXXXXX)
@@ -63,5 +64,17 @@ for tab in display:45 graphics:120 options:212 hovex:298; do
 done
 xdotool key Escape
 wait $conf
+
+# Five short rounds of the simulator's wandering trainee, then the report of
+# that session's record.
+"$G/kelvane-hostsim" --listen 127.0.0.1:0 --rounds 5 --round-seconds 15 --pause-seconds 2 --seed 3 > sim2.out 2> sim2.err &
+wait_for sim2.err listening
+port=$(sed -n 's/^hostsim: listening 127.0.0.1:\([0-9]*\)$/\1/p' sim2.err)
+SDL_AUDIODRIVER=dummy "$G/kelvane" ENET=127.0.0.1 PORT=$port WIN &
+wait $!
+page=$("$G/kelvane-report" "$G/records" --last)
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,900 \
+  --screenshot="$O/report.png" "file://$page" 2>/dev/null
+echo "$O/report.png"
 INNER
-timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out" "$page_port"
+timeout 400 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out" "$page_port"

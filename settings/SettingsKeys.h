@@ -145,6 +145,24 @@ struct WordKey {
     void write(std::ostream& out, Choice c) const { writeSettingLine(out, name, word(c)); }
 };
 
+// `render_scale`: the 3D scene's size over the screen's (the HUD is always
+// drawn at the screen's): "auto", the frame budget's choice, or a fixed
+// number from 0.5 to 1.0.
+struct RenderScale {
+    bool automatic = true;
+    float scale = 1.f;  // when not automatic
+    bool operator==(const RenderScale& o) const { return automatic == o.automatic && (automatic || scale == o.scale); }
+};
+
+struct RenderScaleKey {
+    const char* name;
+    static constexpr float kMin = 0.5f, kMax = 1.f;
+    // "auto" for an absent key, "auto" itself and any text that is no number;
+    // a number is held to kMin..kMax.
+    RenderScale read(const SettingsFile& f) const;
+    void write(std::ostream& out, const RenderScale& value) const;
+};
+
 namespace keys {
 using B = UnsignedKey::Bound;
 inline constexpr const char* kGameCfg = "game.cfg";
@@ -168,6 +186,8 @@ inline constexpr ChoiceKey<QualityLevel> quality{"quality", kQualityWords, std::
 inline constexpr FlagKey wakes{"wakes", true};
 inline constexpr ChoiceKey<WaterQuality> water{"water", kWaterWords, std::size(kWaterWords)};
 inline constexpr ChoiceKey<FoliageLevel> foliage{"foliage", kFoliageWords, std::size(kFoliageWords)};
+inline constexpr RenderScaleKey renderScale{"render_scale"};
+inline constexpr FlagKey frameBudget{"frame_budget", true};
 inline constexpr UnsignedKey roundDuration{"round_duration", 120, B::Clamp, 60, 600};
 inline constexpr TextKey eegSource{"eeg_source", "hovex"};
 inline constexpr TextKey hovexDatafile{"hovex_datafile", ""};
@@ -175,6 +195,11 @@ inline constexpr FlagKey legacyCompat{"legacy_compat", false};
 inline constexpr UnsignedKey commPort{"comm_port", 0, B::None, 0, 0};
 inline constexpr TextKey hostname{"hostname", "localhost"};
 inline constexpr UnsignedKey port{"port", 5510, B::None, 0, 0};
+// The session record: on by default; its folder (empty: records/ beside the
+// game, or in the user's state folder); the per-frame values (large: off).
+inline constexpr FlagKey records{"records", true};
+inline constexpr TextKey recordsDir{"records_dir", ""};
+inline constexpr FlagKey recordsValues{"records_values", false};
 // The operator page (a status page for the therapist's browser): 0 is off.
 inline constexpr UnsignedKey operatorPort{"operator_port", 0, B::None, 0, 0};
 // Loopback unless set; any other address needs operator_token.
@@ -192,6 +217,11 @@ struct GraphicsQuality {
     FoliageLevel foliage = kFoliageTrees;
     bool wakes = true;
     bool fsaa = false;
+    // How the picture is made, never what it shows: the wakes' buffer is the
+    // scene's size divided by this (1 draws them straight into the scene),
+    // and the water's two mirror images are this many pixels square.
+    int wakeDivisor = 2;
+    int waterImageSize = 256;
 };
 
 // The preset of one quality level, before any per-key override (any level

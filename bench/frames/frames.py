@@ -7,7 +7,9 @@ LP_NUM_THREADS=2), with the swap clock preloaded. For each run it discards
 the start of the round, then over a measuring window prints the frame rate,
 the frame-time p50/p99 from the swap times and the CPU per frame of the
 game's threads (main thread, rasteriser threads, the rest) from
-/proc/<pid>/task/*/schedstat, and the share of the pinned cores' time that
+/proc/<pid>/task/*/schedstat, the cores in use (that CPU time over the
+window's), the frame budget's level at the end of the window and its steps
+inside it (from the log's "Frame budget:" lines), and the share of the pinned cores' time that
 the hypervisor took ("stolen", from /proc/stat: on a shared virtual machine
 the figures of a run with much stolen time are low and spread). The
 settings are run interleaved (A B C A B C
@@ -23,8 +25,14 @@ A setting is a comma-separated list of game.cfg lines (key=value), plus:
   label=TEXT  the name printed for the setting
   NAME=VALUE  (a name in capitals) an environment variable of the game, for
               example LP_PERF=no_blend to see what llvmpipe's blending costs
+The still-frame comparison: KELVANE_STILL_FRAMES=PREFIX in a setting makes
+the game draw one racing frame (after KELVANE_STILL_AFTER_MS, 8000) at the
+full picture and at every level of the frame budget, with the clock held;
+the "Still frame:" lines (RMSE and largest difference to the full picture)
+are printed, the pictures written as PREFIX-full.png, PREFIX-level<N>.png.
 Examples:
   bench/frames/frames.py quality=low quality=medium quality=high
+  bench/frames/frames.py --rounds 1 KELVANE_STILL_FRAMES=/tmp/still/medium
   bench/frames/frames.py game=/tmp/old/game game=build/game
   bench/frames/frames.py size=800x600,fpslimit=40 water=simple,size=800x600
 
@@ -128,6 +136,15 @@ def wait_log(path, pattern, seconds, proc=None):
     return False
 
 
+def budget_lines(log):
+    """What each step of the frame budget made the picture, so far."""
+    try:
+        with open(log, errors="replace") as f:
+            return re.findall(r"^Frame budget: (.*?) \(frames", f.read(), re.M)
+    except OSError:
+        return []
+
+
 def percentile(values, p):
     s = sorted(values)
     if not s:
@@ -223,6 +240,7 @@ class Bench:
                 print("  %s: the race did not reach its window (see %s)" % (extra["label"], log))
                 return None
             time.sleep(self.args.warmup if not jump else 0.2)
+            budget_before = budget_lines(log)
             pid = game_proc.pid
             t0 = time.monotonic_ns()
             c0 = thread_cpu(pid)
@@ -237,6 +255,7 @@ class Bench:
             time.sleep(self.args.window if not jump else min(self.args.window, 4.0))
             c1 = thread_cpu(pid)
             t1 = time.monotonic_ns()
+            budget_after = budget_lines(log)
             steal = stolen_ticks(cores) - steal0
             rss = 0
             with open("/proc/%d/status" % pid) as f:
@@ -250,7 +269,7 @@ class Bench:
             if perf:
                 perf.send_signal(signal.SIGINT)
                 perf.wait()
-            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss, steal, cores)
+            result = (t0, t1, {k: c1[k] - c0[k] for k in c0}, rss, steal, cores, budget_before, budget_after)
         finally:
             if game_proc.poll() is None:
                 game_proc.send_signal(signal.SIGTERM)
@@ -262,7 +281,7 @@ class Bench:
             if sim.poll() is None:
                 sim.kill()
             sim.wait()
-        t0, t1, cpu, rss, steal, cores = result
+        t0, t1, cpu, rss, steal, cores, budget_before, budget_after = result
         # Of the pinned cores' time in the window, the share a busy host took.
         stolen = 100.0 * steal / os.sysconf("SC_CLK_TCK") / ((t1 - t0) / 1e9) / len(cores)
         with open(swaps) as f:
@@ -287,9 +306,14 @@ class Bench:
         m = re.findall(r"Timing: course \d+ loaded in (\d+) ms", text)
         if m:
             timing["load"] = int(m[-1])
+        for line in re.findall(r"^Still frame: .*$", text, re.M):
+            print("  %s: %s" % (extra["label"], line))
+        level = len(budget_after)
         return {"fps": frames / span, "p50": percentile(deltas, 50), "p99": percentile(deltas, 99),
                 "cpu": sum(per_frame.values()), "main": per_frame["main"], "raster": per_frame["raster"],
-                "other": per_frame["other"], "rss": rss, "stolen": stolen, **timing}
+                "other": per_frame["other"], "cores": sum(cpu.values()) / (t1 - t0), "rss": rss, "stolen": stolen,
+                "budget_steps": len(budget_after) - len(budget_before), "budget_total": level,
+                "budget": budget_after[-1] if budget_after else "full picture", **timing}
 
 
 def row(label, r):
@@ -302,6 +326,10 @@ def row(label, r):
         extra += "  course %d" % r["course"]
     if "stolen" in r:
         extra += "  stolen %.0f %%" % r["stolen"]
+    if "cores" in r:
+        extra += "  cores %.2f" % r["cores"]
+    if "budget" in r:
+        extra += "  budget: %s (%d steps, %d in window)" % (r["budget"], r["budget_total"], r["budget_steps"])
     return ("%-36s %6.1f fps  p50 %6.1f ms  p99 %6.1f ms  CPU/frame %6.1f ms (main %5.1f, raster %5.1f, "
             "other %4.1f)%s" % (label, r["fps"], r["p50"], r["p99"], r["cpu"], r["main"], r["raster"],
                                  r["other"], extra))
@@ -351,7 +379,10 @@ def main():
         if not rs:
             print("%-36s no result" % s)
             continue
-        med = {k: statistics.median(r[k] for r in rs) for k in rs[0] if all(k in r for r in rs)}
+        med = {k: statistics.median(r[k] for r in rs) for k in rs[0]
+               if all(k in r for r in rs) and not isinstance(rs[0][k], str)}
+        if "budget" in rs[-1]:
+            med["budget"] = rs[-1]["budget"]
         ratio = ""
         if first is None:
             first = med

@@ -114,11 +114,13 @@ void giveEmitter(scene::ISceneNode* mesh, const EmitterSpec& e, float f)
     emitter->drop();
 }
 
-void createNodes(scene::ISceneNode* mesh, const EffectNode* table, int count, video::ITexture* texture)
+void createNodes(scene::ISceneNode* mesh, const EffectNode* table, int count, video::ITexture* texture,
+                 WakeLayer* layer)
 {
     for (int i = 0; i < count; ++i)
         createWakeNode(mesh, table[i].id, table[i].position, table[i].rotation, table[i].size, table[i].billboard,
-                       texture);
+                       texture)
+            ->setLayer(layer);
 }
 
 } // namespace
@@ -148,7 +150,7 @@ void attachBoatEffects(scene::ISceneNode* mesh, const BoatParticleLook& look)
     video::IVideoDriver* driver = smgr->getVideoDriver();
 
     if (video::ITexture* smoke = driver->getTexture("particles/smoke.png")) {
-        createNodes(mesh, kWakeNodes, 6, smoke);
+        createNodes(mesh, kWakeNodes, 6, smoke, look.layer);
         EngineParticleMaker maker(smgr);
         if (maker) {
             const SColor clear(0, 0, 0, 0);
@@ -172,7 +174,8 @@ void attachBoatEffects(scene::ISceneNode* mesh, const BoatParticleLook& look)
 
     video::ITexture* fire = driver->getTexture("particles/fireball.png");
     if (!fire) return;
-    createNodes(mesh, kFlameNodes, 3, fire);
+    // The flames stay in the scene: small and sharp, they would blur.
+    createNodes(mesh, kFlameNodes, 3, fire, nullptr);
     EngineParticleMaker maker(smgr);
     if (!maker) return;
     const SColor clear(0, 0, 0, 0);

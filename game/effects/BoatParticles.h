@@ -12,6 +12,7 @@
 namespace kelvane {
 
 class CWakeParticleSystemSceneNode;
+class WakeLayer;
 
 namespace boatfx {
 constexpr irr::s32 kLeftTrail = fourCC("LEFP");
@@ -28,6 +29,7 @@ constexpr irr::s32 kRightFlame = fourCC("FIRS");
 struct BoatParticleLook {
     bool wakes = true;         // off: no effect nodes at all
     float colourScale = 0.5f;  // 1 over the simple water, which is darker than the shaded one
+    WakeLayer* layer = nullptr;  // where the wakes are drawn (nullptr: in the scene); outlives the look
 };
 
 // A wake node under `parent` drawing `texture`; the parent owns it.

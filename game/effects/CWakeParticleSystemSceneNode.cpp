@@ -1,5 +1,7 @@
 #include "game/effects/CWakeParticleSystemSceneNode.h"
 
+#include "game/effects/WakeLayer.h"
+
 #include <algorithm>
 
 namespace kelvane {
@@ -17,6 +19,14 @@ CWakeParticleSystemSceneNode::~CWakeParticleSystemSceneNode()
 {
     setEmitter(nullptr);
     removeAllAffectors();
+    setLayer(nullptr);
+}
+
+void CWakeParticleSystemSceneNode::setLayer(WakeLayer* layer)
+{
+    if (layer) layer->grab();
+    if (layer_) layer_->drop();
+    layer_ = layer;
 }
 
 void CWakeParticleSystemSceneNode::setEmitter(scene::IParticleEmitter* emitter)
@@ -114,7 +124,8 @@ void CWakeParticleSystemSceneNode::expireAndMove(u32 now, u32 elapsed)
 void CWakeParticleSystemSceneNode::OnRegisterSceneNode()
 {
     if (!IsVisible || particles_.empty()) return;
-    SceneManager->registerNodeForRendering(this);
+    if (layer_ && layer_->collects(SceneManager)) layer_->add(this);
+    else SceneManager->registerNodeForRendering(this);
     ISceneNode::OnRegisterSceneNode();
 }
 

@@ -16,6 +16,8 @@
 
 namespace kelvane {
 
+class WakeLayer;
+
 constexpr irr::scene::ESCENE_NODE_TYPE kWakeParticleType = static_cast<irr::scene::ESCENE_NODE_TYPE>(fourCC("wprt"));
 
 class CWakeParticleSystemSceneNode : public irr::scene::ISceneNode {
@@ -49,6 +51,10 @@ public:
     irr::core::dimension2df particleSize() const { return size_; }
     void setParticlesAreGlobal(bool global) { global_ = global; }
     bool billboard() const { return billboard_; }
+    // Hands the node's drawing to `layer` (held; nullptr: drawn in the
+    // scene's own pass) whenever the layer collects.
+    void setLayer(WakeLayer* layer);
+    WakeLayer* layer() const { return layer_; }
 
     const std::vector<irr::scene::SParticle>& particles() const { return particles_; }
 
@@ -59,6 +65,7 @@ private:
 
     std::vector<irr::scene::IParticleAffector*> affectors_;
     irr::scene::IParticleEmitter* emitter_ = nullptr;
+    WakeLayer* layer_ = nullptr;
     std::vector<irr::scene::SParticle> particles_;
     irr::core::dimension2df size_{5.f, 5.f};
     irr::u32 lastEmitTime_ = 0;

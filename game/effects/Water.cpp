@@ -9,6 +9,7 @@
 #include "game/effects/SimpleWater.h"
 #include "game/effects/UnderwaterGroundClip.h"
 #include "game/engine/EngineContext.h"
+#include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 
 namespace kelvane {
@@ -41,7 +42,10 @@ namespace {
 
 constexpr s32 kBoatId = fourCC("BOAT");
 constexpr s32 kRampId = fourCC("RAMP");
-const core::dimension2du kTargetSize(512, 512);
+// The shader writes its own colour, so the surface is drawn as a solid: it
+// goes in the solid pass, writes depth, and the sky behind the scene is then
+// shaded only where it shows instead of under the whole lake.
+constexpr video::E_MATERIAL_TYPE kWaterBase = video::EMT_SOLID;
 
 bool isSky(const scene::ISceneNode* node)
 {
@@ -118,8 +122,7 @@ void WaterModule::beforeLoad()
 {
     releaseWater();
     useShader_ = shader_.shaderSupport() && quality_ != kWaterSimple;
-    if (useShader_ && shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL) ==
-                          video::EMT_TRANSPARENT_ALPHA_CHANNEL) {
+    if (useShader_ && shader_.getMaterialType(kShaderWater, kWaterBase) == kWaterBase) {
         useShader_ = false;
         if (!toldFallback_) logPrint("Water: the water shader is not available; simple water.\n");
         toldFallback_ = true;
@@ -175,15 +178,12 @@ void WaterModule::afterLoad()
 void WaterModule::createWater(const char* terrainName)
 {
     scene::ISceneManager* smgr = engine().sceneManager();
-    video::IVideoDriver* driver = engine().driver();
     NodeList grounds;
     findNodesByName(terrainName, grounds, smgr->getRootSceneNode());
     if (grounds.empty()) return;
 
     if (useShader_) {
-        refraction_ = driver->addRenderTargetTexture(kTargetSize, "waterReflect");
-        if (refraction_ && quality_ >= kWaterReflectSome)
-            reflection_ = driver->addRenderTargetTexture(kTargetSize, "waterRefract");
+        makeImages();
         if (!refraction_) {
             logPrint("Water: no render target for the refraction image; simple water.\n");
             useShader_ = false;
@@ -227,7 +227,7 @@ void WaterModule::createWater(const char* terrainName)
     m.setTexture(1, reflection_);
     m.setTexture(2, refraction_);
     m.MaterialType = static_cast<video::E_MATERIAL_TYPE>(
-        shader_.getMaterialType(kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL));
+        shader_.getMaterialType(kShaderWater, kWaterBase));
     m.Lighting = false;
     m.FogEnable = true;
     for (int layer : {1, 2}) {
@@ -247,6 +247,31 @@ void WaterModule::createWater(const char* terrainName)
     findNodesByName("buoy", reflected_);
     findNodesById(kBoatId, reflected_);
     logPrint("Water: %s.\n", keys::water.word(quality_));
+}
+
+void WaterModule::makeImages()
+{
+    video::IVideoDriver* driver = engine().driver();
+    const core::dimension2du size(static_cast<u32>(imageSize_), static_cast<u32>(imageSize_));
+    refraction_ = driver->addRenderTargetTexture(size, "waterReflect");
+    if (refraction_ && quality_ >= kWaterReflectSome) reflection_ = driver->addRenderTargetTexture(size, "waterRefract");
+}
+
+void WaterModule::setImageSize(int pixels)
+{
+    if (pixels < 16) pixels = 16;
+    if (pixels == imageSize_) return;
+    imageSize_ = pixels;
+    // A course under way gets new images at once (the next frame draws them).
+    if (!meshNode_ || !useShader_ || !refraction_) return;
+    video::IVideoDriver* driver = engine().driver();
+    if (reflection_) driver->removeTexture(reflection_);
+    driver->removeTexture(refraction_);
+    reflection_ = refraction_ = nullptr;
+    makeImages();
+    video::SMaterial& m = meshNode_->getMaterial(0);
+    m.setTexture(1, reflection_);
+    m.setTexture(2, refraction_);
 }
 
 void WaterModule::update(const FrameTime& time)
@@ -310,14 +335,14 @@ void WaterModule::renderPasses(u32 timeMs)
         // show, and they were a large share of the pass. (In the mirror they
         // are the foam on the wake's water.)
         drawPass(false, false, core::plane3df(core::vector3df(0, 1, 0), core::vector3df(0, -1, 0)));
-        driver->setRenderTarget(nullptr, false, true, clear);
+        backToScene(driver);
     }
     if (reflection_ && reflectionCamera_ && driver->setRenderTarget(reflection_, false, true, clear)) {
         smgr->setActiveCamera(reflectionCamera_);
         reflectionCamera_->render();
         // Keeps what stands at or above y = -1.
         drawPass(quality_ == kWaterReflectAll, true, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
-        driver->setRenderTarget(nullptr, false, true, clear);
+        backToScene(driver);
         smgr->setActiveCamera(camera);
         if (camera) camera->render();
     }
@@ -326,6 +351,12 @@ void WaterModule::renderPasses(u32 timeMs)
     if (camera) camera->drop();
     holdTimer(false);
     meshNode_->setVisible(true);
+}
+
+void WaterModule::backToScene(video::IVideoDriver* driver) const
+{
+    if (sceneTarget_) sceneTarget_->bind(driver, false, true);
+    else driver->setRenderTarget(nullptr, false, true, video::SColor(0, 0, 0, 0));
 }
 
 void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df& keep)

@@ -15,6 +15,7 @@
 
 namespace kelvane {
 
+class SceneTarget;
 class ShaderMaterials;
 class UnderwaterGroundClip;
 class WaterSceneNode;
@@ -46,6 +47,13 @@ public:
     // The scene node's animation step: the two extra passes.
     void renderPasses(irr::u32 timeMs);
 
+    // The mirror images' side in pixels (512 is the full picture).
+    void setImageSize(int pixels);
+    int imageSize() const { return imageSize_; }
+    // Where the frame draws the scene (nullptr: the screen), which the
+    // passes go back to; it outlives the module.
+    void setSceneTarget(const SceneTarget* target) { sceneTarget_ = target; }
+
     bool usesShader() const { return useShader_; }
     irr::scene::ICameraSceneNode* reflectionCamera() const { return reflectionCamera_; }
     irr::video::ITexture* refractionTarget() const { return refraction_; }
@@ -60,11 +68,15 @@ private:
     void releaseWater();
     void loadNormalStrip();
     void createWater(const char* terrainName);
+    void makeImages();
+    void backToScene(irr::video::IVideoDriver* driver) const;
     void mirrorCamera();
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
     ShaderMaterials& shader_;
     const WaterQuality quality_;
+    int imageSize_ = 512;
+    const SceneTarget* sceneTarget_ = nullptr;
     bool useShader_ = false;
     bool toldFallback_ = false;
     irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;

@@ -159,13 +159,12 @@ void CourseCaches::endLoad(scene::ISceneNode* root, scene::IMeshCache* meshes, v
     std::vector<scene::IMesh*> shown;
     if (root) collectMeshNodeMeshes(root, shown);
     const PointerSet cached = cachedMeshFrames(meshes);
-    PointerSet noted;
     for (scene::IMesh* mesh : shown) {
         if (holds(cached, mesh)) continue;
         for (u32 i = 0; i < mesh->getMeshBufferCount(); ++i) {
             scene::IMeshBuffer* buffer = mesh->getMeshBuffer(i);
-            if (!buffer || std::find(noted.begin(), noted.end(), buffer) != noted.end()) continue;
-            noted.push_back(buffer);
+            if (!buffer || std::find(uncachedBuffers_.begin(), uncachedBuffers_.end(), buffer) != uncachedBuffers_.end())
+                continue;
             buffer->grab();
             uncachedBuffers_.push_back(buffer);
         }

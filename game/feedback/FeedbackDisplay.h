@@ -36,6 +36,10 @@ struct HostEvents {
     // Volumes 0..1; by default the sound cache's own setters.
     std::function<void(float volume)> masterVolume;
     std::function<void(const std::string& sound, float volume)> soundVolume;
+    std::function<void()> hostQuit;  // the host's quit command, before the game is told to quit
+    // The live link came up (true) or went (false), as the frame takes the
+    // news: before the message that a loss puts up freezes the course frames.
+    std::function<void(bool up)> linkChanged;
 };
 
 HostEvents& hostEvents();

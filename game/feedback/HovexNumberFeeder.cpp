@@ -139,6 +139,12 @@ bool HovexNumberFeeder::loadPlayback(const std::string& file)
     return true;
 }
 
+NumberFeeder::Source HovexNumberFeeder::source() const
+{
+    if (playingBack_) return {playbackFile_, "playback"};
+    return {endpoint_, hostLegacy_ ? "legacy" : "current"};
+}
+
 void HovexNumberFeeder::playDemo(const std::string& file)
 {
     if (!loadPlayback(file)) return;
@@ -195,6 +201,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         break;
     case link::LinkEventKind::Opened:
         if (!serial) logPrint("Hovex: Connected (%s, %u)\n", endpoint_.c_str(), flags_);
+        if (hostEvents().linkChanged) hostEvents().linkChanged(true);
         break;
     case link::LinkEventKind::Failed:
         if (serial) {
@@ -216,6 +223,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
     case link::LinkEventKind::Lost:
         ++drops_;
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
+        if (hostEvents().linkChanged) hostEvents().linkChanged(false);
         showLinkMessage();
         break;
     }
@@ -359,7 +367,10 @@ void HovexNumberFeeder::handleCommand(std::uint16_t command)
     case 130:
         if (b == 1 || b == 3) requestRoundStart(true);
         else if (b == 2 || b == 4) endRound();
-        else if (b == 7) requestQuit();
+        else if (b == 7) {
+            if (hostEvents().hostQuit) hostEvents().hostQuit();
+            requestQuit();
+        }
         else if (b == 9) setColourMode(1);
         else if (b == 10) setColourMode(0);
         break;

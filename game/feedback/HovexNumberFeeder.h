@@ -61,7 +61,8 @@ public:
     // The link's thread; nullptr without a live link configured.
     const link::LinkSession* session() const { return session_.get(); }
     // When the newest message taken by the last pump had arrived on the link.
-    std::chrono::steady_clock::time_point lastArrival() const { return lastArrival_; }
+    std::chrono::steady_clock::time_point lastArrival() const override { return lastArrival_; }
+    Source source() const override;
 
 private:
     bool loadPlayback(const std::string& file);
@@ -86,6 +87,7 @@ private:
     std::string nameText_;
     bool playingBack_ = false;
     Playback playback_;
+    std::string playbackFile_;
     bool demo_ = false;  // the playback is a demo from a digit key, the host is still tried
     std::unique_ptr<link::LinkSession> session_;
     bool connected_ = false;
@@ -102,7 +104,6 @@ private:
     std::chrono::steady_clock::time_point lastArrival_{};
     bool longVolumeListNoted_ = false;
     bool heard_ = false;
-    std::string playbackFile_;
     std::uint32_t drops_ = 0;
     std::uint32_t reconnections_ = 0;
 };

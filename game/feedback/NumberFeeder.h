@@ -63,6 +63,16 @@ public:
         return h;
     }
 
+    // Where the numbers come from, as the session record names it: the
+    // host's address and the generation its frames speak, or the file played.
+    struct Source {
+        std::string address;
+        std::string protocol;  // "current", "legacy" or "playback"
+    };
+    virtual Source source() const { return {}; }
+    // When the newest message taken had arrived on the link; live links only.
+    virtual std::chrono::steady_clock::time_point lastArrival() const { return {}; }
+
     // The per-frame step. The frame time is not needed; it is kept so the
     // main loop's call reads like every other per-frame update.
     void tick(float frameSeconds);

@@ -34,6 +34,7 @@ public:
     const RaceNodes& nodes() const;
     // The host's colour switch.
     void showColourMode(int mode);
+    const RaceRamps& ramps() const { return ramps_; }
 
 private:
     RaceHud* hud_;

@@ -38,6 +38,7 @@ bool RaceRamps::nitroFull() const { return hud_ && hud_->nitroFull(); }
 void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNode, std::int32_t raceMs)
 {
     if (hud_) hud_->beginNitroEmptying();
+    ++boosts_;
     if (!boatNode) return;
     const core::vector3df a = path.pathPointAt(raceMs);
     core::vector3df d = path.pathPointAt(static_cast<std::int64_t>(raceMs) + 250) - a;
@@ -67,6 +68,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
         auto* jump = new JumpAnimator(boat, selector);
         boat->beginBoost();
         boat->addAnimator(jump);
+        ++jumps_;
         jump->drop();
     }
     if (selector) selector->drop();

@@ -29,10 +29,16 @@ public:
     // a jump for `boat` (a race Boat) over it.
     void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) override;
 
+    // Since the game started: the tank's boosts, and the ramps the boat was sent over.
+    unsigned boosts() const { return boosts_; }
+    unsigned jumps() const { return jumps_; }
+
 private:
     RaceHud* hud_;
     RampLook look_;
-    bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
+    bool modelMissing_ = false;
+    unsigned boosts_ = 0;
+    unsigned jumps_ = 0;  // "models/ramp.3ds" could not be loaded: never tried again
 };
 
 // The ramp's yaw in degrees for a path running along `d` (x, z).

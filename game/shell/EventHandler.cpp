@@ -32,7 +32,10 @@ bool EventHandler::OnEvent(const irr::SEvent& event)
 
     if (key == irr::KEY_ESCAPE)
         requestQuit();
-    else if (busy_ && busy_()) {
+    // The record is the main thread's alone: a mark need not wait for a load.
+    else if (key == irr::KEY_KEY_M) {
+        if (mark_) mark_();
+    } else if (busy_ && busy_()) {
         // A digit's course choice is the round's, which the loader does not
         // touch: it counts now, so a start during the first load ends on the
         // logo as any other does. Its demo waits with the other keys.

@@ -21,6 +21,8 @@ public:
     // and act at the next replay, in the order they were pressed; only a
     // digit's course choice, which is the round's, counts at once.
     void setBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+    // The M key: a moment marked in the session record, at the press.
+    void setMark(std::function<void()> mark) { mark_ = std::move(mark); }
     void replayDeferredKeys();
 
 private:
@@ -31,6 +33,7 @@ private:
     bool keyDown_[irr::KEY_KEY_CODES_COUNT] = {};
     HostLink* link_ = nullptr;
     std::function<bool()> busy_;
+    std::function<void()> mark_;
     std::vector<irr::EKEY_CODE> deferred_;
 };
 

@@ -12,12 +12,15 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "game/hud/ResultsScreen.h"
+#include "game/record/RecordModule.h"
 #include "game/shell/EventHandler.h"
 #include "game/shell/FatalError.h"
 #include "game/shell/HostLink.h"
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
 #include "game/shell/OperatorModule.h"
+#include "game/shell/SceneBudget.h"
+#include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
 #include "game/shell/StartupTiming.h"
 #include "game/sound/Sound.h"
@@ -90,6 +93,13 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, link_);
+    if (events_ && services_.record) events_->setMark([r = services_.record.get()] { r->mark(); });
+    budget_ = std::make_unique<SceneBudget>(
+        keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
+        [](const std::string& line) { logPrint("%s", line.c_str()); });
+    stills_ = StillFrames::fromEnvironment();
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
@@ -119,6 +129,8 @@ void Game::run()
     while (device->run() && frame()) {
     }
     if (link_) link_->goodbye();
+    if (events_) events_->setMark(nullptr);
+    budget_.reset();
     destroyGameServices(services_);
     courseCaches_.release();
     courses_.setModules(nullptr);
@@ -132,6 +144,8 @@ bool Game::frame()
     if (window_) window_->serviceEvents();
     movePause_.update(window_ && window_->beingMoved());
     time_.seconds = pacer_->beginFrame();
+    const std::uint64_t workStartUs = steadyMicroseconds();
+    sceneDrawn_ = false;
     time_.nowMs = engine().timer()->getTime();
     if (link_) link_->service();
     if (link_ && feeding_) link_->tick(time_.seconds);
@@ -149,6 +163,8 @@ bool Game::frame()
     if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
     noteFirstFrameDrawn();
+    if (sceneDrawn_ && budget_)
+        budget_->frameDone(static_cast<float>(steadyMicroseconds() - workStartUs) / 1000.f);
     return !quitRequested();
 }
 
@@ -222,7 +238,15 @@ void Game::courseFrame()
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (quitRequested()) return;
     services_.modules.update(time_);
+    if (stills_ && budget_ && r.state == RoundState::Racing) {
+        racingMs_ += pacer_->lastDeltaMs();
+        if (stills_->due(racingMs_))
+            stills_->capture(engine().driver(), *budget_, [] { engine().sceneManager()->drawAll(); });
+    }
+    if (budget_) budget_->beginScene(engine().driver());
     engine().sceneManager()->drawAll();
+    if (budget_) budget_->endScene(engine().driver());
+    sceneDrawn_ = true;
     // The values the HUD shows and feeds to the boats are taken as late as
     // they can be: after the scene, just before the HUD.
     if (finishSceneBeforeHud_) finishGlWork();

@@ -20,6 +20,8 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class SceneBudget;
+class StillFrames;
 
 class Game {
 public:
@@ -56,6 +58,8 @@ public:
     void setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep);
     bool feedingValues() const { return feeding_; }
     bool logoShown() const { return logo_ != nullptr; }
+    // The render scale and the frame budget (made by initialise).
+    const SceneBudget* budget() const { return budget_.get(); }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -76,6 +80,10 @@ private:
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
     std::unique_ptr<LogoScreen> logo_;
+    std::unique_ptr<SceneBudget> budget_;
+    std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks
+    std::uint32_t racingMs_ = 0;
+    bool sceneDrawn_ = false;  // this frame drew the course: its time counts for the budget
     bool feeding_ = false;
     bool finishSceneBeforeHud_ = false;  // software GL, see SoftwareGl.h
     FrameTime time_;

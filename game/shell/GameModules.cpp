@@ -3,8 +3,10 @@
 #include "game/effects/BoatParticles.h"
 #include "game/effects/ShaderMaterials.h"
 #include "game/effects/SimpleWater.h"
+#include "game/effects/WakeLayer.h"
 #include "game/effects/Water.h"
 #include "game/engine/EngineContext.h"
+#include "game/core/Round.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/feedback/NumberFeeder.h"
 #include "game/hud/HUDOverlay.h"
@@ -12,8 +14,11 @@
 #include "game/hud/NitroTank.h"
 #include "game/hud/ResultsScreen.h"
 #include "platform/GameWindow.h"
+#include "platform/QuitSignals.h"
 #include "game/race/CSplineSceneNodeFactory.h"
 #include "game/race/RaceModule.h"
+#include "game/record/RecordFolder.h"
+#include "game/record/RecordModule.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/DeviceChoice.h"
 #include "game/shell/HostLink.h"
@@ -21,6 +26,8 @@
 #include "game/sound/Sound.h"
 #include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "game/vegetation/VegetationModule.h"
+
+#include <unistd.h>
 
 namespace kelvane {
 namespace {
@@ -38,12 +45,35 @@ BoatEffectsFactory boatEffects(ShaderMaterials* shader, bool shaderMaterials, Bo
     };
 }
 
+// The session record, from start to quit; none when `records` is off.
+std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race)
+{
+    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    if (!keys::records.read(cfg)) return nullptr;
+    record::RecordSetup setup;
+    char here[4096];
+    const std::string folder = getcwd(here, sizeof here) ? here : ".";
+    setup.root = record::recordsRoot(settingsPlace(folder), keys::recordsDir.read(cfg));
+    setup.info.version = KELVANE_VERSION;
+    setup.info.settings = record::settingsInForce(cfg);
+    irr::video::IVideoDriver* driver = engine().driver();
+    for (const wchar_t* c = driver->getName(); c && *c; ++c)
+        setup.info.renderer += *c < 128 ? static_cast<char>(*c) : '?';
+    setup.info.screenWidth = static_cast<int>(driver->getScreenSize().Width);
+    setup.info.screenHeight = static_cast<int>(driver->getScreenSize().Height);
+    setup.info.values = keys::recordsValues.read(cfg);
+    setup.raceCounts = [&race] { return record::RaceCounts{race.ramps().boosts(), race.ramps().jumps()}; };
+    setup.quitSignal = quitSignal;
+    return std::make_unique<record::RecordModule>(numberFeeder(), round(), std::move(setup));
+}
+
 } // namespace
 
 GameServices::GameServices() = default;
 GameServices::~GameServices()
 {
     if (shader) shader->drop();
+    if (wakeLayer) wakeLayer->drop();
 }
 
 void createGameServices(GameServices& s, HostLink* link)
@@ -69,21 +99,42 @@ void createGameServices(GameServices& s, HostLink* link)
     // whatever their colours: its wakes would be a white sheet over the lake.
     particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
+    if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
+    particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaderMaterials, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, water));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, water);
-    if (shaderMaterials)
-        s.water = std::make_unique<WaterModule>(*s.shader, water);
-    else
+    s.shaderWater = nullptr;
+    if (shaderMaterials) {
+        auto shaded = std::make_unique<WaterModule>(*s.shader, water);
+        shaded->setImageSize(quality.waterImageSize);
+        shaded->setSceneTarget(&s.sceneTarget);
+        s.shaderWater = shaded.get();
+        s.water = std::move(shaded);
+    } else {
         s.water = std::make_unique<SimpleWaterModule>();
+    }
+
+    s.record = makeRecord(*s.race);
 
     HostEvents& host = hostEvents();
     RaceModule* race = s.race.get();
-    host.colourModeChanged = [race](int mode) { race->showColourMode(mode); };
+    record::RecordModule* rec = s.record.get();
+    host.colourModeChanged = [race, rec](int mode) {
+        race->showColourMode(mode);
+        if (rec) rec->colourChanged(mode);
+    };
     ResultsScreen* results = s.results.get();
-    host.resultsTitle = [results](const std::string& title) { results->setTitle(title); };
+    host.resultsTitle = [results, rec](const std::string& title) {
+        results->setTitle(title);
+        if (rec) rec->resultsTitle(title);
+    };
+    if (rec) {
+        host.hostQuit = [rec] { rec->hostQuit(); };
+        host.linkChanged = [rec](bool up) { rec->linkChanged(up); };
+    }
     host.masterVolume = [](float v) { setMasterVolume(v); };
     host.soundVolume = [](const std::string& name, float v) { setSoundVolume(name, v); };
     if (GameWindow* w = s.window) host.windowOrder = [w](bool top) { top ? w->bringToFront() : w->sendToBack(); };
@@ -99,9 +150,13 @@ void createGameServices(GameServices& s, HostLink* link)
     s.modules.add(*s.hudModule);
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
+    std::function<void()> mark;
+    if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
     s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), numberFeeder(), round(),
-                                            engine().driver(), kQualityWords[quality.quality], {});
+                                            engine().driver(), kQualityWords[quality.quality], std::move(mark));
     if (s.operatorPage) s.modules.add(*s.operatorPage);
+    // Last: it samples what the HUD has just been handed.
+    if (s.record) s.modules.add(*s.record);
 }
 
 void destroyGameServices(GameServices& s)
@@ -111,6 +166,8 @@ void destroyGameServices(GameServices& s)
     s.operatorPage.reset();
     hostEvents() = HostEvents{};
     setFeedbackDisplay(nullptr);
+    s.record.reset();
+    s.shaderWater = nullptr;
     s.water.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();

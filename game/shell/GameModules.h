@@ -6,6 +6,7 @@
 // the frame.
 
 #include "game/core/CourseModule.h"
+#include "game/engine/SceneTarget.h"
 #include "game/shell/CourseMaterials.h"
 
 #include <memory>
@@ -22,6 +23,11 @@ class RaceModule;
 class ResultsModule;
 class ResultsScreen;
 class VegetationModule;
+namespace record {
+class RecordModule;
+}
+class WakeLayer;
+class WaterModule;
 
 struct GameServices {
     HostLink* link = nullptr;  // the feeder, made at start-up
@@ -36,6 +42,12 @@ struct GameServices {
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
+    std::unique_ptr<record::RecordModule> record;  // none with `records` off
+    WaterModule* shaderWater = nullptr;  // `water` when it is the shader water
+    // Where the scene is drawn, and the boats' wakes buffer (reference
+    // counted): the frame's budget tunes both.
+    SceneTarget sceneTarget;
+    WakeLayer* wakeLayer = nullptr;
     // The operator page, when operator_port asks for it.
     std::unique_ptr<OperatorModule> operatorPage;
     CourseModules modules;

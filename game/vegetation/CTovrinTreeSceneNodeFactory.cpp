@@ -56,10 +56,7 @@ scene::ISceneNode* CTovrinTreeSceneNodeFactory::addSceneNode(scene::ESCENE_NODE_
     tree->setLeafShader(leafShader_);
     tree->growFromGenerator(gen, 0, nullptr);
     if (CBillboardGroupSceneNode* leaves = tree->leafNode()) {
-        video::SMaterial& m = leaves->getMaterial(0);
-        m.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
-        m.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
-        m.setFlag(video::EMF_BILINEAR_FILTER, false);
+        setLeafMaterial(leaves->getMaterial(0));
     }
     tree->changeSeed(0);
     tree->drop();

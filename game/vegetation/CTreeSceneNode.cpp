@@ -179,15 +179,21 @@ void CTreeSceneNode::render()
     }
 }
 
+void setLeafMaterial(video::SMaterial& material)
+{
+    material.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
+    material.setFlag(video::EMF_ANISOTROPIC_FILTER, false);
+    material.setFlag(video::EMF_BILINEAR_FILTER, false);
+    material.setFlag(video::EMF_TRILINEAR_FILTER, true);
+}
+
 CTreeSceneNodeEx::CTreeSceneNodeEx(scene::ISceneNode* parent, scene::ISceneManager* smgr, CTreeGenerator* generator,
                                    std::uint8_t designIndex, s32 id, const core::vector3df& position,
                                    const core::vector3df& rotation, const core::vector3df& scale)
     : CTreeSceneNode(parent, smgr, id, position, rotation, scale), generator_(generator), designIndex_(designIndex)
 {
     if (generator_) generator_->grab();
-    leafMaterial_.MaterialType = video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF;
-    leafMaterial_.setFlag(video::EMF_ANISOTROPIC_FILTER, true);
-    leafMaterial_.setFlag(video::EMF_BILINEAR_FILTER, false);
+    setLeafMaterial(leafMaterial_);
     if (graphicsQuality().foliage == kFoliageSimple) billboardOnly_ = true;
 }
 

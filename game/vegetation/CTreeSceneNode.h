@@ -76,6 +76,11 @@ constexpr irr::u32 treeNodeType(int designIndex)
     return 6648436u + 16777216u * static_cast<irr::u32>(designIndex);
 }
 
+// The leaves' look: cut-out alpha, read with trilinear filtering. Sixteen-
+// fold anisotropic filtering cost a software renderer a tenth of its frame
+// for no change one can see on leaves seen from a boat.
+void setLeafMaterial(irr::video::SMaterial& material);
+
 class CTreeSceneNodeEx : public CTreeSceneNode {
 public:
     // With the "simple" foliage the tree is a billboard only, whatever the course file says.

@@ -259,6 +259,40 @@ TEST(GraphicsPage, ChoosingAPresetResetsEveryDetail)
     EXPECT_EQ(written(page), "quality = low\nwater = simple\nfoliage = simple\nfsaa = off\nwakes = on\nfpslimit = 40\n");
 }
 
+TEST(GraphicsPage, TheRenderScaleListAndTheBudgetAreKeptAndWrittenOnlyWhenSet)
+{
+    const struct {
+        const char* file;
+        int entry;           // the list's entry shown
+        const char* extra;   // what the page writes after fpslimit
+    } cases[] = {
+        {"", 0, ""},
+        {"render_scale = auto", 0, ""},
+        {"render_scale = 0.8", 3, "render_scale = 0.8\n"},
+        {"render_scale = 1.0", 1, "render_scale = 1.0\n"},
+        // A scale between the list's tenths is shown at the nearest and kept as it is.
+        {"render_scale = 0.75", 3, "render_scale = 0.75\n"},
+        {"frame_budget = off", 0, "frame_budget = off\n"},
+        {"render_scale = 0.5\nframe_budget = no", 6, "render_scale = 0.5\nframe_budget = off\n"},
+    };
+    for (const auto& c : cases) {
+        GraphicsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(renderScaleEntry(page.renderScale), c.entry) << c.file;
+        const std::string text = written(page);
+        const std::string tail = text.substr(text.find("fpslimit = 40\n") + 14);
+        EXPECT_EQ(tail, c.extra) << c.file;
+    }
+    // The list, entry by entry.
+    for (int entry = 0; entry < kRenderScaleEntries; ++entry)
+        EXPECT_EQ(renderScaleEntry(renderScaleOfEntry(entry)), entry) << renderScaleLabel(entry);
+    EXPECT_EQ(renderScaleLabel(0), "Auto");
+    EXPECT_EQ(renderScaleLabel(1), "100 %");
+    EXPECT_EQ(renderScaleLabel(6), "50 %");
+    EXPECT_TRUE(renderScaleOfEntry(0).automatic);
+    EXPECT_FLOAT_EQ(renderScaleOfEntry(3).scale, 0.8f);
+}
+
 // ---------------------------------------------------------------- Game Options
 
 TEST(OptionsPage, LoadClampsTheLapTimeAndReadsSound)
@@ -286,6 +320,29 @@ TEST(OptionsPage, LoadClampsTheLapTimeAndReadsSound)
     }
     EXPECT_EQ(secondsLabel(120), "120 secs.");
     EXPECT_EQ(fpsLabel(40), "40 FPS");
+}
+
+TEST(OptionsPage, TheSessionRecordIsWrittenOnlyWhereItDiffersFromTheGamesDefault)
+{
+    const struct {
+        const char* file;
+        const char* text;  // after the lap time and sound lines
+    } cases[] = {
+        {"", ""},
+        {"records = on\nrecords_values = off", ""},
+        {"records = off", "records = off\n"},
+        {"records_values = on", "records_values = on\n"},
+        {"records_dir =   /data/sessions  ", "records_dir = /data/sessions\n"},
+        {"records = maybe\nrecords_dir = ", ""},
+    };
+    for (const auto& c : cases) {
+        OptionsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(written(page), std::string("round_duration = 120\nsound = on\n") + c.text) << c.file;
+    }
+    OptionsPage page;
+    page.recordsDir = "  /mnt/usb stick/records # not a comment in the box\nsecond line";
+    EXPECT_EQ(written(page), "round_duration = 120\nsound = on\nrecords_dir = /mnt/usb stick/records\n");
 }
 
 TEST(OptionsPage, TheOperatorPagesPortIsSavedAndItsAddressAndTokenKept)

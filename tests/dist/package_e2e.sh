@@ -2,7 +2,7 @@
 # The Debian package, unpacked into a temporary root as dpkg would lay it
 # out: its files and metadata are where desktops look and validate, and the
 # installed game, in its read-only folder, plays one round against the
-# installed simulator with its settings and log in the XDG folders of a
+# installed simulator with its settings, log and session record in the XDG folders of a
 # temporary home; the installed configurator saves there too.
 #   package_e2e.sh <source dir> <build dir>
 set -euo pipefail
@@ -20,7 +20,7 @@ grep -q "Depends: .*libirrlicht1.8.*liblo7.*libqt6widgets6" <<<"$info" || fail "
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
-for f in bin/kelvane bin/kelvane-configurator bin/kelvane-hostsim lib/kelvane/levels lib/kelvane/hovex_data.bin \
+for f in bin/kelvane bin/kelvane-configurator bin/kelvane-hostsim bin/kelvane-report lib/kelvane/levels lib/kelvane/hovex_data.bin \
          share/applications/org.norvale.Kelvane.desktop share/applications/org.norvale.Kelvane.Configurator.desktop \
          share/icons/hicolor/64x64/apps/org.norvale.Kelvane.png share/metainfo/org.norvale.Kelvane.metainfo.xml; do
   [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
@@ -90,6 +90,12 @@ check "$log" "Hovex: Connected (127.0.0.1:"
 check "$home/sim.out" "recv 130 7"
 check "$log" "Display: captioned window 800x600"   # the defaults' display
 grep -q "^Race: .* ms of course in" "$log" || { cat "$log"; fail "no round was raced to its end"; }
+# The session's record, in the user's state folder beside the log, and its report.
+rounds=$(ls "$home"/.local/state/kelvane/records/*/rounds.csv 2>/dev/null | head -1)
+[ -n "$rounds" ] && [ "$(wc -l < "$rounds")" -eq 2 ] || fail "no record of the round under $home/.local/state/kelvane/records"
+[ ! -e "$usr/lib/kelvane/records" ] || fail "a record in the program folder"
+"$usr/bin/kelvane-report" "$home/.local/state/kelvane/records" --last --out "$work/report.html" > /dev/null \
+  || fail "the installed kelvane-report"
 cfg=$home/.config/kelvane/game.cfg
 check "$cfg" "fpslimit = 25"
 check "$cfg" "render_system = opengl"         # the defaults, kept by the save

@@ -125,4 +125,39 @@ TEST(WordChoices, DisplayWordsAndEachReadersDefault)
         EXPECT_EQ(keys::display.choice(parsed(written(keys::display, m))), m);
 }
 
+TEST(RenderScaleKey, AutoOrANumberHeldToItsBoundsAndWrittenBack)
+{
+    const struct {
+        const char* line;  // nullptr: no line at all
+        RenderScale read;
+        const char* written;
+    } cases[] = {
+        {nullptr, {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = auto", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = 0.8", {false, 0.8f}, "render_scale = 0.8\n"},
+        {"render_scale = 1", {false, 1.f}, "render_scale = 1.0\n"},
+        {"render_scale = .75", {false, 0.75f}, "render_scale = 0.75\n"},
+        {"render_scale = 0.2", {false, 0.5f}, "render_scale = 0.5\n"},
+        {"render_scale = 3", {false, 1.f}, "render_scale = 1.0\n"},
+        // A comma, a sign, a unit or no digits at all: automatic.
+        {"render_scale = 0,8", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = -0.8", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = 80%", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = .", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale =", {true, 1.f}, "render_scale = auto\n"},
+        {"render_scale = Auto", {true, 1.f}, "render_scale = auto\n"},
+    };
+    for (const auto& c : cases) {
+        const RenderScale r = keys::renderScale.read(parsed(c.line ? c.line : ""));
+        EXPECT_EQ(r.automatic, c.read.automatic) << (c.line ? c.line : "(none)");
+        if (!c.read.automatic) {
+            EXPECT_FLOAT_EQ(r.scale, c.read.scale) << c.line;
+        }
+        EXPECT_EQ(written(keys::renderScale, r), c.written) << (c.line ? c.line : "(none)");
+    }
+    // The budget is on unless switched off.
+    EXPECT_TRUE(keys::frameBudget.read(parsed("")));
+    EXPECT_FALSE(keys::frameBudget.read(parsed("frame_budget = off")));
+}
+
 } // namespace

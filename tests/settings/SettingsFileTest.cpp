@@ -177,6 +177,25 @@ TEST(GraphicsQualityPresets, PresetsThenOverrides)
     }
 }
 
+TEST(GraphicsQualityPresets, HighKeepsTheFullPictureTheOthersTheCheaperBuffers)
+{
+    struct Case { const char* text; int wakeDivisor, waterImage; };
+    const Case cases[] = {
+        {"quality=high", 1, 512},
+        {"quality=medium", 2, 256},
+        {"", 2, 256},
+        {"quality=low", 2, 128},
+        // The buffers follow the level, not the water or wake keys.
+        {"quality=low\nwater=reflectall", 2, 128},
+        {"quality=high\nwater=noreflect\nwakes=off", 1, 512},
+    };
+    for (const Case& c : cases) {
+        GraphicsQuality q = readGraphicsQuality(parsed(c.text));
+        EXPECT_EQ(q.wakeDivisor, c.wakeDivisor) << c.text;
+        EXPECT_EQ(q.waterImageSize, c.waterImage) << c.text;
+    }
+}
+
 } // namespace
 
 #include "settings/ComPorts.h"

@@ -361,6 +361,35 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
     }
 }
 
+TEST_F(WaterGl, TheSurfaceIsDrawnSolidAndItsImagesTakeTheSizeAsked)
+{
+    WaterModule water(*shader, kelvane::kWaterReflectSome);
+    water.setImageSize(256);
+    water.beforeLoad();
+    buildCourse();
+    water.afterLoad();
+    ASSERT_TRUE(water.usesShader());
+    EXPECT_EQ(water.refractionTarget()->getSize(), core::dimension2du(256, 256));
+    EXPECT_EQ(water.reflectionTarget()->getSize(), core::dimension2du(256, 256));
+    // Solid: drawn with the opaque scene, writing depth, before the sky.
+    const video::IMaterialRenderer* renderer =
+        driver->getMaterialRenderer(water.meshNode()->getMaterial(0).MaterialType);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->isTransparent());
+
+    // Mid-course: new images at once, bound to the surface, the old ones gone.
+    const u32 textures = driver->getTextureCount();
+    water.setImageSize(128);
+    EXPECT_EQ(water.refractionTarget()->getSize(), core::dimension2du(128, 128));
+    EXPECT_EQ(water.reflectionTarget()->getSize(), core::dimension2du(128, 128));
+    EXPECT_EQ(water.meshNode()->getMaterial(0).getTexture(1), water.reflectionTarget());
+    EXPECT_EQ(water.meshNode()->getMaterial(0).getTexture(2), water.refractionTarget());
+    EXPECT_EQ(driver->getTextureCount(), textures);
+    frame();
+    EXPECT_GT(colouredIn(water.refractionTarget(), [](video::SColor c) { return c.color != 0; }), 0);
+    water.endOfRun();
+}
+
 TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 {
     WaterModule water(*shader, kelvane::kWaterNoReflect);

@@ -337,6 +337,11 @@ TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
 // there is found without a key and hears ready again.
 TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
 {
+    std::vector<bool> heard;  // what a listener of the link hears, as the frame takes the news
+    hostEvents().linkChanged = [&heard](bool up) { heard.push_back(up); };
+    struct Unhear {
+        ~Unhear() { hostEvents().linkChanged = nullptr; }
+    } unhear;
     auto host = std::make_unique<Host>();
     const std::uint16_t port = host->port();
     useHost(port);
@@ -365,6 +370,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
     CommSendFrame(host->link, 145, 0, nullptr, 0);
     EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
     const LinkHealth up = f.linkHealth();
     EXPECT_TRUE(up.connected);
     EXPECT_TRUE(up.heard);

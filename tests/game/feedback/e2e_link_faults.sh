@@ -173,7 +173,25 @@ start
 feed 2
 quit" --listen 127.0.0.1:$port
   wait_for h.err "game connected" 10 || fail "no reconnection to the restarted host"
-  sleep 1; expect_screen back scene ;;
+  sleep 1; expect_screen back scene
+  # The session record: the round's row counts the drop and the return, the
+  # events have both, and the frozen outage is no frame-rate drop.
+  wait_for "$LOG" "^Record: round 1 ended" 20 || fail "the round's end was not recorded"
+  session=$(ls -d "$G"/records/*/ | head -1)
+  python3 - "$session" <<'PY' || fail "the record of the link's loss"
+import csv, glob, sys
+row = list(csv.DictReader(open(sys.argv[1] + "/rounds.csv", newline="")))[0]
+events = list(csv.DictReader(open(glob.glob(sys.argv[1] + "/sub-*/ses-*/beh/*_events.tsv")[0], newline=""), delimiter="\t"))
+at = {e["trial_type"]: float(e["onset"]) for e in events if e["trial_type"].startswith("link")}
+print("record: drops", row["link_drops"], "reconnections", row["reconnections"], "link", at)
+assert row["link_drops"] == "1" and row["reconnections"] == "1"
+assert [e["trial_type"] for e in events].count("link_lost") == 1 and "link_back" in at
+for e in events:
+    if e["trial_type"] == "frame_rate_drop":
+        start, end = float(e["onset"]), float(e["onset"]) + float(e["duration"])
+        assert end <= at["link_lost"] + 0.001 or start >= at["link_back"] - 0.001, "the outage as a frame-rate drop: %s" % e
+PY
+  ;;
 kill_serial)
   socat pty,raw,echo=0,link="$W/pty-host" pty,raw,echo=0,link="$W/pty-game" &
   for _ in $(seq 1 50); do [ -e "$W/pty-host" ] && [ -e "$W/pty-game" ] && break; sleep 0.1; done

@@ -69,6 +69,19 @@ TEST_F(TreeNodeTest, FactoryOffersOneTypePerDesign)
     EXPECT_EQ(oak->getMaterial(2).MaterialType, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF);
 }
 
+TEST_F(TreeNodeTest, LeavesAreReadTrilinearNotAnisotropic)
+{
+    CTreeSceneNodeEx* oak = tree("Oak");
+    ASSERT_NE(oak, nullptr);
+    ASSERT_NE(oak->leafNode(), nullptr);
+    // The leaf node's own material and the one kept for it alike.
+    for (const video::SMaterial* m : {&oak->leafNode()->getMaterial(0), &oak->getMaterial(2)}) {
+        EXPECT_TRUE(m->TextureLayer[0].TrilinearFilter);
+        EXPECT_FALSE(m->TextureLayer[0].BilinearFilter);
+        EXPECT_EQ(m->TextureLayer[0].AnisotropicFilter, 0);
+    }
+}
+
 TEST_F(TreeNodeTest, AMissingOrCorruptDesignIsNotOffered)
 {
     const std::string dir = ::testing::TempDir() + "kelvane_trees_" + std::to_string(getpid());

@@ -1,0 +1,125 @@
+#include "game/effects/WakeLayer.h"
+
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/engine/SceneTarget.h"
+
+namespace kelvane {
+
+using namespace irr;
+
+// Stands for the layer in the scene's last pass, after everything
+// see-through, where the wakes' additive colour lands on the finished
+// picture. It is never part of the scene tree: the layer registers it.
+class WakeLayer::Node : public scene::ISceneNode {
+public:
+    Node(scene::ISceneManager* smgr, WakeLayer* layer) : scene::ISceneNode(nullptr, smgr, -1), layer_(layer)
+    {
+        setAutomaticCulling(scene::EAC_OFF);
+    }
+    void OnRegisterSceneNode() override {}
+    void render() override { layer_->compose(); }
+    const core::aabbox3df& getBoundingBox() const override { return box_; }
+
+private:
+    WakeLayer* layer_;
+    core::aabbox3df box_{0, 0, 0, 0, 0, 0};
+};
+
+WakeLayer::WakeLayer(int divisor, const SceneTarget* scene) : divisor_(divisor < 1 ? 1 : divisor), scene_(scene) {}
+
+WakeLayer::~WakeLayer()
+{
+    // The buffer is the driver's; it goes with the driver.
+    if (node_) node_->drop();
+}
+
+void WakeLayer::setDivisor(int divisor) { divisor_ = divisor < 1 ? 1 : divisor; }
+
+bool WakeLayer::collects(scene::ISceneManager* smgr)
+{
+    if (divisor_ <= 1 || unsupported_ || !smgr) return false;
+    if (smgr != smgr_) {
+        video::IVideoDriver* driver = smgr->getVideoDriver();
+        if (!driver || !driver->queryFeature(video::EVDF_RENDER_TO_TARGET)) {
+            unsupported_ = true;
+            return false;
+        }
+        if (node_) node_->drop();
+        node_ = new Node(smgr, this);
+        smgr_ = smgr;
+        buffer_ = nullptr;
+        nodes_.clear();
+    }
+    return true;
+}
+
+void WakeLayer::add(CWakeParticleSystemSceneNode* node)
+{
+    // The first node again: a new registration began without the last one
+    // drawn (a pass that registers but never renders); start afresh.
+    if (!nodes_.empty() && nodes_.front() == node) nodes_.clear();
+    if (nodes_.empty()) smgr_->registerNodeForRendering(node_, scene::ESNRP_TRANSPARENT_EFFECT);
+    nodes_.push_back(node);
+}
+
+bool WakeLayer::ensureBuffer(video::IVideoDriver* driver, const core::dimension2du& size)
+{
+    if (buffer_ && buffer_->getSize() == size) return true;
+    if (buffer_) driver->removeTexture(buffer_);
+    buffer_ = driver->addRenderTargetTexture(size, "wakeLayer");
+    return buffer_ != nullptr;
+}
+
+void WakeLayer::compose()
+{
+    if (nodes_.empty() || !smgr_) return;
+    video::IVideoDriver* driver = smgr_->getVideoDriver();
+    const core::dimension2du scene = driver->getCurrentRenderTargetSize();
+    const core::dimension2du size(scene.Width / divisor_ > 0 ? scene.Width / divisor_ : 1,
+                                  scene.Height / divisor_ > 0 ? scene.Height / divisor_ : 1);
+    if (!ensureBuffer(driver, size) || !driver->setRenderTarget(buffer_, true, false, video::SColor(0, 0, 0, 0))) {
+        // No buffer this frame: the wakes as they would be without the layer.
+        for (CWakeParticleSystemSceneNode* node : nodes_) node->render();
+        nodes_.clear();
+        return;
+    }
+    for (CWakeParticleSystemSceneNode* node : nodes_) node->render();
+    nodes_.clear();
+    if (scene_) scene_->bind(driver, false, false);
+    else driver->setRenderTarget(nullptr, false, false);
+
+    // The buffer over the whole scene, its colour added as each quad's was
+    // (one plus the destination times one minus the source): adding into a
+    // cleared buffer and then adding the buffer gives the same sum.
+    const core::matrix4 view = driver->getTransform(video::ETS_VIEW);
+    const core::matrix4 projection = driver->getTransform(video::ETS_PROJECTION);
+    const core::matrix4 identity;
+    driver->setTransform(video::ETS_WORLD, identity);
+    driver->setTransform(video::ETS_VIEW, identity);
+    driver->setTransform(video::ETS_PROJECTION, identity);
+    video::SMaterial m;
+    m.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
+    m.Lighting = false;
+    m.FogEnable = false;
+    m.ZBuffer = video::ECFN_NEVER;
+    m.ZWriteEnable = false;
+    m.BackfaceCulling = false;
+    m.setTexture(0, buffer_);
+    m.TextureLayer[0].BilinearFilter = true;
+    m.TextureLayer[0].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
+    m.TextureLayer[0].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    driver->setMaterial(m);
+    const video::SColor white(255, 255, 255, 255);
+    const video::S3DVertex quad[4] = {
+        video::S3DVertex(-1, 1, 0, 0, 0, 1, white, 0, 0),
+        video::S3DVertex(1, 1, 0, 0, 0, 1, white, 1, 0),
+        video::S3DVertex(1, -1, 0, 0, 0, 1, white, 1, 1),
+        video::S3DVertex(-1, -1, 0, 0, 0, 1, white, 0, 1),
+    };
+    const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    driver->drawIndexedTriangleList(quad, 4, indices, 2);
+    driver->setTransform(video::ETS_VIEW, view);
+    driver->setTransform(video::ETS_PROJECTION, projection);
+}
+
+} // namespace kelvane

@@ -1,0 +1,173 @@
+// The boats' wakes drawn through the half-size buffer land where the same
+// wakes drawn straight into the scene do, in the same colours within the
+// softening of the smaller buffer; and the buffer goes back to wherever the
+// scene is drawn (a texture of the render scale's size too).
+
+#include "game/effects/BoatParticles.h"
+#include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/effects/WakeLayer.h"
+#include "game/engine/SceneTarget.h"
+
+#include <irrlicht.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+using namespace irr;
+
+namespace {
+
+constexpr u32 kWidth = 320, kHeight = 240;
+const video::SColor kLake(255, 30, 40, 60);
+
+struct Picture {
+    std::vector<float> grey;  // 0..1 per pixel
+    float rmse(const Picture& other) const
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < grey.size(); ++i) sum += (grey[i] - other.grey[i]) * (grey[i] - other.grey[i]);
+        return static_cast<float>(std::sqrt(sum / static_cast<double>(grey.size())));
+    }
+    // The brightness-weighted centre of what is brighter than the background.
+    core::vector2df centre(float background) const
+    {
+        double x = 0, y = 0, w = 0;
+        for (u32 j = 0; j < kHeight; ++j)
+            for (u32 i = 0; i < kWidth; ++i) {
+                const float v = grey[j * kWidth + i] - background;
+                if (v <= 0.02f) continue;
+                x += v * i;
+                y += v * j;
+                w += v;
+            }
+        return w > 0 ? core::vector2df(static_cast<float>(x / w), static_cast<float>(y / w)) : core::vector2df(-1, -1);
+    }
+};
+
+Picture picture(video::IImage* image)
+{
+    Picture p;
+    p.grey.resize(kWidth * kHeight);
+    for (u32 j = 0; j < kHeight; ++j)
+        for (u32 i = 0; i < kWidth; ++i) {
+            const video::SColor c = image->getPixel(i, j);
+            p.grey[j * kWidth + i] = (c.getRed() + c.getGreen() + c.getBlue()) / (3.f * 255.f);
+        }
+    return p;
+}
+
+class WakeLayerGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
+        SIrrlichtCreationParameters p;
+        p.DriverType = video::EDT_OPENGL;
+        p.WindowSize = core::dimension2du(kWidth, kHeight);
+        p.Doublebuffer = false;  // the screenshot reads the front buffer
+        device_ = createDeviceEx(p);
+        ASSERT_NE(device_, nullptr);
+        device_->getLogger()->setLogLevel(ELL_NONE);
+        driver_ = device_->getVideoDriver();
+        smgr_ = device_->getSceneManager();
+        layer_ = new kelvane::WakeLayer(1, &scene_);
+
+        // A boat that has run towards the camera's left for a second over a
+        // dark lake (the clear colour), its wakes behind it.
+        boat_ = smgr_->addEmptySceneNode();
+        kelvane::BoatParticleLook look;
+        look.layer = layer_;
+        effects_ = kelvane::boatParticleEffects(look)(smgr_->addMeshSceneNode(smgr_->getMesh("models/boat.obj")->getMesh(0), boat_));
+        ASSERT_NE(effects_, nullptr);
+        camera_ = smgr_->addCameraSceneNode(nullptr, core::vector3df(-25, 30, -70), core::vector3df(-55, 0, -140));
+        for (int frame = 0; frame < 40; ++frame) {
+            boat_->setPosition(boat_->getPosition() + core::vector3df(-1.5f, 0, -4.f));
+            smgr_->getRootSceneNode()->OnAnimate(static_cast<u32>(frame) * 25);
+            effects_->update(0.025f);
+        }
+    }
+    void TearDown() override
+    {
+        effects_.reset();
+        if (layer_) layer_->drop();
+        if (device_) device_->drop();
+    }
+
+    // The scene as it stands (no particle moves), drawn into the screen or,
+    // with `scaled`, into a texture stretched over the screen.
+    Picture draw(bool scaled = false)
+    {
+        video::ITexture* target =
+            scaled ? driver_->addRenderTargetTexture(core::dimension2du(kWidth * 7 / 10, kHeight * 7 / 10), "scene")
+                   : nullptr;
+        scene_.setTexture(target);
+        driver_->beginScene(true, true, kLake);
+        if (target) scene_.bind(driver_, true, true, kLake);
+        smgr_->drawAll();
+        if (target) {
+            driver_->setRenderTarget(nullptr, false, false);
+            driver_->draw2DImage(target, core::recti(0, 0, kWidth, kHeight),
+                                 core::recti(core::position2di(0, 0), core::dimension2di(target->getSize())));
+        }
+        driver_->endScene();
+        video::IImage* shot = driver_->createScreenShot();
+        Picture p = picture(shot);
+        shot->drop();
+        scene_.setTexture(nullptr);
+        if (target) driver_->removeTexture(target);
+        return p;
+    }
+
+    IrrlichtDevice* device_ = nullptr;
+    video::IVideoDriver* driver_ = nullptr;
+    scene::ISceneManager* smgr_ = nullptr;
+    kelvane::SceneTarget scene_;
+    kelvane::WakeLayer* layer_ = nullptr;
+    scene::ISceneNode* boat_ = nullptr;
+    scene::ICameraSceneNode* camera_ = nullptr;
+    std::unique_ptr<kelvane::BoatEffects> effects_;
+};
+
+TEST_F(WakeLayerGlTest, HalfSizeWakesLandWhereFullSizeOnesDo)
+{
+    const Picture lakeOnly = [&] {
+        for (scene::ISceneNode* child : boat_->getChildren()) child->setVisible(false);
+        Picture p = draw();
+        for (scene::ISceneNode* child : boat_->getChildren()) child->setVisible(true);
+        return p;
+    }();
+    const Picture full = draw();
+    layer_->setDivisor(2);
+    const Picture half = draw();
+    ASSERT_NE(layer_->buffer(), nullptr) << "the wakes were not drawn through the buffer";
+    EXPECT_EQ(layer_->buffer()->getSize(), core::dimension2du(kWidth / 2, kHeight / 2));
+
+    const float background = lakeOnly.grey[0];
+    // The wakes are there at all: full differs from the bare lake.
+    ASSERT_GT(full.rmse(lakeOnly), 0.02f);
+    const core::vector2df a = full.centre(background), b = half.centre(background);
+    EXPECT_NEAR(a.X, b.X, 2.f);
+    EXPECT_NEAR(a.Y, b.Y, 2.f);
+    EXPECT_LT(half.rmse(full), 0.02f);
+}
+
+TEST_F(WakeLayerGlTest, TheBufferGoesBackToTheScenesOwnTarget)
+{
+    const Picture full = draw(true);
+    layer_->setDivisor(2);
+    const Picture half = draw(true);
+    ASSERT_NE(layer_->buffer(), nullptr);
+    // Half of the scaled scene, not of the screen.
+    EXPECT_EQ(layer_->buffer()->getSize(), core::dimension2du(kWidth * 7 / 20, kHeight * 7 / 20));
+    const core::vector2df a = full.centre(full.grey[0]), b = half.centre(half.grey[0]);
+    EXPECT_NEAR(a.X, b.X, 3.f);
+    EXPECT_NEAR(a.Y, b.Y, 3.f);
+    EXPECT_LT(half.rmse(full), 0.03f);
+}
+
+} // namespace
