@@ -4,7 +4,8 @@
 # screenshot shows the trainee's picture, "connected", the four bars and the
 # plot; /status.json holds the values sent, a moment after they were sent;
 # with the simulator gone the page says "link down" within 3 s. The page
-# wants its token; a start on an open address without a token is refused.
+# wants its token; its "Mark" goes into the session record; a start on an
+# open address without a token is refused.
 # usage: operator_e2e.sh <game folder> <output folder>
 set -euo pipefail
 game_src=$1
@@ -97,6 +98,13 @@ chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=3000 --dump
 grep -q '<div id="linkstate" class="ok">connected</div>' page_up.html || fail "the page does not say connected"
 grep -q 'id="frame" alt="[^"]*" src="frame.jpg' page_up.html || fail "no picture on the page"
 
+# The page's button: a POST from the page's own origin, heard in the session record at the next frame.
+[ "$(status | field "d['mark_available']")" = True ] || fail "the page offers no mark with a session record"
+code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 2 -X POST -H "Origin: $base" "$base/mark?token=e2e-token")
+[ "$code" = 200 ] || fail "the mark answered $code"
+code=$(curl -s -o /dev/null -w '%{http_code}' --max-time 2 -X POST "$base/mark")
+[ "$code" = 401 ] || fail "a mark without the token answered $code"
+
 kill $sim; wait $sim 2>/dev/null
 killed=$(date +%s.%N)
 down=""
@@ -119,6 +127,11 @@ status=0
 timeout 200 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out" "$page_port" || status=$?
 cp "$work/game/log.txt" "$out/operator_log.txt" 2>/dev/null || true
 [ "$status" = 0 ] || { grep -v '^irr' "$work/game/log.txt" | tail -20; echo "FAIL: run ($status)"; exit 1; }
+events=$(find "$work/game/records" -name '*_events.tsv' | head -1)
+[ -n "$events" ] || { echo "FAIL: no session record"; exit 1; }
+marks=$(awk -F'\t' '$3 == "mark"' "$events" | wc -l)
+[ "$marks" = 1 ] || { cat "$events"; echo "FAIL: $marks marks in the session record, one asked for"; exit 1; }
+echo "the page's mark is in the session record"
 
 # What the screenshot shows (1200 x 900): the trainee's picture (left, not one
 # colour), the green "connected" box (top left), the four bars' colours (the
