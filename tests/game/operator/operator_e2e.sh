@@ -15,6 +15,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 cp -r "$game_src" "$work/game"
+# Other runs in the build's game folder leave their session records: this run's is the only one here.
+rm -rf "$work/game/records" "$work/game/log.txt"
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 page_port=$(free_port)
 printf 'render_system = opengl\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\nquality = low\n' > "$work/game/game.cfg"
