@@ -50,7 +50,7 @@ std::vector<BudgetLevel> budgetLadder(const BudgetLevel& full, bool scaleIsFixed
     return ladder;
 }
 
-std::string budgetStepLine(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs)
+std::string budgetStep(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs)
 {
     char what[64];
     if (to.renderScale != from.renderScale)
@@ -61,11 +61,13 @@ std::string budgetStepLine(const BudgetLevel& from, const BudgetLevel& to, float
                                                                                        : "full-resolution");
     else
         std::snprintf(what, sizeof what, "water images %d x %d", to.waterImageSize, to.waterImageSize);
-    char line[160];
-    std::snprintf(line, sizeof line, "Frame budget: %s (frames %.0f ms, cap %.0f ms).\n", what,
-                  static_cast<double>(framesMs), static_cast<double>(capMs));
-    return line;
+    char step[160];
+    std::snprintf(step, sizeof step, "%s (frames %.0f ms, cap %.0f ms)", what, static_cast<double>(framesMs),
+                  static_cast<double>(capMs));
+    return step;
 }
+
+std::string budgetStepLine(const std::string& step) { return "Frame budget: " + step + ".\n"; }
 
 FrameBudget::FrameBudget(float capMs, int levels) : FrameBudget(capMs, levels, Windows{}) {}
 

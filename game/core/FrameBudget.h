@@ -30,9 +30,11 @@ struct BudgetLevel {
 // (`scaleIsFixed`) keeps `full`'s scale and leaves the scale steps out.
 std::vector<BudgetLevel> budgetLadder(const BudgetLevel& full, bool scaleIsFixed);
 
-// The line the log gets for a step to `to` from `from`, such as
+// What a step to `to` from `from` did, such as
+// "render scale 0.8 (frames 31 ms, cap 25 ms)", and the log's line of it,
 // "Frame budget: render scale 0.8 (frames 31 ms, cap 25 ms).\n".
-std::string budgetStepLine(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs);
+std::string budgetStep(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs);
+std::string budgetStepLine(const std::string& step);
 
 class FrameBudget {
 public:

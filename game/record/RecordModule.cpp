@@ -177,6 +177,8 @@ void RecordModule::draw(DrawLayer layer, const Round&)
     record_.frame(s);
 }
 
+void RecordModule::frameBudget(const std::string& step) { record_.frameBudget(now(), step); }
+
 void RecordModule::mark()
 {
     const double t = now();

@@ -68,6 +68,8 @@ public:
     void linkChanged(bool up);
     // The M key: "mark" with the mark's number.
     void mark();
+    // A step of the frame budget, as its log line says it.
+    void frameBudget(const std::string& step);
 
     const SessionRecord& record() const { return record_; }
 

@@ -69,6 +69,7 @@ const char* const kEventsJson = R"({
       "subject": "The host named the trainee; value: the name as a label.",
       "demo_start": "A recorded data file plays in place of a host from here on; value: the file.",
       "mark": "A moment marked at the game (its M key); value: the mark's number in the session.",
+      "frame_budget": "The game changed how it draws its picture to hold its frame rate (never what the picture shows); value: to what, and the frame and cap times behind it.",
       "session_end": "The session ended; value: how (quit, host quit, signal)."
     }
   },
@@ -380,6 +381,13 @@ void SessionRecord::mark(double time, const std::string& text)
     if (!running()) return;
     note(time);
     event(time, 0.0, "mark", text);
+}
+
+void SessionRecord::frameBudget(double time, const std::string& step)
+{
+    if (!running()) return;
+    note(time);
+    event(time, 0.0, "frame_budget", step);
 }
 
 void SessionRecord::end(double time, SessionEnd how)

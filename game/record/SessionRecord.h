@@ -95,6 +95,9 @@ public:
     void demoStarted(double time);
     // A moment marked at the game (its M key); `text` is its number.
     void mark(double time, const std::string& text);
+    // The frame budget changed how the picture is made (never what it
+    // shows); `step` says to what, and the frame time behind it.
+    void frameBudget(double time, const std::string& step);
     // Writes the end and waits for the writer.
     void end(double time, SessionEnd how);
 

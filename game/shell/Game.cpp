@@ -98,7 +98,10 @@ void Game::initialise()
         keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
         static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
         services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
-        [](const std::string& line) { logPrint("%s", line.c_str()); });
+        [this](const std::string& step) {
+            logPrint("%s", budgetStepLine(step).c_str());
+            if (services_.record) services_.record->frameBudget(step);
+        });
     stills_ = StillFrames::fromEnvironment();
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());

@@ -77,7 +77,7 @@ void SceneBudget::frameDone(float ms)
     if (budget_->step(ms) == 0) return;
     level_ = budget_->level();
     apply(current());
-    if (log_) log_(budgetStepLine(from, current(), budget_->lastFramesMs(), budget_->capMs()));
+    if (log_) log_(budgetStep(from, current(), budget_->lastFramesMs(), budget_->capMs()));
 }
 
 } // namespace kelvane

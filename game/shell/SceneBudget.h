@@ -58,7 +58,8 @@ struct BudgetParts {
 
 class SceneBudget {
 public:
-    using LogLine = std::function<void(const std::string&)>;
+    // Hears each step, as budgetStep says it (the log and the session record).
+    using LogLine = std::function<void(const std::string& step)>;
 
     // `capMs`: the frame-rate cap's interval. `full`: the quality preset's
     // picture (its wakes' buffer and mirror images).

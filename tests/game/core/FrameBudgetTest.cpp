@@ -133,7 +133,7 @@ TEST(FrameBudget, TheLadderAndItsLogLines)
         {{0.7f, 4, 256}, {0.7f, 2, 256}, "Frame budget: half-resolution wakes (frames 31 ms, cap 25 ms).\n"},
         {{0.7f, 4, 256}, {0.7f, 4, 128}, "Frame budget: water images 128 x 128 (frames 31 ms, cap 25 ms).\n"},
     };
-    for (const auto& l : lines) EXPECT_EQ(budgetStepLine(l.from, l.to, 31.2f, 25.f), l.line);
+    for (const auto& l : lines) EXPECT_EQ(budgetStepLine(budgetStep(l.from, l.to, 31.2f, 25.f)), l.line);
 }
 
 } // namespace

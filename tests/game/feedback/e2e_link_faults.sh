@@ -177,7 +177,8 @@ quit" --listen 127.0.0.1:$port
   # The session record: the round's row counts the drop and the return, the
   # events have both, and the frozen outage is no frame-rate drop.
   wait_for "$LOG" "^Record: round 1 ended" 20 || fail "the round's end was not recorded"
-  session=$(ls -d "$G"/records/*/ | head -1)
+  # This run's, as the log names it: the copied game folder may hold older ones.
+  session=$G/$(sed -n 's/^Record: session \(.*\)\.$/\1/p' "$LOG")
   python3 - "$session" <<'PY' || fail "the record of the link's loss"
 import csv, glob, sys
 row = list(csv.DictReader(open(sys.argv[1] + "/rounds.csv", newline="")))[0]

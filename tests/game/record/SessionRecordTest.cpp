@@ -23,6 +23,7 @@ void playTwoRounds(SessionRecord& r)
             const bool above = round == 1 && f < 120;
             r.frame(RecordFixture::frameAt(t, 0.025f, above ? 0.8f : 0.3f));
             if (f % 20 == 10) r.rewardTicks(t, round == 1 ? 2 : 1);
+            if (round == 1 && f == 60) r.frameBudget(t, "render scale 0.9 (frames 31 ms, cap 25 ms)");
         }
         t += 0.025;
         r.roundEnded(t, {round == 1 ? 16u : 8u, round == 1 ? 16u : 24u, round == 1 ? 16.0 : 12.0, 0, 0});
@@ -94,6 +95,10 @@ TEST_F(RecordFixture, EventsRiseAndSayWhatHappened)
     const auto rows = lines(events(r));
     ASSERT_GT(rows.size(), 10u);
     EXPECT_EQ(rows[0], "onset\tduration\ttrial_type\tvalue");
+    bool budget = false;
+    for (const std::string& row : rows)
+        budget |= row.find("\tframe_budget\trender scale 0.9 (frames 31 ms, cap 25 ms)") != std::string::npos;
+    EXPECT_TRUE(budget);
     double last = -1.0;
     int rewards = 0, starts = 0, ends = 0, thresholds = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {

@@ -56,8 +56,8 @@ TEST(SceneBudget, SlowFramesStepThePictureDownAndEachStepIsLogged)
         EXPECT_EQ(b.wakes->divisor(), c.endDivisor) << c.what;
         ASSERT_EQ(b.lines.size(), c.steps) << c.what;
         if (c.steps > 0) {
-            EXPECT_EQ(b.lines.back(), c.scale.automatic ? "Frame budget: render scale 0.5 (frames 100 ms, cap 25 ms).\n"
-                                                        : "Frame budget: water images 128 x 128 (frames 100 ms, cap 25 ms).\n")
+            EXPECT_EQ(b.lines.back(), c.scale.automatic ? "render scale 0.5 (frames 100 ms, cap 25 ms)"
+                                                        : "water images 128 x 128 (frames 100 ms, cap 25 ms)")
                 << c.what;
         }
     }
@@ -69,7 +69,7 @@ TEST(SceneBudget, SlowFramesStepThePictureDownAndEachStepIsLogged)
     EXPECT_EQ(budget.level(), 0);
     EXPECT_FLOAT_EQ(budget.scaler().scale(), 1.f);
     EXPECT_EQ(b.wakes->divisor(), 2);
-    EXPECT_EQ(b.lines.back(), "Frame budget: render scale 1.0 (frames 5 ms, cap 25 ms).\n");
+    EXPECT_EQ(b.lines.back(), "render scale 1.0 (frames 5 ms, cap 25 ms)");
 }
 
 TEST(SceneScaler, TheSceneFillsTheScreenAndWhatFollowsIsDrawnAtFullResolution)
