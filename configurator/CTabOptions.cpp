@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QSlider>
 
 #include "settings/SettingsKeys.h"
@@ -27,6 +28,15 @@ CTabOptions::CTabOptions(SettingsFile& cfg, QWidget* parent) : CTabPage(parent),
         recordsValues_->setEnabled(on);
         recordsDir_->setEnabled(on);
     });
+    // Beside the sound switch: the rows below are the session record's.
+    QLabel* portCaption = label("operatorPortLabel", "Operator Page Port (0: off):", 84, 28, 108, 8);
+    operatorPort_ = editBox("operatorPort", 196, 26, 29, 13);
+    operatorPort_->setMaxLength(OptionsPage::kPortBoxLength);
+    operatorPort_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), operatorPort_));
+    operatorPort_->setToolTip("The therapist's browser shows the game's state at http://127.0.0.1:<port>/ "
+                              "on this computer. 0 is off.");
+    startAfter(operatorPort_, portCaption);
 
     connect(lapSlider_, &QSlider::valueChanged, this,
             [this](int v) { lapValue_->setText(QString::fromStdString(secondsLabel(v))); });
@@ -45,6 +55,7 @@ void CTabOptions::LoadSettings()
     recordsValues_->setEnabled(page_.records);
     recordsDir_->setText(QString::fromStdString(page_.recordsDir));
     recordsDir_->setEnabled(page_.records);
+    operatorPort_->setText(QString::fromStdString(page_.operatorPort));
 }
 
 void CTabOptions::WriteSettings(std::ostream& out)
@@ -54,6 +65,7 @@ void CTabOptions::WriteSettings(std::ostream& out)
     page_.records = records_->isChecked();
     page_.recordsValues = recordsValues_->isChecked();
     page_.recordsDir = recordsDir_->text().toStdString();
+    page_.operatorPort = operatorPort_->text().toStdString();
     page_.WriteSettings(out);
 }
 

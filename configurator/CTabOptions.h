@@ -1,5 +1,6 @@
 #pragma once
-// The Game Options page: lap time, sound and the session record.
+// The Game Options page: lap time, sound, the session record and the
+// operator page's port.
 
 #include <iosfwd>
 
@@ -25,6 +26,7 @@ private:
     QCheckBox* records_;
     QCheckBox* recordsValues_;
     QLineEdit* recordsDir_;
+    QLineEdit* operatorPort_;
 };
 
 } // namespace kelvane

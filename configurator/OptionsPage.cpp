@@ -26,6 +26,21 @@ void OptionsPage::LoadSettings(const SettingsFile& cfg)
     records = keys::records.read(cfg);
     recordsValues = keys::recordsValues.read(cfg);
     recordsDir = keys::recordsDir.read(cfg);
+    operatorPort = std::to_string(keys::operatorPort.read(cfg));
+    // Only what the file holds: an absent key must stay absent, so a file
+    // without these keys saves as it did before they existed.
+    operatorBind = cfg.getString(keys::operatorBind.name, "");
+    operatorToken = cfg.getString(keys::operatorToken.name, "");
+}
+
+unsigned OptionsPage::portFromBox(const std::string& box)
+{
+    unsigned long v = 0;
+    for (char c : box.substr(0, kPortBoxLength)) {
+        if (c < '0' || c > '9') break;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return static_cast<unsigned>(std::min<unsigned long>(v, 65535));
 }
 
 void OptionsPage::WriteSettings(std::ostream& out) const
@@ -38,6 +53,10 @@ void OptionsPage::WriteSettings(std::ostream& out) const
     if (recordsValues != keys::recordsValues.fallback) keys::recordsValues.write(out, recordsValues);
     const std::string dir = trimmedFolder(recordsDir);
     if (!dir.empty()) keys::recordsDir.write(out, dir);
+    // Off is the default and writes nothing, so the file of the defaults stays as it was.
+    if (const unsigned p = portFromBox(operatorPort)) keys::operatorPort.write(out, p);
+    if (!operatorBind.empty()) keys::operatorBind.write(out, operatorBind);
+    if (!operatorToken.empty()) keys::operatorToken.write(out, operatorToken);
 }
 
 } // namespace kelvane

@@ -1,6 +1,8 @@
 #pragma once
 // What the Game Options page holds: the lap time, the sound switch and the
-// session record (on or off, every frame's values, its folder).
+// session record (on or off, every frame's values, its folder) and the
+// operator page's port. The operator page's address and token are not shown;
+// a save keeps them as they were.
 
 #include <iosfwd>
 #include <string>
@@ -20,6 +22,14 @@ public:
     bool records = keys::records.fallback;
     bool recordsValues = keys::recordsValues.fallback;
     std::string recordsDir = keys::recordsDir.fallback;
+    std::string operatorPort = "0"; // the port box text; 0 or empty: no operator page
+    std::string operatorBind;       // as read; empty when the file had none
+    std::string operatorToken;
+
+    // Longest text the port box takes (65535).
+    static constexpr int kPortBoxLength = 5;
+    // The port a box text saves as: its number, above 65535 the largest port; 0 for none.
+    static unsigned portFromBox(const std::string& box);
 
     void LoadSettings(const SettingsFile& cfg);
     void WriteSettings(std::ostream& out) const;

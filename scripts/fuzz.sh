@@ -21,6 +21,7 @@ fuzz_launch       launch    fuzz/launch/seeds
 fuzz_link         link      fuzz/link/seeds         -max_len=8192
 fuzz_link_stream  link      fuzz/link/stream-seeds  -max_len=4096
 fuzz_mesh         mesh      fuzz/mesh/seeds         -max_len=8192
+fuzz_operator     operator  fuzz/operator/seeds     -max_len=2048
 fuzz_playback     playback  fuzz/playback/seeds
 fuzz_settings     settings  fuzz/settings/seeds
 fuzz_treedesign   vegetation fuzz/vegetation/seeds  -max_len=8192 -timeout=5

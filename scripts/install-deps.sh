@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev imagemagick xdotool x11-utils xserver-xephyr socat iproute2 zlib1g-dev libexpat1-dev
   chromium  # the session report rendered headless (its test skips without)
   espeak-ng liblo-dev liblo-tools appstream desktop-file-utils dpkg-dev openbox wmctrl
+  libcpp-httplib-dev libturbojpeg0-dev chromium
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the real programs under a virtual X server:
-# the game's logo, a race and its results (against the host simulator), and each tab of
-# the configurator, and the report of a session of a few short rounds (headless
+# the game's logo, a race and its results (against the host simulator), the
+# operator page in headless Chromium during that race, each tab of the
+# configurator, and the report of a session of a few short rounds (headless
 # Chromium). Writes docs/pictures/*.png.
 #   scripts/pictures.sh [build dir]      (default: build; built first)
 set -euo pipefail
@@ -16,6 +17,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$build/game" "$work/game"
 rm -f "$work/game/log.txt"
 printf 'render_system = opengl\ndisplay = windowed\nwindow_width = 800\nwindow_height = 600\n' > "$work/game/game.cfg"
+page_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+printf 'operator_port = %s\n' "$page_port" >> "$work/game/game.cfg"
 # Logo for 4 s after the game's ready, then a round well above threshold.
 printf 'colour green\nthresholds 16 20 20 16\nwaitready\nwait 4\nstart\nfeed 14\nend\nwait 6\nquit\n' \
   > "$work/pictures.script"
@@ -23,7 +26,7 @@ printf 'colour green\nthresholds 16 20 20 16\nwaitready\nwait 4\nstart\nfeed 14\
 cat > "$work/inner.sh" <<'INNER'
 set -eu
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-G=$1; W=$2; O=$3
+G=$1; W=$2; O=$3; P=$4
 cd "$W"
 wait_for() { for _ in $(seq 1 ${3:-100}); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; echo "no '$2' in $1"; exit 1; }
 # The window, by its title, as the X server has it (no window manager).
@@ -40,7 +43,14 @@ game=$!
 wait_for sim.out "recv 130 1" 300
 sleep 2; shot '^Kelvane$' logo
 sleep 10; shot '^Kelvane$' race
-sleep 8; shot '^Kelvane$' results
+began=$(date +%s)
+chromium --headless --no-sandbox --disable-gpu --window-size=1200,900 --virtual-time-budget=3000 \
+  --screenshot="$O/operator.png" "http://127.0.0.1:$P/" > chromium.log 2>&1
+echo "$O/operator.png"
+# The results come at the same moment however long the browser took.
+left=$((8 - ($(date +%s) - began)))
+[ "$left" -gt 0 ] && sleep "$left"
+shot '^Kelvane$' results
 wait $game
 
 QT_QPA_PLATFORM=xcb "$G/kelvane-configurator" 2>/dev/null &
@@ -67,4 +77,4 @@ chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1
   --screenshot="$O/report.png" "file://$page" 2>/dev/null
 echo "$O/report.png"
 INNER
-timeout 400 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out"
+timeout 400 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inner.sh" "$work/game" "$work" "$out" "$page_port"

@@ -200,6 +200,11 @@ inline constexpr UnsignedKey port{"port", 5510, B::None, 0, 0};
 inline constexpr FlagKey records{"records", true};
 inline constexpr TextKey recordsDir{"records_dir", ""};
 inline constexpr FlagKey recordsValues{"records_values", false};
+// The operator page (a status page for the therapist's browser): 0 is off.
+inline constexpr UnsignedKey operatorPort{"operator_port", 0, B::None, 0, 0};
+// Loopback unless set; any other address needs operator_token.
+inline constexpr TextKey operatorBind{"operator_bind", "127.0.0.1"};
+inline constexpr TextKey operatorToken{"operator_token", ""};
 // Course files.
 inline constexpr TextKey terrain{"terrain", "level0.irr"};
 inline constexpr TextKey grassTexture{"grass_texture", "materials/grass.png"};

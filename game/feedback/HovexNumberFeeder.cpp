@@ -166,6 +166,20 @@ void HovexNumberFeeder::start()
     if (session_ && !hostLegacy_) session_->setGreeting(kRound, kReady);
 }
 
+LinkHealth HovexNumberFeeder::linkHealth() const
+{
+    LinkHealth h;
+    h.connected = isConnected() && session_->alive();
+    h.playback = playingBack_;
+    h.peer = playingBack_ ? playbackFile_ : endpoint_;
+    h.legacy = hostLegacy_;
+    h.heard = heard_;
+    h.lastArrival = lastArrival_;
+    h.drops = drops_;
+    h.reconnections = reconnections_;
+    return h;
+}
+
 void HovexNumberFeeder::service()
 {
     if (!session_) return;
@@ -195,6 +209,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         showLinkMessage();
         break;
     case link::LinkEventKind::Alive:
+        if (drops_ > reconnections_) ++reconnections_;
         clearLinkMessage();
         if (playingBack_ && demo_) endDemoForHost();
         break;
@@ -202,6 +217,7 @@ void HovexNumberFeeder::onLinkEvent(const link::LinkEvent& e)
         logPrint("Hovex: The host has started again\n");
         break;
     case link::LinkEventKind::Lost:
+        ++drops_;
         logPrint("Hovex: Connection lost (%s)\n", e.reason.c_str());
         if (events()) events()->linkChanged(false);
         showLinkMessage();
@@ -279,6 +295,7 @@ void HovexNumberFeeder::decodeTaken()
     for (const link::LinkMessage& m : taken_) {
         if (m.legacy != hostLegacy_) followGeneration(m.legacy);
         lastArrival_ = m.arrival;
+        heard_ = true;
         noteLongVolumeList(m.record.data(), m.record.size(), m.legacy);
         decodeHostMessage(m.record.data(), m.record.size(), m.legacy, channelThreshold_, *this);
     }
@@ -367,6 +384,12 @@ void HovexNumberFeeder::channel(const ChannelSample& s)
 
 void HovexNumberFeeder::takeSample(const ChannelSample& s)
 {
+    // All four host channels as they come, for the operator page; the bars
+    // take only the ones the colour mode shows.
+    if (s.channel >= 0 && s.channel < 4) {
+        const auto i = static_cast<std::size_t>(s.channel);
+        (s.kind == ChannelSample::Kind::Value ? channelValue : channelThresholdSeen)[i] = s.normalised();
+    }
     if (FeedbackSample* sample = sampleFor(s)) sample->put(s.normalised());
 }
 

@@ -45,6 +45,7 @@ public:
     std::size_t pumpValues() override;
     void service() override;
     void playDemo(const std::string& file) override;
+    LinkHealth linkHealth() const override;
 
     void disconnect();
     void handleCommand(std::uint16_t command);
@@ -109,6 +110,9 @@ private:
     std::vector<link::LinkEvent> events_;
     std::chrono::steady_clock::time_point lastArrival_{};
     bool longVolumeListNoted_ = false;
+    bool heard_ = false;
+    std::uint32_t drops_ = 0;
+    std::uint32_t reconnections_ = 0;
 };
 
 } // namespace kelvane

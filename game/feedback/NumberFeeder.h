@@ -5,6 +5,7 @@
 // the host's round commands go to the round's next step, its other news to
 // the host event listeners. One per process; main thread only.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,18 @@ struct FeederOutputs {
     FeedbackDisplay* display = nullptr;     // the HUD
     RoundCommandQueue* commands = nullptr;  // the round's next step
     HostEventListener* events = nullptr;    // everything else the host says
+};
+
+// How the source is doing, for the operator page.
+struct LinkHealth {
+    bool connected = false;
+    bool playback = false;
+    std::string peer;           // "host:port", "COM3", or the playback file
+    bool legacy = false;        // the generation the host's frames show
+    bool heard = false;         // a message has arrived at all
+    std::chrono::steady_clock::time_point lastArrival{};  // of the newest message taken
+    std::uint32_t drops = 0;          // the connection went while it stood
+    std::uint32_t reconnections = 0;  // a host was heard again after a drop
 };
 
 class NumberFeeder {
@@ -50,6 +63,13 @@ public:
     virtual void service() {}
     // The digit keys' demonstration: plays `file` in place of what runs now.
     virtual void playDemo(const std::string& /*file*/) {}
+    virtual LinkHealth linkHealth() const
+    {
+        LinkHealth h;
+        h.connected = isConnected();
+        h.playback = isPlayingBack();
+        return h;
+    }
 
     // Not owned; they outlive the feeder's use of them.
     void setOutputs(const FeederOutputs& outputs) { out_ = outputs; }
@@ -82,6 +102,10 @@ public:
     FeedbackSample yellowValue;  // host channel 3
     FeedbackSample yellowThreshold;
     std::uint32_t rewardCount = 0;  // reset only when a demo gives way to the host
+    // Host channels 0..3 as they last arrived, 0..1 (negative: not yet), whatever
+    // the colour mode shows: the operator page shows all four.
+    std::array<float, 4> channelValue{-1.f, -1.f, -1.f, -1.f};
+    std::array<float, 4> channelThresholdSeen{-1.f, -1.f, -1.f, -1.f};
     float nitroTimeLimit = 2.5f;    // seconds without reward before the nitro tank drains
 
     // The target colour: 0 green (initial), 1 blue. It chooses the host

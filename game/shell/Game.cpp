@@ -22,6 +22,7 @@
 #include "game/shell/HostLink.h"
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
+#include "game/shell/OperatorModule.h"
 #include "game/shell/SceneBudget.h"
 #include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
@@ -101,7 +102,7 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
     createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality(),
-                                   context_.link ? context_.link->feeder() : nullptr});
+                                   context_.link ? context_.link->feeder() : nullptr, &round_});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     if (context_.events && services_.record)
@@ -175,6 +176,7 @@ bool Game::frame()
     if (services_.race && services_.race->allRampsActivated()) addStatusLine("All ramps activated.");
     if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
     drawStatusLines();
+    if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
     noteFirstFrameDrawn();
     if (sceneDrawn_ && budget_)

@@ -20,6 +20,8 @@
 #include "game/record/RecordModule.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/DeviceChoice.h"
+#include "game/shell/HostLink.h"
+#include "game/shell/OperatorModule.h"
 #include "game/sound/Sound.h"
 #include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "game/vegetation/VegetationModule.h"
@@ -154,6 +156,11 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.modules.add(*s.courseMaterials);
     s.modules.add(*s.resultsModule);
     s.modules.add(*s.water);
+    std::function<void()> mark;
+    if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
+    s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), context.feeder, *context.round,
+                                            engine().driver(), kQualityWords[quality.quality], std::move(mark));
+    if (s.operatorPage) s.modules.add(*s.operatorPage);
     // Last: it samples what the HUD has just been handed.
     if (s.record) s.modules.add(*s.record);
 }
@@ -162,6 +169,7 @@ void destroyGameServices(GameServices& s)
 {
     s.modules.endOfRun();
     s.modules.clear();
+    s.operatorPage.reset();
     s.hostEvents = HostEvents{};
     s.windowStacking.reset();
     s.soundVolumes.reset();

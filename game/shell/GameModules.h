@@ -22,6 +22,7 @@ class NumberFeeder;
 class HUDOverlay;
 class ShaderMaterials;
 class HudModule;
+class OperatorModule;
 class RaceModule;
 class ResultsModule;
 class ResultsScreen;
@@ -55,6 +56,8 @@ struct GameServices {
     // counted): the frame's budget tunes both.
     SceneTarget sceneTarget;
     WakeLayer* wakeLayer = nullptr;
+    // The operator page, when operator_port asks for it.
+    std::unique_ptr<OperatorModule> operatorPage;
     CourseModules modules;
 
     GameServices();
@@ -69,7 +72,8 @@ struct ServicesContext {
     std::uint32_t startMs = 0;  // the engine timer
     bool shaders = false;       // the driver runs the game's shaders
     GraphicsQuality quality;    // the settings' graphics record
-    NumberFeeder* feeder = nullptr;  // the host link's numbers, for the session record (may be none)
+    NumberFeeder* feeder = nullptr;  // the host link's numbers, for the record and the operator page (may be none)
+    const Round* round = nullptr;    // the game's, which the operator page shows
 };
 void createGameServices(GameServices& services, const ServicesContext& context);
 // After the loop: the modules' end of run, then the HUD, the host's events

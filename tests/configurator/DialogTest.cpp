@@ -151,6 +151,24 @@ TEST_F(DialogTest, PortBoxTakesAtMostFiveDigitsAndTheFileBoxNoTyping)
     EXPECT_EQ(file->text(), "");
 }
 
+TEST_F(DialogTest, TheOperatorPagesPortIsTypedInDigitsAndSaved)
+{
+    writeCfg("operator_bind = 0.0.0.0\noperator_token = s3cret\n");
+    open();
+    showTab(2);
+    QLineEdit* port = child<QLineEdit>("operatorPort");
+    EXPECT_EQ(port->text(), "0");
+    port->clear();
+    QTest::keyClicks(port, "80a80123");
+    EXPECT_EQ(port->text(), "80801");
+    port->clear();
+    QTest::keyClicks(port, "8080");
+    clickButton("saveAndQuit");
+    const std::string saved = readCfg();
+    EXPECT_NE(saved.find("operator_port = 8080\noperator_bind = 0.0.0.0\noperator_token = s3cret\n"), std::string::npos)
+        << saved;
+}
+
 TEST_F(DialogTest, OpenFileWritesThePathRelativeToTheGameFolder)
 {
     writeCfg("hovex_datafile = old.bin\n");

@@ -345,6 +345,34 @@ TEST(OptionsPage, TheSessionRecordIsWrittenOnlyWhereItDiffersFromTheGamesDefault
     EXPECT_EQ(written(page), "round_duration = 120\nsound = on\nrecords_dir = /mnt/usb stick/records\n");
 }
 
+TEST(OptionsPage, TheOperatorPagesPortIsSavedAndItsAddressAndTokenKept)
+{
+    const struct {
+        const char* file;
+        const char* box;
+        const char* text; // after the lap time and sound
+    } cases[] = {
+        {"", "0", ""},
+        {"operator_port = 0", "0", ""},
+        {"operator_port = 8080", "8080", "operator_port = 8080\n"},
+        {"operator_port = 99999", "99999", "operator_port = 65535\n"},
+        {"operator_port = eighty", "0", ""},
+        {"operator_port = 8080\noperator_bind = 0.0.0.0\noperator_token = s3cret",
+         "8080", "operator_port = 8080\noperator_bind = 0.0.0.0\noperator_token = s3cret\n"},
+        // Off, but what the user wrote by hand stays for when it is on again.
+        {"operator_bind = 192.168.1.5\noperator_token = t", "0", "operator_bind = 192.168.1.5\noperator_token = t\n"},
+    };
+    for (const auto& c : cases) {
+        OptionsPage page;
+        page.LoadSettings(cfgOf(c.file));
+        EXPECT_EQ(page.operatorPort, c.box) << c.file;
+        EXPECT_EQ(written(page), std::string("round_duration = 120\nsound = on\n") + c.text) << c.file;
+    }
+    const std::pair<const char*, unsigned> boxes[] = {{"", 0}, {"0", 0}, {"8080", 8080}, {"65535", 65535},
+                                                      {"65536", 65535}, {"99999", 65535}, {"123456", 12345}};
+    for (const auto& [box, port] : boxes) EXPECT_EQ(OptionsPage::portFromBox(box), port) << box;
+}
+
 // ---------------------------------------------------------------- Hovex
 
 TEST(HovexPage, LoadChoosesTheModeFromTheKeysAndThePortsPresent)

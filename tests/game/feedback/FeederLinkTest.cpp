@@ -362,6 +362,12 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     EXPECT_TRUE(logHas("Hovex: Connection lost (the host closed the connection)\n"));
     EXPECT_EQ(currentMessage(), kTcpMessage);
 
+    LinkHealth down = f.linkHealth();
+    EXPECT_FALSE(down.connected);
+    EXPECT_EQ(down.drops, 1u);
+    EXPECT_EQ(down.reconnections, 0u);
+    EXPECT_EQ(down.peer, "127.0.0.1:" + std::to_string(port));
+
     host = std::make_unique<Host>(port);
     ASSERT_TRUE(host->accept(3000));
     EXPECT_EQ(host->next(), "130/1");
@@ -369,6 +375,13 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     CommSendFrame(host->link, 145, 0, nullptr, 0);
     EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
     EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+    const LinkHealth up = f.linkHealth();
+    EXPECT_TRUE(up.connected);
+    EXPECT_TRUE(up.heard);
+    EXPECT_FALSE(up.legacy);
+    EXPECT_EQ(up.drops, 1u);
+    EXPECT_EQ(up.reconnections, 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - up.lastArrival, std::chrono::seconds(5));
 }
 
 // A host that sends heartbeats, frozen after its first (a stopped process,

@@ -107,6 +107,23 @@ TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
     EXPECT_EQ(modes, (std::vector<int>{1, 0}));
 }
 
+TEST_F(FeederTest, AllFourChannelsAreKeptWhateverTheColourShows)
+{
+    HovexNumberFeeder f;
+    EXPECT_EQ(f.channelValue, (std::array<float, 4>{-1.f, -1.f, -1.f, -1.f}));
+    for (int ch = 0; ch < 4; ++ch) {
+        f.handleCommand(cmd(160 + ch, 10 + ch));
+        f.handleCommand(cmd(168 + ch, 20 + ch));
+    }
+    f.handleCommand(cmd(164, 99)); // channel 4: not one of the four
+    EXPECT_EQ(f.channelValue, (std::array<float, 4>{10 / 255.f, 11 / 255.f, 12 / 255.f, 13 / 255.f}));
+    EXPECT_EQ(f.channelThresholdSeen, (std::array<float, 4>{20 / 255.f, 21 / 255.f, 22 / 255.f, 23 / 255.f}));
+    f.handleCommand(cmd(130, 9)); // blue: the green channel still counts
+    f.handleCommand(cmd(162, 40));
+    EXPECT_EQ(f.channelValue[2], 40 / 255.f);
+    f.handleCommand(cmd(130, 10));
+}
+
 TEST_F(FeederTest, WithoutADisplayTheTickStillPumpsAndCounts)
 {
     HovexNumberFeeder f;
