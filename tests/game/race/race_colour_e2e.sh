@@ -37,17 +37,19 @@ await_colour() {
     local colour=$1 seconds=$2 picture="$out/colour_$1.png"
     local deadline=$((SECONDS + seconds))
     local window shown=1
-    rm -f "$picture"
+    rm -f "$picture" "$out/colour_$colour.txt"
     while :; do
         # Without the window (the game has ended) import would wait for a click.
         window=$(xdotool search --name '^Kelvane$' | head -1)
         [ -n "$window" ] || break
         import -window "$window" "$picture"
-        shows "$picture" "$colour" > "$out/colour_$colour.txt" && { shown=0; break; }
+        echo "at ${SECONDS} s:" >> "$out/colour_$colour.txt"
+        shows "$picture" "$colour" >> "$out/colour_$colour.txt" && { shown=0; break; }
         [ "$SECONDS" -ge "$deadline" ] && break
         sleep 0.5
     done
     [ -f "$picture" ] || { echo "no game window to take"; return 1; }
+    # Every picture's verdict, so that a failure says what each one showed.
     cat "$out/colour_$colour.txt"
     return $shown
 }
