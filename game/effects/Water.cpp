@@ -8,9 +8,12 @@
 #include "game/effects/ShaderMaterials.h"
 #include "game/effects/SimpleWater.h"
 #include "game/effects/UnderwaterGroundClip.h"
+#include "game/engine/CoarseGround.h"
 #include "game/engine/EngineContext.h"
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -57,19 +60,7 @@ bool isParticles(const scene::ISceneNode* node)
     return node->getType() == kWakeParticleType || node->getType() == scene::ESNT_PARTICLE_SYSTEM;
 }
 
-// A node's own render and then its children's, depth first. Hidden nodes
-// stay out of the images, and particles unless asked for; cameras and
-// lights are left alone (a camera's render would put its own view back, the
-// lights are set per pass).
-void renderTree(scene::ISceneNode* node, bool particles)
-{
-    if (!node->isVisible() || (!particles && isParticles(node))) return;
-    const scene::ESCENE_NODE_TYPE type = node->getType();
-    if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) node->render();
-    for (scene::ISceneNode* child : node->getChildren()) renderTree(child, particles);
-}
-
-// Whether renderTree would draw anything see-through for the node.
+// Whether renderPassTree would draw anything see-through for the node.
 bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool particles)
 {
     if (!node->isVisible() || (!particles && isParticles(node))) return false;
@@ -84,6 +75,23 @@ bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool
 }
 
 } // namespace
+
+void renderPassTree(scene::ISceneNode* node, const PassContent& content, video::IVideoDriver* driver)
+{
+    if (!node->isVisible() || (!content.particles && isParticles(node))) return;
+    const scene::ESCENE_NODE_TYPE type = node->getType();
+    if (node == content.ground && content.coarseGround) {
+        driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation());
+        const u32 buffers = std::min(content.coarseGround->getMeshBufferCount(), node->getMaterialCount());
+        for (u32 i = 0; i < buffers; ++i) {
+            driver->setMaterial(node->getMaterial(i));
+            driver->drawMeshBuffer(content.coarseGround->getMeshBuffer(i));
+        }
+    } else if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) {
+        node->render();
+    }
+    for (scene::ISceneNode* child : node->getChildren()) renderPassTree(child, content, driver);
+}
 
 std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVideoDriver* driver, bool particles)
 {
@@ -119,6 +127,14 @@ void WaterModule::releaseWater()
     reflectionCamera_ = nullptr;
     shader_.setReflectionCamera(nullptr);
     reflected_.clear();
+    ground_ = nullptr;
+    if (coarseGround_) {
+        // Made for this course alone: its buffer objects go with it.
+        for (u32 i = 0; driver && i < coarseGround_->getMeshBufferCount(); ++i)
+            driver->removeHardwareBuffer(coarseGround_->getMeshBuffer(i));
+        coarseGround_->drop();
+        coarseGround_ = nullptr;
+    }
 }
 
 void WaterModule::beforeLoad()
@@ -237,6 +253,20 @@ void WaterModule::createWater(const char* terrainName)
     for (int layer : {1, 2}) {
         m.TextureLayer[layer].TextureWrapU = video::ETC_CLAMP_TO_EDGE;
         m.TextureLayer[layer].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
+    }
+
+    ground_ = ground;
+    if (ground->getType() == scene::ESNT_OCTREE || ground->getType() == scene::ESNT_MESH) {
+        if (const scene::IMesh* fine = static_cast<scene::IMeshSceneNode*>(ground)->getMesh())
+            coarseGround_ = coarseGroundMesh(*fine);
+    }
+    if (coarseGround_) {
+        const scene::IMesh* fine = static_cast<scene::IMeshSceneNode*>(ground)->getMesh();
+        u32 fineTriangles = 0, coarseTriangles = 0;
+        for (u32 i = 0; i < fine->getMeshBufferCount(); ++i) fineTriangles += fine->getMeshBuffer(i)->getIndexCount() / 3;
+        for (u32 i = 0; i < coarseGround_->getMeshBufferCount(); ++i)
+            coarseTriangles += coarseGround_->getMeshBuffer(i)->getIndexCount() / 3;
+        logPrint("Water: the images draw the ground with %u of its %u triangles.\n", coarseTriangles, fineTriangles);
     }
 
     // The scene manager holds it.
@@ -401,14 +431,15 @@ void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df
     // pass and before the first one with anything see-through in it (the
     // boats' spray), so only the sky that shows is shaded and the picture is
     // the one the sky drawn first would give.
+    const PassContent content{particles, ground_, passGround()};
     const std::size_t head = opaqueHead(order, driver, particles);
     clip.set(0, keep, true);
-    for (std::size_t i = 0; i < head; ++i) renderTree(order[i], particles);
+    for (std::size_t i = 0; i < head; ++i) renderPassTree(order[i], content, driver);
     clip.enable(0, false);
     for (scene::ISceneNode* sky : skies)
         if (sky->isVisible()) sky->render();
     clip.set(0, keep, true);
-    for (std::size_t i = head; i < order.size(); ++i) renderTree(order[i], particles);
+    for (std::size_t i = head; i < order.size(); ++i) renderPassTree(order[i], content, driver);
 }
 
 } // namespace kelvane

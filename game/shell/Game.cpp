@@ -116,6 +116,8 @@ void Game::initialise()
             if (services_.record) services_.record->frameBudget(step);
         });
     stills_ = StillFrames::fromEnvironment();
+    if (stills_ && services_.shaderWater)
+        stills_->setDetailSwitch([water = services_.shaderWater](bool full) { water->setFullDetail(full); });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
