@@ -23,6 +23,7 @@
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
 #include "game/shell/OperatorModule.h"
+#include "game/effects/Water.h"
 #include "game/shell/SceneBudget.h"
 #include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
