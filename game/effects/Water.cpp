@@ -10,6 +10,7 @@
 #include "game/effects/UnderwaterGroundClip.h"
 #include "game/engine/CoarseGround.h"
 #include "game/engine/EngineContext.h"
+#include "game/engine/GroundLod.h"
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 
@@ -78,7 +79,9 @@ bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool
 
 void renderPassTree(scene::ISceneNode* node, const PassContent& content, video::IVideoDriver* driver)
 {
-    if (!node->isVisible() || (!content.particles && isParticles(node))) return;
+    // The ground is hidden while a stand-in draws it in the frame's view.
+    if (node != content.ground && (!node->isVisible() || (!content.particles && isParticles(node)))) return;
+    if (node->getType() == kGroundLodType) return;
     const scene::ESCENE_NODE_TYPE type = node->getType();
     if (node == content.ground && content.coarseGround) {
         driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation());
@@ -269,8 +272,11 @@ void WaterModule::createWater(const char* terrainName)
         logPrint("Water: the images draw the ground with %u of its %u triangles.\n", coarseTriangles, fineTriangles);
     }
 
-    // The scene manager holds it.
-    groundClip_ = new UnderwaterGroundClip(ground, clip_);
+    // The scene manager holds it. Where the ground has a stand-in in the
+    // frame's view, that is what the solid pass draws.
+    NodeList standIns;
+    findNodesByType(kGroundLodType, standIns, smgr->getRootSceneNode());
+    groundClip_ = new UnderwaterGroundClip(standIns.empty() ? ground : standIns.front(), clip_);
     smgr->setLightManager(groundClip_);
     groundClip_->drop();
 

@@ -117,8 +117,11 @@ void Game::initialise()
             if (services_.record) services_.record->frameBudget(step);
         });
     stills_ = StillFrames::fromEnvironment();
-    if (stills_ && services_.shaderWater)
-        stills_->setDetailSwitch([water = services_.shaderWater](bool full) { water->setFullDetail(full); });
+    if (stills_)
+        stills_->setDetailSwitch([water = services_.shaderWater, ground = services_.groundLod.get()](bool full) {
+            if (water) water->setFullDetail(full);
+            if (ground) ground->setFullDetail(full);
+        });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 
