@@ -1,5 +1,7 @@
 #include "game/engine/CoarseGround.h"
 
+#include "tests/game/engine/GridMesh.h"
+
 #include <irrlicht.h>
 
 #include <gtest/gtest.h>
@@ -10,42 +12,8 @@
 
 using namespace irr;
 
-namespace {
-
-// A ground of `quads` x `quads` squares of side `step`, two triangles each,
-// its height a function of the grid position, as the course tools lay it.
-scene::SMeshBuffer* gridBuffer(int quads, float step, float x0 = -100.f, float z0 = 40.f)
-{
-    auto* buffer = new scene::SMeshBuffer();
-    const int side = quads + 1;
-    for (int j = 0; j < side; ++j)
-        for (int i = 0; i < side; ++i) {
-            const float height = std::sin(0.7f * i) * 3.f + 0.5f * j;
-            buffer->Vertices.push_back(video::S3DVertex(x0 + i * step, height, z0 + j * step, 0, 1, 0,
-                                                        video::SColor(255, 255, 255, 255), i / 10.f, j / 10.f));
-        }
-    for (int j = 0; j < quads; ++j)
-        for (int i = 0; i < quads; ++i) {
-            const u16 a = static_cast<u16>(j * side + i), b = static_cast<u16>(a + 1);
-            const u16 c = static_cast<u16>(a + side), d = static_cast<u16>(c + 1);
-            for (u16 index : {a, c, d, a, d, b}) buffer->Indices.push_back(index);
-        }
-    buffer->recalculateBoundingBox();
-    return buffer;
-}
-
-scene::SMesh* meshOf(std::initializer_list<scene::IMeshBuffer*> buffers)
-{
-    auto* mesh = new scene::SMesh();
-    for (scene::IMeshBuffer* buffer : buffers) {
-        mesh->addMeshBuffer(buffer);
-        buffer->drop();
-    }
-    mesh->recalculateBoundingBox();
-    return mesh;
-}
-
-} // namespace
+using testgrid::gridBuffer;
+using testgrid::meshOf;
 
 TEST(CoarseGround, AGridKeepsItsEvenVerticesAndAQuarterOfItsTriangles)
 {
