@@ -46,6 +46,8 @@ namespace {
 
 constexpr s32 kBoatId = fourCC("BOAT");
 constexpr s32 kRampId = fourCC("RAMP");
+// One wake particle in this many goes into the mirror image.
+constexpr u32 kMirrorWakeThinning = 2;
 // The shader writes its own colour, so the surface is drawn as a solid: it
 // goes in the solid pass, writes depth, and the sky behind the scene is then
 // shaded only where it shows instead of under the whole lake.
@@ -380,8 +382,14 @@ void WaterModule::renderPasses(u32 timeMs)
     if (reflection_ && reflectionCamera_ && driver->setRenderTarget(reflection_, false, true, clear)) {
         smgr->setActiveCamera(reflectionCamera_);
         reflectionCamera_->render();
+        // The wakes' foam in the small mirror image from half their quads.
+        NodeList wakes;
+        findNodesByType(kWakeParticleType, wakes, smgr->getRootSceneNode());
+        for (scene::ISceneNode* wake : wakes)
+            static_cast<CWakeParticleSystemSceneNode*>(wake)->setThinning(fullDetail_ ? 1 : kMirrorWakeThinning);
         // Keeps what stands at or above y = -1.
         drawPass(quality_ == kWaterReflectAll, true, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
+        for (scene::ISceneNode* wake : wakes) static_cast<CWakeParticleSystemSceneNode*>(wake)->setThinning(1);
         backToScene(driver);
         smgr->setActiveCamera(camera);
         if (camera) camera->render();
