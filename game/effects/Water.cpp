@@ -85,7 +85,9 @@ void renderPassTree(scene::ISceneNode* node, const PassContent& content, video::
     if (node != content.ground && (!node->isVisible() || (!content.particles && isParticles(node)))) return;
     if (node->getType() == kGroundLodType) return;
     const scene::ESCENE_NODE_TYPE type = node->getType();
-    if (node == content.ground && content.coarseGround) {
+    if (node == content.ground && content.groundTiles) {
+        content.groundTiles->renderCoarse();
+    } else if (node == content.ground && content.coarseGround) {
         driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation());
         const u32 buffers = std::min(content.coarseGround->getMeshBufferCount(), node->getMaterialCount());
         for (u32 i = 0; i < buffers; ++i) {
@@ -133,6 +135,7 @@ void WaterModule::releaseWater()
     shader_.setReflectionCamera(nullptr);
     reflected_.clear();
     ground_ = nullptr;
+    groundTiles_ = nullptr;
     if (coarseGround_) {
         // Made for this course alone: its buffer objects go with it.
         for (u32 i = 0; driver && i < coarseGround_->getMeshBufferCount(); ++i)
@@ -261,7 +264,10 @@ void WaterModule::createWater(const char* terrainName)
     }
 
     ground_ = ground;
-    if (ground->getType() == scene::ESNT_OCTREE || ground->getType() == scene::ESNT_MESH) {
+    NodeList standIns;
+    findNodesByType(kGroundLodType, standIns, smgr->getRootSceneNode());
+    groundTiles_ = standIns.empty() ? nullptr : static_cast<GroundLodSceneNode*>(standIns.front());
+    if (!groundTiles_ && (ground->getType() == scene::ESNT_OCTREE || ground->getType() == scene::ESNT_MESH)) {
         if (const scene::IMesh* fine = static_cast<scene::IMeshSceneNode*>(ground)->getMesh())
             coarseGround_ = coarseGroundMesh(*fine);
     }
@@ -273,12 +279,11 @@ void WaterModule::createWater(const char* terrainName)
             coarseTriangles += coarseGround_->getMeshBuffer(i)->getIndexCount() / 3;
         logPrint("Water: the images draw the ground with %u of its %u triangles.\n", coarseTriangles, fineTriangles);
     }
+    if (groundTiles_) logPrint("Water: the images draw the ground's tiles in view at half its resolution.\n");
 
     // The scene manager holds it. Where the ground has a stand-in in the
     // frame's view, that is what the solid pass draws.
-    NodeList standIns;
-    findNodesByType(kGroundLodType, standIns, smgr->getRootSceneNode());
-    groundClip_ = new UnderwaterGroundClip(standIns.empty() ? ground : standIns.front(), clip_);
+    groundClip_ = new UnderwaterGroundClip(groundTiles_ ? groundTiles_ : ground, clip_);
     smgr->setLightManager(groundClip_);
     groundClip_->drop();
 
@@ -445,7 +450,7 @@ void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df
     // pass and before the first one with anything see-through in it (the
     // boats' spray), so only the sky that shows is shaded and the picture is
     // the one the sky drawn first would give.
-    const PassContent content{particles, ground_, passGround()};
+    const PassContent content{particles, ground_, passGround(), groundTiles_};
     const std::size_t head = opaqueHead(order, driver, particles);
     clip.set(0, keep, true);
     for (std::size_t i = 0; i < head; ++i) renderPassTree(order[i], content, driver);

@@ -15,6 +15,7 @@
 
 namespace kelvane {
 
+class GroundLodSceneNode;
 class SceneTarget;
 class ShaderMaterials;
 class UnderwaterGroundClip;
@@ -33,6 +34,9 @@ struct PassContent {
     bool particles = true;
     irr::scene::ISceneNode* ground = nullptr;
     const irr::scene::IMesh* coarseGround = nullptr;  // drawn with the ground's materials
+    // The ground's tiles, which draw it coarse and only where the pass's
+    // camera looks (before the coarse mesh).
+    GroundLodSceneNode* groundTiles = nullptr;
 };
 
 // A node's own drawing and then its children's, depth first, as a water pass
@@ -81,6 +85,7 @@ public:
     const NormalMapBlend& normalBlend() const { return blend_; }
     // The ground as the passes draw it (nullptr: its own triangles).
     const irr::scene::IMesh* passGround() const { return fullDetail_ ? nullptr : coarseGround_; }
+    GroundLodSceneNode* passTiles() const { return groundTiles_; }
     // true: the passes draw the ground's own triangles (the still frames'
     // full picture, which the reduced one is measured against).
     void setFullDetail(bool full) { fullDetail_ = full; }
@@ -114,6 +119,7 @@ private:
     NodeList reflected_;
     irr::scene::ISceneNode* ground_ = nullptr;
     irr::scene::IMesh* coarseGround_ = nullptr;  // held
+    GroundLodSceneNode* groundTiles_ = nullptr;  // the scene's
     bool fullDetail_ = false;
 };
 

@@ -193,7 +193,7 @@ void GroundLodSceneNode::cutBuffer(u32 material, const scene::IMeshBuffer& sourc
     }
 }
 
-void GroundLodSceneNode::chooseDetail(const core::vector3df& camera, const scene::SViewFrustum& frustum)
+void GroundLodSceneNode::chooseDetail(const core::vector3df& camera, const scene::SViewFrustum& frustum, Detail forced)
 {
     const core::matrix4& toWorld = ground_->getAbsoluteTransformation();
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
@@ -203,7 +203,10 @@ void GroundLodSceneNode::chooseDetail(const core::vector3df& camera, const scene
         bool outside = false;
         for (int p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT && !outside; ++p)
             outside = box.classifyPlaneRelation(frustum.planes[p]) == core::ISREL3D_FRONT;
-        if (!outside) d = fullDetail_ || distanceToBox(camera, box) < farDistance_ ? Detail::Fine : Detail::Coarse;
+        if (outside) d = Detail::Hidden;
+        else if (fullDetail_) d = Detail::Fine;
+        else if (forced != Detail::Hidden) d = forced;
+        else d = distanceToBox(camera, box) < farDistance_ ? Detail::Fine : Detail::Coarse;
         detail_[i] = d;
     }
 }
@@ -220,6 +223,21 @@ void GroundLodSceneNode::render()
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     if (!camera || !driver) return;
     chooseDetail(camera->getAbsolutePosition(), *camera->getViewFrustum());
+    drawChosen();
+}
+
+void GroundLodSceneNode::renderCoarse()
+{
+    scene::ICameraSceneNode* camera = SceneManager->getActiveCamera();
+    if (!camera) return;
+    chooseDetail(camera->getAbsolutePosition(), *camera->getViewFrustum(), Detail::Coarse);
+    drawChosen();
+}
+
+void GroundLodSceneNode::drawChosen()
+{
+    video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    if (!driver) return;
     driver->setTransform(video::ETS_WORLD, ground_->getAbsoluteTransformation());
     for (u32 m = 0; m < fineBuffers_.size(); ++m) {
         scene::SMeshBuffer* fine = fineBuffers_[m];

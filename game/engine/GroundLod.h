@@ -47,8 +47,13 @@ public:
     irr::video::SMaterial& getMaterial(irr::u32 i) override { return ground_->getMaterial(i); }
     irr::scene::ESCENE_NODE_TYPE getType() const override { return kGroundLodType; }
 
-    // Picks each tile's detail for a camera (render does, for the active one).
-    void chooseDetail(const irr::core::vector3df& camera, const irr::scene::SViewFrustum& frustum);
+    // Picks each tile's detail for a camera (render does, for the active
+    // one): `forced` for every tile in view, or (Hidden) by distance.
+    void chooseDetail(const irr::core::vector3df& camera, const irr::scene::SViewFrustum& frustum,
+                      Detail forced = Detail::Hidden);
+    // The tiles the active camera sees, all of them coarse (fine in the full
+    // picture): the ground of the water's small images.
+    void renderCoarse();
     const std::vector<Detail>& tileDetail() const { return detail_; }
     // true: every tile at its own triangles (the still frames' full picture).
     void setFullDetail(bool full) { fullDetail_ = full; }
@@ -66,6 +71,7 @@ private:
     void cutBuffer(irr::u32 material, const irr::scene::IMeshBuffer& source, bool coarse);
     GroundLodSceneNode(irr::scene::ISceneNode* ground, irr::scene::ISceneManager* smgr, float farDistance);
     bool cut(const irr::scene::IMesh& fine, const irr::scene::IMesh& coarse);
+    void drawChosen();
 
     irr::scene::ISceneNode* ground_;  // held
     float farDistance_;
