@@ -388,13 +388,16 @@ void WaterModule::renderPasses(u32 timeMs)
         smgr->setActiveCamera(reflectionCamera_);
         reflectionCamera_->render();
         // The wakes' foam in the small mirror image from half their quads.
-        NodeList wakes;
-        findNodesByType(kWakeParticleType, wakes, smgr->getRootSceneNode());
-        for (scene::ISceneNode* wake : wakes)
-            static_cast<CWakeParticleSystemSceneNode*>(wake)->setThinning(fullDetail_ ? 1 : kMirrorWakeThinning);
+        // (Asked by class: a node may draw as a wake without being one.)
+        NodeList found;
+        findNodesByType(kWakeParticleType, found, smgr->getRootSceneNode());
+        std::vector<CWakeParticleSystemSceneNode*> wakes;
+        for (scene::ISceneNode* node : found)
+            if (auto* wake = dynamic_cast<CWakeParticleSystemSceneNode*>(node)) wakes.push_back(wake);
+        for (CWakeParticleSystemSceneNode* wake : wakes) wake->setThinning(fullDetail_ ? 1 : kMirrorWakeThinning);
         // Keeps what stands at or above y = -1.
         drawPass(quality_ == kWaterReflectAll, true, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
-        for (scene::ISceneNode* wake : wakes) static_cast<CWakeParticleSystemSceneNode*>(wake)->setThinning(1);
+        for (CWakeParticleSystemSceneNode* wake : wakes) wake->setThinning(1);
         backToScene(driver);
         smgr->setActiveCamera(camera);
         if (camera) camera->render();
