@@ -84,8 +84,9 @@ bool GroundLodSceneNode::cut(const scene::IMesh& fine, const scene::IMesh& coars
     tileSize_ = step * kTileSquares;
     // Deep enough for the steepest slope over one coarse square.
     skirtDepth_ = 2.f * step;
-    tilesX_ = std::max(1, static_cast<int>(std::ceil(box.getExtent().X / tileSize_)));
-    tilesZ_ = std::max(1, static_cast<int>(std::ceil(box.getExtent().Z / tileSize_)));
+    // (A ground of whole tiles gets no empty row from the float's last bit.)
+    tilesX_ = std::max(1, static_cast<int>(std::ceil(box.getExtent().X / tileSize_ - 1e-3f)));
+    tilesZ_ = std::max(1, static_cast<int>(std::ceil(box.getExtent().Z / tileSize_ - 1e-3f)));
     box_ = box;
     tiles_.assign(static_cast<std::size_t>(tilesX_ * tilesZ_), Tile{});
     const u32 materials = fine.getMeshBufferCount();
