@@ -115,7 +115,7 @@ void RecordModule::roundStarted()
     if (record_.running()) logPrint("Record: round %d started at %.3f s.\n", roundNumber_, t);
 }
 
-void RecordModule::roundEnded(const kelvane::RoundResult& result)
+void RecordModule::roundEnded(const kelvane::RoundResult& result, const kelvane::FrameTime&)
 {
     const double t = now();
     catchUp(t);

@@ -54,7 +54,7 @@ public:
     void build(const CourseBuild& build) override;
     void afterLoad() override;
     void roundStarted() override;
-    void roundEnded(const kelvane::RoundResult& result) override;
+    void roundEnded(const kelvane::RoundResult& result, const kelvane::FrameTime& time) override;
     void courseAbandoned() override;
     void simulate(const FrameTime& time) override;
     // After the frame took its newest values: the numbers the bars show in

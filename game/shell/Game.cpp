@@ -27,7 +27,6 @@
 #include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
 #include "game/shell/StartupTiming.h"
-#include "game/sound/Sound.h"
 
 #include <ctime>
 
@@ -66,8 +65,9 @@ void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 void Game::initialise()
 {
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
-    if (soundSetting()) openAudio(fileSystemReader(engine().device()->getFileSystem()));
     SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    services_.sound.setSetting(keys::sound.read(cfg));
+    if (services_.sound.setting()) services_.sound.open(fileSystemReader(engine().device()->getFileSystem()));
     graphicsQuality() = readGraphicsQuality(cfg);
 
     courses_.buildCatalogue();
@@ -99,7 +99,7 @@ void Game::initialise()
     loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
-    for (const char* sound : kPreloadedSounds) preloadSound(sound);
+    for (const char* sound : kPreloadedSounds) services_.sound.preload(sound);
 
     createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality(),
                                    context_.link ? context_.link->feeder() : nullptr, &round_});
@@ -157,7 +157,7 @@ void Game::run()
     courseCaches_.release();
     courses_.setModules(nullptr);
     courses_.setLoadingOverlay(nullptr);
-    closeAudio();
+    services_.sound.close();
 }
 
 // The frame's order: input, the round step, and in a course frame the
@@ -207,7 +207,7 @@ void Game::readInput()
 // start the next.
 void Game::carryOut(const RoundEffects& e)
 {
-    setEffectsMuted(round_.effectsMuted);
+    services_.sound.setEffectsMuted(round_.effectsMuted);
     if (e.quit) context_.quit = true;
     if (e.announceNewCourse) logPrint("Start new level.\n");
     if (e.stopTimer) {
@@ -218,15 +218,15 @@ void Game::carryOut(const RoundEffects& e)
     if (e.stopFeeding) feeding_ = false;
     if (e.startFeeding) feeding_ = true;
     if (e.stopWake) {
-        stopSound("wake.ogg", 3.f);
-        stopSound("motor.ogg", 0.f);
+        services_.sound.stop("wake.ogg", 3.f);
+        services_.sound.stop("motor.ogg", 0.f);
     }
-    if (e.playWake) playSound("wake.ogg", -1, 0.f);
+    if (e.playWake) services_.sound.play("wake.ogg", -1, 0.f);
     if (e.courseAbandoned) services_.modules.courseAbandoned();
     if (e.roundStarted) services_.modules.roundStarted();
     if (e.roundEnded) {
-        services_.modules.roundEnded(e.result);
-        fadeOutAllSounds(1.f);
+        services_.modules.roundEnded(e.result, time_);
+        services_.sound.fadeOutAll(1.f);
     }
     if (e.sessionCleared && services_.results) services_.results->forgetRounds();
     if (e.smallLoadingPicture) courses_.setSmallLoadingPicture(true);

@@ -11,6 +11,7 @@
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/CourseMaterials.h"
+#include "game/sound/Sound.h"
 
 #include <memory>
 
@@ -34,6 +35,9 @@ class WakeLayer;
 class WaterModule;
 
 struct GameServices {
+    // The sound effects cache: opened at initialisation, closed after the
+    // loop, and heard by every part below that plays a sound.
+    SoundCache sound;
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
     // Whoever hears the host's colour, results title, volumes and stacking.
     HostEvents hostEvents;

@@ -17,7 +17,6 @@
 #include "platform/WindowIcon.h"
 #include "platform/XErrorTrap.h"
 #include "platform/QuitSignals.h"
-#include "game/sound/Sound.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -136,7 +135,6 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     const Renderer renderer = keys::renderSystem.choice(cfg);
-    setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
     auto screen = std::make_unique<ScreenSize>();
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});

@@ -20,7 +20,6 @@
 using namespace irr;
 using kelvane::Boat;
 using kelvane::fourCC;
-using kelvane::raceNodes;
 
 namespace {
 
@@ -29,6 +28,8 @@ protected:
     void SetUp() override
     {
         RaceFixture::SetUp();
+        race_ = std::make_unique<kelvane::RaceScene>(smgr_);
+        colourListener_.race = race_.get();
         hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources{});
         feeder_.setOutputs({nullptr, nullptr, &colourListener_});
     }
@@ -36,15 +37,18 @@ protected:
     void TearDown() override
     {
         smgr_->clear();
-        kelvane::forgetRaceHud();
+        race_->forgetHud();
         hud_.reset();
+        race_.reset();
         RaceFixture::TearDown();
     }
 
     // The host's colour switches reach the race as they do in the game.
     struct ColourListener : kelvane::HostEventListener {
-        void colourModeChanged(int mode) override { kelvane::showColourMode(mode); }
+        void colourModeChanged(int mode) override { race->showColourMode(mode); }
+        kelvane::RaceScene* race = nullptr;
     };
+    std::unique_ptr<kelvane::RaceScene> race_;
     ColourListener colourListener_;
     kelvane::HovexNumberFeeder feeder_;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
@@ -76,15 +80,15 @@ protected:
     void frame(u32 ms)
     {
         RaceFixture::frame(ms);
-        raceNodes().stepSpeeds(ms);
+        race_->nodes().stepSpeeds(ms);
     }
 
     // What the course loader does after the scene file.
     void buildRace(u32 startMs = 0)
     {
-        kelvane::setupRace(smgr_, hud_.get());
+        race_->setup(timerTime(), hud_.get());
         kelvane::attachRoundPathAnimator(smgr_, startMs, 120);
-        kelvane::placeFollowers();
+        race_->placeFollowers();
     }
 
     static std::string textureOf(const Boat* boat)
@@ -93,9 +97,9 @@ protected:
         return t ? std::string(t->getName().getPath().c_str()) : std::string("none");
     }
 
-    static core::vector3df world(s32 id)
+    core::vector3df world(s32 id) const
     {
-        scene::ISceneNode* n = kelvane::findNodeById(id);
+        scene::ISceneNode* n = kelvane::findNodeById(id, smgr_->getRootSceneNode());
         return n ? n->getAbsolutePosition() : core::vector3df(-1e9f, -1e9f, -1e9f);
     }
 
@@ -108,8 +112,8 @@ protected:
 TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 {
     writeBoatFiles();
-    kelvane::setupRace(smgr_, hud_.get());
-    const kelvane::RaceNodes& race = raceNodes();
+    race_->setup(timerTime(), hud_.get());
+    const kelvane::RaceNodes& race = race_->nodes();
 
     std::vector<s32> ids;
     for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
@@ -156,8 +160,8 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
         EXPECT_FALSE(m.BackfaceCulling);
         EXPECT_EQ(m.Shininess, 50.f);
     }
-    EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"))->getPosition(), core::vector3df(0, 14, 60));
-    EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"))->getPosition(), core::vector3df(0, 0, -20));
+    EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"), smgr_->getRootSceneNode())->getPosition(), core::vector3df(0, 14, 60));
+    EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"), smgr_->getRootSceneNode())->getPosition(), core::vector3df(0, 0, -20));
     ASSERT_NE(race.camera(), nullptr);
     EXPECT_EQ(race.camera()->getID(), fourCC("CAMR"));
     EXPECT_EQ(race.camera()->getParent(), race.cameraFollower);
@@ -171,16 +175,16 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 
     // Clearing the scene leaves no reference to its boats behind.
     smgr_->clear();
-    EXPECT_EQ(raceNodes().trainee, nullptr);
-    EXPECT_EQ(raceNodes().purple, nullptr);
+    EXPECT_EQ(race_->nodes().trainee, nullptr);
+    EXPECT_EQ(race_->nodes().purple, nullptr);
     EXPECT_EQ(hud->targetBar().client(), nullptr);
     EXPECT_EQ(hud->rightBar().client(), nullptr);
-    EXPECT_EQ(raceNodes().cameraFollower, nullptr);
-    EXPECT_EQ(raceNodes().camera(), nullptr);
-    EXPECT_EQ(raceNodes().group(kelvane::kTraineeBoat), nullptr);
+    EXPECT_EQ(race_->nodes().cameraFollower, nullptr);
+    EXPECT_EQ(race_->nodes().camera(), nullptr);
+    EXPECT_EQ(race_->nodes().group(kelvane::kTraineeBoat), nullptr);
     // A load that never reached the set-up: the round's end finds nothing to move.
-    kelvane::placeFollowers();
-    kelvane::endRaceScene(0);
+    race_->placeFollowers();
+    race_->endRace(0);
 }
 
 TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
@@ -188,8 +192,8 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
     writeBoatFiles();
     kelvane::HovexNumberFeeder& feeder = feeder_;
     feeder.setColourMode(1);
-    kelvane::setupRace(smgr_, hud_.get(), {}, feeder.colourMode());
-    Boat* trainee = raceNodes().trainee;
+    race_->setup(timerTime(), hud_.get(), {}, feeder.colourMode());
+    Boat* trainee = race_->nodes().trainee;
     EXPECT_TRUE(endsWith(textureOf(trainee), "materials/blueboat.png")) << "set up in the current mode";
 
     struct Step {
@@ -219,7 +223,7 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         trainee->meshNode()->setMaterialTexture(0, marker);
         feeder.handleCommand(static_cast<std::uint16_t>(130 << 8 | s.command));
         EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
-        kelvane::showColourMode(s.barColour);  // the host's own repeat goes the same way
+        race_->showColourMode(s.barColour);  // the host's own repeat goes the same way
         EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
     }
 
@@ -235,8 +239,8 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         feeder.handleCommand(static_cast<std::uint16_t>(162 << 8 | 200));
         EXPECT_EQ(feeder.targetValue.count, 1u);
         // Told directly, the bar and the boat read the mode the same way.
-        kelvane::showColourMode(1);
-        kelvane::showColourMode(mode);
+        race_->showColourMode(1);
+        race_->showColourMode(mode);
         EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
         hud_->setBoatColour(1);
         hud_->setBoatColour(mode);
@@ -248,7 +252,7 @@ TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)
 {
     addCirclePath(500);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     for (Boat* b : {race.purple, race.trainee, race.yellow}) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->meshNode(), nullptr);
@@ -267,7 +271,7 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
 {
     addCirclePath(400);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     scene::ISceneNode* player = race.group(kelvane::kTraineeBoat);
     race.trainee->setFeedback(1.f);
     race.purple->setFeedback(1.f);
@@ -307,14 +311,14 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLak
 {
     addCirclePath(400);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     for (u32 t = 20; t <= 2000; t += 20) frame(t);
     race.camera()->updateAbsolutePosition();
     const core::vector3df position = race.camera()->getAbsolutePosition();
     const core::vector3df followerAt = race.lookFollower->getPosition();
     const core::vector3df centre(0, followerAt.Y, 0);
 
-    kelvane::endRaceScene(2000);
+    race_->endRace(2000);
     EXPECT_EQ(race.camera()->getParent(), smgr_->getRootSceneNode());
     EXPECT_FALSE(race.cameraFollower->active);
     EXPECT_FALSE(race.lookFollower->active);
@@ -370,7 +374,7 @@ TEST_F(RaceSetupTest, FollowersAskForTheNitroBannerWhileTheTankIsFull)
     tankSeen->full = true;
     for (u32 t = 40; t <= 100; t += 20) frame(t);
     EXPECT_GE(starts, 4) << "every frame while full; a running banner ignores the repeats";
-    kelvane::stopFollowers();
+    race_->stopFollowers();
     const int before = starts;
     frame(120);
     EXPECT_EQ(starts, before) << "not after the round's end";

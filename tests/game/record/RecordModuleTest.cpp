@@ -103,7 +103,7 @@ TEST_F(RecordModuleFixture, RewardsThatCameWithTheEndCountInTheirRound)
     round.creditedPoints = 5;
     round.averageScore = 5.f;
     counts = {2, 1};
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     const auto r = rows(m);
     ASSERT_EQ(r.size(), 2u);
@@ -129,7 +129,7 @@ TEST_F(RecordModuleFixture, TheLinkGoingAndComingIsCountedInTheRound)
     feeder.source_.protocol = "legacy";  // the host came back speaking the other generation
     m.linkChanged(true);
     frame(m);
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     const auto r = rows(m);
     ASSERT_EQ(r.size(), 2u);
@@ -178,7 +178,7 @@ TEST_F(RecordModuleFixture, AFolderThatCannotBeWrittenIsSaidOnceAndTheStatusLine
         clearStatusLines();
         frame(m, 1001);  // ten seconds on: gone
         EXPECT_TRUE(statusLines().empty());
-        m.roundEnded(resultOf(round));
+        m.roundEnded(resultOf(round), {});
         m.endOfRun();
     }
     if (mounted) ::umount2(root.c_str(), MNT_DETACH);
@@ -200,7 +200,7 @@ TEST_F(RecordModuleFixture, TheFramesValuesAndTheirDelayAreSampled)
     feeder.targetThreshold.take();
     feeder.arrival = std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs + 15));
     frame(m);  // drawn 10 ms after the value came
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     std::string samples = events(m.record());
     samples.replace(samples.size() - 10, 10, "beh.tsv");
@@ -237,7 +237,7 @@ TEST_F(RecordModuleFixture, ADiskThatFillsMidRoundIsSaidOnceAndShownWhileTheRoun
         }
         EXPECT_TRUE(shown);
         EXPECT_FALSE(m.record().running());
-        m.roundEnded(resultOf(round));
+        m.roundEnded(resultOf(round), {});
         m.endOfRun();
     }
     ::umount2(root.c_str(), MNT_DETACH);

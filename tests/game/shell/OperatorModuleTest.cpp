@@ -59,7 +59,7 @@ TEST_F(OperatorModuleTest, SnapshotHoldsWhatTheHostSentAndWhatTheScreenShows)
     EXPECT_TRUE(s.channels[1].shown);
     EXPECT_FALSE(s.channels[2].shown);
 
-    module.roundEnded({});
+    module.roundEnded({}, {});
     round.state = RoundState::Results;
     s = module.snapshot(OperatorModule::Clock::now());
     EXPECT_LT(s.round.timeLeftSeconds, 0.0);
