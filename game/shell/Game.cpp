@@ -184,8 +184,6 @@ bool Game::frame()
     return !context_.quit;
 }
 
-void Game::takeCommands() { carryOut(applyCommands(round_, context_.commands.take())); }
-
 // The window's events and the keys, the frame's time, then the link: its
 // news, and while values are fed the host's messages so far (the round's
 // commands among them wait in the queue for the step).

@@ -50,9 +50,6 @@ public:
     // One pass of the loop: input, the round step, the modules' steps and
     // the drawing. Returns false when the loop should end.
     bool frame();
-    // The commands queued since the last step, applied and carried out now
-    // rather than at the next frame's step (a test's between two frames).
-    void takeCommands();
 
     CourseLoader& courses() { return courses_; }
     // The course modules, in build and frame order (filled by initialise).

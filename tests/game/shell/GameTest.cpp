@@ -125,13 +125,7 @@ protected:
     void endRound() { commands.push({RoundCommand::End}); }
     void requestCourse(int digit) { commands.push({RoundCommand::Course, digit}); }
     void demoGaveWayToHost() { commands.push({RoundCommand::LiveSession}); }
-    // The game's round, with the commands a frame has not taken yet applied
-    // and carried out, as at once.
-    Round& round()
-    {
-        game->takeCommands();
-        return game->round();
-    }
+    Round& round() { return game->round(); }
 
     std::atomic<bool> quit{false};
     RoundCommandQueue commands;
@@ -259,6 +253,7 @@ TEST_F(GameFixture, ARoundRunsThroughResultsToTheNextCourse)
 
     round().roundScore = 12;
     endRound();
+    game->frame();  // whose step takes the command
     EXPECT_EQ(round().state, RoundState::Results);
     ASSERT_TRUE(runUntil(RoundState::WaitForStart));
     EXPECT_EQ(round().fadeValue, 255.f);
@@ -309,6 +304,7 @@ TEST_F(GameFixture, TheHostTakingOverDuringADemosResultsWaitsOnTheLogo)
     for (int i = 0; i < 20; ++i) game->frame();
     round().roundScore = 4;
     endRound();
+    game->frame();  // whose step takes the command
     EXPECT_FLOAT_EQ(round().averageScore, 4.f);
     for (int i = 0; i < 10; ++i) game->frame();
     EXPECT_EQ(game->services().results->graph().pointsInUse(), 1);
@@ -383,8 +379,10 @@ TEST_F(GameFixture, NewCourseDuringARaceFadesOutAndStartsAtOnce)
     requestRoundStart(false);
     game->frame();
     requestCourse(2);
-    EXPECT_EQ(round().state, RoundState::NewCourse);
+    // The frame's step takes the command: the race gives way (NewCourse,
+    // which announces the new course) and the fade-out before the load begins.
     game->frame();
+    EXPECT_NE(readFile("log.txt").find("Start new level.\n"), std::string::npos) << "NewCourse's step";
     EXPECT_EQ(round().state, RoundState::LoadCourse);
     EXPECT_FALSE(game->feedingValues());
     ASSERT_TRUE(runUntil(RoundState::Racing));
@@ -487,12 +485,14 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     game->frame();
     ASSERT_EQ(round().state, RoundState::Racing);
     requestCourse(1);
+    game->frame();  // whose step takes the command
     ASSERT_TRUE(runUntil(RoundState::Racing));
     EXPECT_NE(readFile("log.txt").find("Course lost.cfg could not be loaded; it is left out of the pick.\n"),
               std::string::npos);
     EXPECT_EQ(game->courseNotice(), "Course lost could not be loaded.");
     for (int i = 0; i < 5; ++i) {
         requestCourse(i % 3);
+        game->frame();  // whose step takes the command
         ASSERT_TRUE(runUntil(RoundState::Racing));
     }
     log = readFile("log.txt");
