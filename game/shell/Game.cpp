@@ -48,7 +48,8 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 } // namespace
 
-Game::Game(const GameContext& context) : context_(context), courses_(context.quit)
+Game::Game(const GameContext& context)
+    : context_(context), courses_(context.quit), messages_(std::make_unique<MessageScreen>(engine().device()))
 {
     services_.window = context.window;
     courses_.setWindow(context.window);
@@ -75,8 +76,8 @@ void Game::initialise()
     meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
     courses_.setMeshCheck(meshCheck_);
     round_.courseCount = static_cast<int>(courses_.catalogue().size());
-    loadMessageFont();
-    if (!loadStatusFont()) {
+    messages_->loadMessageFont();
+    if (!messages_->loadStatusFont()) {
         showFatalMessage("Error(202): Could not load assets.");
         return;
     }
@@ -85,7 +86,7 @@ void Game::initialise()
     irr::video::IVideoDriver* driver = engine().driver();
     if (device->run()) {
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        drawMessageLine("Loading ...", 0);
+        messages_->drawMessageLine("Loading ...", 0);
         driver->endScene();
     }
     stopEngineTimer();
@@ -170,12 +171,12 @@ bool Game::frame()
     irr::video::IVideoDriver* driver = engine().driver();
     driver->beginScene(false, true, irr::video::SColor(0));
     // A full-screen message is all that is drawn, and it freezes the round.
-    const bool message = drawMessageScreen();
+    const bool message = messages_->drawMessageScreen();
     carryOut(advanceRound(round_, {RoundPhase::Step, message, context_.commands.take()}));
     if (context_.link && context_.link->playingBack()) addStatusLine("Demo mode.");
     if (services_.race && services_.race->allRampsActivated()) addStatusLine("All ramps activated.");
     if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
-    drawStatusLines();
+    messages_->drawStatusLines();
     if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
     noteFirstFrameDrawn();
@@ -235,7 +236,7 @@ void Game::carryOut(const RoundEffects& e)
     }
     if (e.gameReady && context_.link) context_.link->gameReady();
     if (e.showLogo) {
-        if (!logo_) logo_ = std::make_unique<LogoScreen>();
+        if (!logo_) logo_ = std::make_unique<LogoScreen>(*messages_);
         logo_->draw();
     }
     if (e.courseFrame) courseFrame();

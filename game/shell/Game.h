@@ -21,6 +21,7 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class MessageScreen;
 class SceneBudget;
 class StillFrames;
 
@@ -64,6 +65,8 @@ public:
     bool logoShown() const { return logo_ != nullptr; }
     // The render scale and the frame budget (made by initialise).
     const SceneBudget* budget() const { return budget_.get(); }
+    // The full-screen message and the status lines, with their fonts.
+    const MessageScreen& messageScreen() const { return *messages_; }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -83,6 +86,7 @@ private:
     GameServices services_;
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<MessageScreen> messages_;
     std::unique_ptr<LogoScreen> logo_;
     std::unique_ptr<SceneBudget> budget_;
     std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks

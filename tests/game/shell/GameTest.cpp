@@ -164,8 +164,8 @@ TEST_F(GameFixture, DamagedFontsGiveTheBuiltInFont)
     startGame();
     EXPECT_FALSE(hasMessage()) << "the status font is there, if only the built-in one";
     irr::gui::IGUIFont* builtIn = device_->getGUIEnvironment()->getBuiltInFont();
-    EXPECT_EQ(gameFonts().status, builtIn);
-    EXPECT_EQ(gameFonts().message, builtIn);
+    EXPECT_EQ(game->messageScreen().fonts().status, builtIn);
+    EXPECT_EQ(game->messageScreen().fonts().message, builtIn);
     const std::string log = readFile("log.txt");
     EXPECT_NE(log.find("Font trebuchet16.xml is damaged; using the built-in font.\n"), std::string::npos);
     EXPECT_NE(log.find("Font trebuchet24.xml is damaged; using the built-in font.\n"), std::string::npos);

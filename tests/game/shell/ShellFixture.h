@@ -39,7 +39,6 @@ protected:
 
     void TearDown() override
     {
-        gameFonts() = {};  // the fonts belong to the device
         engine().set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");
