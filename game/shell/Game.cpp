@@ -49,7 +49,7 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 } // namespace
 
 Game::Game(const GameContext& context)
-    : context_(context), courses_(context.quit), messages_(std::make_unique<MessageScreen>(engine().device()))
+    : context_(context), courses_(context.quit), messages_(std::make_unique<MessageScreen>(engine().device(), context.messages))
 {
     services_.window = context.window;
     courses_.setWindow(context.window);
@@ -78,7 +78,7 @@ void Game::initialise()
     round_.courseCount = static_cast<int>(courses_.catalogue().size());
     messages_->loadMessageFont();
     if (!messages_->loadStatusFont()) {
-        showFatalMessage("Error(202): Could not load assets.");
+        context_.messages.showFatalMessage("Error(202): Could not load assets.");
         return;
     }
 
@@ -103,7 +103,8 @@ void Game::initialise()
     for (const char* sound : kPreloadedSounds) services_.sound.preload(sound);
 
     createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality(),
-                                   context_.link ? context_.link->feeder() : nullptr, &round_});
+                                   context_.link ? context_.link->feeder() : nullptr, &round_,
+                                   &context_.messages});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     if (context_.events && services_.record)
@@ -121,7 +122,7 @@ void Game::initialise()
     courses_.setLoadingOverlay(services_.results.get());
 
     services_.clipPlanes.reset();
-    if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
+    if (courses_.catalogue().empty()) context_.messages.showFatalMessage("Error: could not load track.");
 }
 
 // Every course needs the boats: a damaged boat model ends the game at once,
@@ -173,9 +174,9 @@ bool Game::frame()
     // A full-screen message is all that is drawn, and it freezes the round.
     const bool message = messages_->drawMessageScreen();
     carryOut(advanceRound(round_, {RoundPhase::Step, message, context_.commands.take()}));
-    if (context_.link && context_.link->playingBack()) addStatusLine("Demo mode.");
-    if (services_.race && services_.race->allRampsActivated()) addStatusLine("All ramps activated.");
-    if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
+    if (context_.link && context_.link->playingBack()) context_.messages.addStatusLine("Demo mode.");
+    if (services_.race && services_.race->allRampsActivated()) context_.messages.addStatusLine("All ramps activated.");
+    if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) context_.messages.addStatusLine(notice_);
     messages_->drawStatusLines();
     if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
@@ -252,7 +253,7 @@ void Game::loadCourse(int courseIndex)
         courseCaches_.startLoad(engine().sceneManager()->getMeshCache(), engine().driver());
         const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
         if (entry < 0) {
-            showFatalMessage("Error: could not load track.");
+            context_.messages.showFatalMessage("Error: could not load track.");
             break;
         }
         logPrint("Load level #%d.\n", entry);

@@ -21,6 +21,7 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class MessageBoard;
 class MessageScreen;
 class SceneBudget;
 class StillFrames;
@@ -29,6 +30,7 @@ class StillFrames;
 struct GameContext {
     std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
     RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
+    MessageBoard& messages;         // the full-screen message and the status lines, shown by everyone
     HostLink* link = nullptr;       // none: a game without a host
     // The placed window (none when the engine made its own): the host's
     // stacking commands go to it, a drag of it stops the engine timer, and

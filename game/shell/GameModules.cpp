@@ -65,7 +65,7 @@ private:
 };
 
 // The session record, from start to quit; none when `records` is off.
-std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race, NumberFeeder* feeder)
+std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race, NumberFeeder* feeder, MessageBoard* messages)
 {
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     if (!keys::records.read(cfg)) return nullptr;
@@ -83,6 +83,7 @@ std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race, NumberF
     setup.info.values = keys::recordsValues.read(cfg);
     setup.raceCounts = [&race] { return record::RaceCounts{race.ramps().boosts(), race.ramps().jumps()}; };
     setup.quitSignal = quitSignal;
+    setup.messages = messages;
     return std::make_unique<record::RecordModule>(feeder, std::move(setup));
 }
 } // namespace
@@ -136,7 +137,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         s.water = std::make_unique<SimpleWaterModule>();
     }
 
-    s.record = makeRecord(*s.race, context.feeder);
+    s.record = makeRecord(*s.race, context.feeder, context.messages);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);

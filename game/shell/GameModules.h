@@ -18,6 +18,7 @@
 namespace kelvane {
 
 class GameWindow;
+class MessageBoard;
 class HostLink;
 class NumberFeeder;
 class HUDOverlay;
@@ -78,6 +79,7 @@ struct ServicesContext {
     GraphicsQuality quality;    // the settings' graphics record
     NumberFeeder* feeder = nullptr;  // the host link's numbers, for the record and the operator page (may be none)
     const Round* round = nullptr;    // the game's, which the operator page shows
+    MessageBoard* messages = nullptr;  // the game's, where the record says it stopped
 };
 void createGameServices(GameServices& services, const ServicesContext& context);
 // After the loop: the modules' end of run, then the HUD, the host's events

@@ -1,7 +1,6 @@
 #include "game/shell/MessageScreen.h"
 
 #include "game/engine/FontFiles.h"
-#include "game/core/Messages.h"
 
 namespace kelvane {
 namespace {
@@ -65,14 +64,14 @@ void forEachMessageLine(const std::string& message, void (*draw)(const MessageLi
 
 bool MessageScreen::drawMessageScreen()
 {
-    if (!hasMessage()) return false;
+    if (!board_.hasMessage()) return false;
     irr::video::IVideoDriver* driver = device_ ? device_->getVideoDriver() : nullptr;
     if (!driver) return true;
     const irr::core::dimension2du size = driver->getScreenSize();
     driver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0),
                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));
     forEachMessageLine(
-        currentMessage(),
+        board_.currentMessage(),
         [](const MessageLine& l, void* screen) { static_cast<const MessageScreen*>(screen)->drawMessageLine(l.text, l.line); },
         this);
     return true;
@@ -93,12 +92,12 @@ void MessageScreen::drawStatusLines() const
     irr::gui::IGUIFont* font = fonts_.status;
     if (font) {
         int i = 0;
-        for (const std::string& text : statusLines()) {
+        for (const std::string& text : board_.statusLines()) {
             const int y = 5 + 25 * i++;
             drawShadowed(font, text, irr::core::recti(5, y, 5, y), false);
         }
     }
-    clearStatusLines();
+    board_.clearStatusLines();
 }
 
 } // namespace kelvane

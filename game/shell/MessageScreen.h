@@ -2,6 +2,8 @@
 // Draws the full-screen message, message lines and status lines, and holds
 // the GUI fonts the game loads for them.
 
+#include "game/core/Messages.h"
+
 #include <irrlicht.h>
 
 #include <string>
@@ -24,12 +26,12 @@ struct MessageLine {
 };
 void forEachMessageLine(const std::string& message, void (*draw)(const MessageLine&, void*), void* context);
 
-// The game's one screen of messages, made by the composition root: it loads
-// its fonts from the device's GUI (which keeps them) and draws on the
-// device's driver.
+// The game's one screen of messages, made by the composition root: it draws
+// `board` on the device's driver with the fonts it loads from the device's
+// GUI (which keeps them).
 class MessageScreen {
 public:
-    explicit MessageScreen(irr::IrrlichtDevice* device) : device_(device) {}
+    MessageScreen(irr::IrrlichtDevice* device, MessageBoard& board) : device_(device), board_(board) {}
 
     // Loads the message font (the built-in font stands in when it is missing).
     void loadMessageFont();
@@ -45,6 +47,7 @@ public:
 
 private:
     irr::IrrlichtDevice* device_;
+    MessageBoard& board_;
     GameFonts fonts_;
 };
 

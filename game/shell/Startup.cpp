@@ -9,6 +9,7 @@
 #include "game/core/Log.h"
 #include "game/shell/ProgramDir.h"
 #include "game/shell/SettingsReader.h"
+#include "game/core/Messages.h"
 #include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -123,6 +124,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     const SettingsPlace place = changeToProgramDirectory();
     RoundCommandQueue commands;
+    MessageBoard messages;
     EventHandler events(quit, commands);
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
@@ -131,7 +133,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     engine().set(device);
     SettingsFile::setReader(placeReader(engineSettingsReader(), place));
 
-    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
+    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, messages) : nullptr;
 
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     const Renderer renderer = keys::renderSystem.choice(cfg);
@@ -161,7 +163,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game({quit, commands, link.get(), window.get(), &events});
+        Game game({quit, commands, messages, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
         if (window) setIconFromPicture(*window, "boat.png");

@@ -50,7 +50,8 @@ protected:
     };
     std::unique_ptr<kelvane::RaceScene> race_;
     ColourListener colourListener_;
-    kelvane::HovexNumberFeeder feeder_;
+    kelvane::MessageBoard messages_;
+    kelvane::HovexNumberFeeder feeder_{messages_};
     std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.

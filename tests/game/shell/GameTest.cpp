@@ -95,7 +95,7 @@ protected:
 
     void startGame()
     {
-        game = std::make_unique<Game>(GameContext{quit, commands, &link});
+        game = std::make_unique<Game>(GameContext{quit, commands, messages, &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -129,6 +129,7 @@ protected:
 
     std::atomic<bool> quit{false};
     RoundCommandQueue commands;
+    MessageBoard messages;
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
@@ -138,7 +139,7 @@ protected:
 TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
 {
     startGame();
-    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_EQ(messages.currentMessage(), "Error(202): Could not load assets.");
     EXPECT_TRUE(game->frame());
     EXPECT_EQ(round().state, RoundState::Start);  // a message freezes the round states
     EXPECT_TRUE(timer()->isStopped());
@@ -162,7 +163,7 @@ TEST_F(GameFixture, DamagedFontsGiveTheBuiltInFont)
         writeFile(name, xml.substr(0, xml.find("<c c=\"A\"") + 12));
     }
     startGame();
-    EXPECT_FALSE(hasMessage()) << "the status font is there, if only the built-in one";
+    EXPECT_FALSE(messages.hasMessage()) << "the status font is there, if only the built-in one";
     irr::gui::IGUIFont* builtIn = device_->getGUIEnvironment()->getBuiltInFont();
     EXPECT_EQ(game->messageScreen().fonts().status, builtIn);
     EXPECT_EQ(game->messageScreen().fonts().message, builtIn);
@@ -176,7 +177,7 @@ TEST_F(GameFixture, NoCoursesShowsTheTrackError)
 {
     makeGameFolder(0);
     startGame();
-    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+    EXPECT_EQ(messages.currentMessage(), "Error: could not load track.");
 }
 
 // The host link comes and goes on its own: its message may not hide an error
@@ -195,20 +196,20 @@ TEST_F(GameFixture, AFatalStartUpErrorOutlastsTheLinksMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        clearMessage();
+        messages.clearMessage();
         std::system("rm -rf levels terrain trebuchet16.xml");
         makeGameFolder(c.courses);
         if (!c.statusFont) std::remove("trebuchet16.xml");
         resetLogForTests("log.txt");
         startGame();
-        ASSERT_EQ(currentMessage(), c.error);
+        ASSERT_EQ(messages.currentMessage(), c.error);
 
-        showMessage(linkMessage);  // the host is down
+        messages.showMessage(linkMessage);  // the host is down
         game->frame();
-        EXPECT_EQ(currentMessage(), c.error);
-        if (currentMessage() == linkMessage) clearMessage();  // the host has come
+        EXPECT_EQ(messages.currentMessage(), c.error);
+        if (messages.currentMessage() == linkMessage) messages.clearMessage();  // the host has come
         for (int i = 0; i < 5; ++i) game->frame();
-        EXPECT_EQ(currentMessage(), c.error);
+        EXPECT_EQ(messages.currentMessage(), c.error);
         EXPECT_EQ(round().state, RoundState::Start) << "no rounds without HUD or course";
         EXPECT_NE(readFile("log.txt").find(std::string(c.error) + "\n"), std::string::npos);
         game.reset();
@@ -220,7 +221,7 @@ TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
     makeGameFolder(2);
     startGame();
     EXPECT_EQ(game->courses().catalogue(), (std::vector<std::string>{"course0.cfg", "course1.cfg"}));
-    ASSERT_FALSE(hasMessage());
+    ASSERT_FALSE(messages.hasMessage());
     game->frame();  // Start
     EXPECT_EQ(round().state, RoundState::LoadCourse);
     requestRoundStart(false);  // while the first course loads
@@ -477,7 +478,7 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     const std::string notice = game->courseNotice();
     EXPECT_TRUE(notice == "Course hollow could not be loaded." || notice == "Course lost could not be loaded.")
         << notice;
-    EXPECT_FALSE(hasMessage());
+    EXPECT_FALSE(messages.hasMessage());
 
     // Asked for again by its digit during a race, another course comes
     // instead; the missing one fails once, wherever it is met.
@@ -509,7 +510,7 @@ TEST_F(GameFixture, WithNoLoadableCourseTheGameSaysSo)
     writeFile("levels/lost.cfg", "terrain = lost.irr\n");
     startGame();
     for (int i = 0; i < 4; ++i) game->frame();
-    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+    EXPECT_EQ(messages.currentMessage(), "Error: could not load track.");
     const std::string log = readFile("log.txt");
     EXPECT_EQ(loadsOf(log, 0) + loadsOf(log, 1), 2) << "each tried once";
 }

@@ -18,7 +18,8 @@ namespace {
 std::uint16_t cmd(int code, int b) { return static_cast<std::uint16_t>(code << 8 | b); }
 
 struct OperatorModuleTest : ::testing::Test {
-    HovexNumberFeeder feeder;
+    MessageBoard messages;
+    HovexNumberFeeder feeder{messages};
     Round round;
     OperatorModule module{std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), &feeder,
                           round, nullptr, "medium"};

@@ -146,13 +146,13 @@ TEST(MessageLayout, LinesAndTheirPositions)
 
 TEST(StatusLines, TheEleventhLineOfAFrameIsDropped)
 {
-    clearStatusLines();
-    const MessageScreen screen(nullptr);
-    for (int i = 0; i < 11; ++i) addStatusLine("line " + std::to_string(i));
-    ASSERT_EQ(statusLines().size(), 10u);
-    EXPECT_EQ(statusLines().back(), "line 9");
+    MessageBoard board;
+    const MessageScreen screen(nullptr, board);
+    for (int i = 0; i < 11; ++i) board.addStatusLine("line " + std::to_string(i));
+    ASSERT_EQ(board.statusLines().size(), 10u);
+    EXPECT_EQ(board.statusLines().back(), "line 9");
     screen.drawStatusLines();  // no font here: still emptied for the next frame
-    EXPECT_TRUE(statusLines().empty());
+    EXPECT_TRUE(board.statusLines().empty());
 }
 
 class CountingLink : public HostLink {
@@ -398,7 +398,8 @@ class Logo : public ShellFixture {};
 
 TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
 {
-    const MessageScreen messages(device_);
+    MessageBoard board;
+    const MessageScreen messages(device_, board);
     {
         LogoScreen none(messages);
         EXPECT_FALSE(none.hasPicture());
