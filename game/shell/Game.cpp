@@ -49,7 +49,9 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 } // namespace
 
 Game::Game(const GameContext& context)
-    : context_(context), courses_(context.quit), messages_(std::make_unique<MessageScreen>(engine().device(), context.messages))
+    : context_(context),
+      courses_(context.quit),
+      messages_(std::make_unique<MessageScreen>(engine().device(), context.messages))
 {
     services_.window = context.window;
     courses_.setWindow(context.window);

@@ -72,7 +72,9 @@ bool MessageScreen::drawMessageScreen()
                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));
     forEachMessageLine(
         board_.currentMessage(),
-        [](const MessageLine& l, void* screen) { static_cast<const MessageScreen*>(screen)->drawMessageLine(l.text, l.line); },
+        [](const MessageLine& l, void* screen) {
+            static_cast<const MessageScreen*>(screen)->drawMessageLine(l.text, l.line);
+        },
         this);
     return true;
 }
