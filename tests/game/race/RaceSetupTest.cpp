@@ -6,10 +6,13 @@
 #include "game/hud/Nitro.h"
 #include "game/race/CSplineSceneNode.h"
 #include "RaceFixture.h"
+#include "game/race/RaceModule.h"
 #include "game/race/RaceSetup.h"
+#include "game/race/ResultsScreenAnimator.h"
 #include "game/engine/SceneHelpers.h"
 #include "game/race/SceneNodeFollower.h"
 #include "game/race/SplineAnimator.h"
+#include "settings/SettingsFile.h"
 
 #include <sys/stat.h>
 
@@ -379,6 +382,50 @@ TEST_F(RaceSetupTest, FollowersAskForTheNitroBannerWhileTheTankIsFull)
     const int before = starts;
     frame(120);
     EXPECT_EQ(starts, before) << "not after the round's end";
+}
+
+// Each race is its own: two scenes keep their own boats and camera rigs, and
+// one scene letting its nodes go leaves the other's alone.
+TEST_F(RaceSetupTest, EachRaceKeepsTheNodesOfItsOwnScene)
+{
+    scene::ISceneManager* other = smgr_->createNewSceneManager(false);
+    {
+        kelvane::RaceScene otherRace(other);
+        otherRace.setup(timerTime());
+        race_->setup(timerTime(), hud_.get());
+        ASSERT_NE(otherRace.nodes().trainee, nullptr);
+        ASSERT_NE(race_->nodes().trainee, nullptr);
+        EXPECT_NE(otherRace.nodes().trainee, race_->nodes().trainee);
+        EXPECT_EQ(otherRace.nodes().trainee->getSceneManager(), other);
+        EXPECT_EQ(race_->nodes().trainee->getSceneManager(), smgr_);
+        EXPECT_EQ(otherRace.nodes().camera()->getSceneManager(), other);
+
+        other->clear();
+        EXPECT_EQ(otherRace.nodes().trainee, nullptr);
+        EXPECT_EQ(otherRace.nodes().lookFollower, nullptr);
+        EXPECT_NE(race_->nodes().trainee, nullptr) << "the other scene's boats went, not these";
+        EXPECT_NE(race_->nodes().lookFollower, nullptr);
+    }
+    other->drop();
+}
+
+// The round's end pans the camera from the frame's time it is handed, not
+// from whatever the engine timer reads by then.
+TEST_F(RaceSetupTest, TheRaceEndsItsRoundAtTheFramesTime)
+{
+    addCirclePath(400);
+    kelvane::RaceModule race(kelvane::RaceContext{smgr_, nullptr}, hud_.get(), {});
+    race.build(kelvane::CourseBuild{kelvane::SettingsFile::instance("levels/none.cfg"), 0});
+    for (u32 t = 20; t <= 1000; t += 20) frame(t);
+    setTime(123456);
+    race.roundEnded({}, kelvane::FrameTime{1020, 0.02f});
+    scene::ICameraSceneNode* camera = race.nodes().camera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->getAnimators().size(), 1u);
+    auto* pan = dynamic_cast<kelvane::ResultsScreenAnimator*>(*camera->getAnimators().begin());
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(pan->startTime, 1020);
+    smgr_->clear();
 }
 
 } // namespace
