@@ -201,39 +201,66 @@ TEST_F(WakeLayerGlTest, TheBufferGoesBackToTheScenesOwnTarget)
 // preset's top, the wakes lie behind and around the hull and never wash its
 // colour out. A small buffer stretched over the scene spreads the foam beside
 // and behind a far boat over the whole of it.
-TEST_F(WakeLayerGlTest, TheHullKeepsItsColourAtEveryLevel)
-{
-    video::IImage* paint = driver_->createImage(video::ECF_A8R8G8B8, core::dimension2du(1, 1));
-    // About the lit side of the green hull in a race: plainly green, yet
-    // not by far.
-    paint->setPixel(0, 0, video::SColor(255, 90, 160, 100));
-    video::ITexture* green = driver_->addTexture("hull", paint);
-    paint->drop();
-    for (u32 i = 0; i < hull_->getMaterialCount(); ++i) {
-        video::SMaterial& m = hull_->getMaterial(i);
-        m.MaterialType = video::EMT_SOLID;
-        m.Lighting = false;
-        m.setTexture(0, green);
+class HullUnderWakesTest : public WakeLayerGlTest {
+protected:
+    void SetUp() override
+    {
+        WakeLayerGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        paintHull();
+        // Two more seconds at a race's pace (40 units a second), so that the
+        // foam lies thick around the boat, the camera riding behind it.
+        const core::vector3df heading = core::vector3df(-1.5f, 0, -4.f).normalize();
+        for (int frame = 40; frame < 120; ++frame) {
+            boat_->setPosition(boat_->getPosition() + heading);
+            smgr_->getRootSceneNode()->OnAnimate(static_cast<u32>(frame) * 25);
+            effects_->update(0.025f);
+        }
+        const core::vector3df at = boat_->getPosition();
+        camera_->setPosition(at - heading * 60.f + core::vector3df(0, 14, 0));
+        camera_->setTarget(at);
+        smgr_->getRootSceneNode()->OnAnimate(3000);
     }
-    const core::vector3df heading = core::vector3df(-1.5f, 0, -4.f).normalize();
-    // Two more seconds at a race's pace (40 units a second), so that the
-    // foam lies thick around the boat.
-    for (int frame = 40; frame < 120; ++frame) {
-        boat_->setPosition(boat_->getPosition() + heading);
-        smgr_->getRootSceneNode()->OnAnimate(static_cast<u32>(frame) * 25);
-        effects_->update(0.025f);
-    }
-    const core::vector3df at = boat_->getPosition();
-    camera_->setPosition(at - heading * 60.f + core::vector3df(0, 14, 0));
-    camera_->setTarget(at);
-    smgr_->getRootSceneNode()->OnAnimate(1000);
 
-    const auto plainlyGreen = [](video::SColor c) {
+    static bool plainlyGreen(video::SColor c)
+    {
         return c.getGreen() > c.getRed() + 38 && c.getGreen() > c.getBlue() + 38;
-    };
-    const auto setWakes = [&](bool on) {
-        for (scene::ISceneNode* child : hull_->getChildren()) child->setVisible(on);
-    };
+    }
+    // The boat's effects whose ids `pick` takes, shown or hidden.
+    template <typename Pick> void show(bool on, Pick pick)
+    {
+        for (scene::ISceneNode* child : hull_->getChildren())
+            if (pick(child->getID())) child->setVisible(on);
+    }
+    static bool isFlame(s32 id)
+    {
+        return id == kelvane::boatfx::kFlameBurst || id == kelvane::boatfx::kLeftFlame ||
+               id == kelvane::boatfx::kRightFlame;
+    }
+
+private:
+    void paintHull()
+    {
+        video::IImage* paint = driver_->createImage(video::ECF_A8R8G8B8, core::dimension2du(1, 1));
+        // About the lit side of the green hull in a race: plainly green, yet
+        // not by far.
+        paint->setPixel(0, 0, video::SColor(255, 90, 160, 100));
+        video::ITexture* green = driver_->addTexture("hull", paint);
+        paint->drop();
+        for (u32 i = 0; i < hull_->getMaterialCount(); ++i) {
+            video::SMaterial& m = hull_->getMaterial(i);
+            m.MaterialType = video::EMT_SOLID;
+            m.Lighting = false;
+            m.setTexture(0, green);
+        }
+    }
+};
+
+TEST_F(HullUnderWakesTest, TheHullKeepsItsColourAtEveryLevel)
+{
+    // The flames are the boat's own look, over it at every level.
+    show(false, isFlame);
+    const auto setWakes = [&](bool on) { show(on, [](s32 id) { return !isFlame(id); }); };
     for (const int topDivisor : {1, 2}) {
         for (const kelvane::BudgetLevel& level : kelvane::budgetLadder({1.f, topDivisor, 512}, false)) {
             const std::string name = "scale " + std::to_string(level.renderScale) + ", wakes 1/" +
@@ -254,6 +281,36 @@ TEST_F(WakeLayerGlTest, TheHullKeepsItsColourAtEveryLevel)
             // The wakes are there all the same.
             EXPECT_GT(wakes.rmse(bare), 0.01f) << name;
         }
+    }
+}
+
+// The jump's burst of flame at the stern lies over the boat at every level,
+// as it does in the scene: the boat drawn again over its wakes does not
+// cover it.
+TEST_F(HullUnderWakesTest, AFlameOnTheBoatStaysOverIt)
+{
+    effects_->startFlames();
+    for (int frame = 0; frame < 8; ++frame) {
+        smgr_->getRootSceneNode()->OnAnimate(3000 + static_cast<u32>(frame) * 25);
+        effects_->update(0.025f);
+    }
+    const kelvane::BudgetLevel levels[] = {{1.f, 1, 512}, {0.7f, 2, 256}, {0.5f, 4, 128}};
+    for (const kelvane::BudgetLevel& level : levels) {
+        const std::string name = "scale " + std::to_string(level.renderScale) + ", wakes 1/" +
+                                 std::to_string(level.wakeDivisor);
+        show(false, isFlame);
+        const Picture without = drawAt(level);
+        show(true, isFlame);
+        const Picture with = drawAt(level);
+        double added = 0;
+        int hull = 0;
+        for (std::size_t i = 0; i < without.colour.size(); ++i) {
+            if (!plainlyGreen(without.colour[i])) continue;
+            ++hull;
+            added += with.grey[i] - without.grey[i];
+        }
+        ASSERT_GT(hull, 100) << name;
+        EXPECT_GT(added / hull, 0.01) << name << ": the flame adds nothing over the hull";
     }
 }
 
