@@ -4,6 +4,7 @@
 #include "game/engine/SceneTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvane {
 
@@ -149,10 +150,22 @@ void WakeLayer::drawBoatsOver(video::IVideoDriver* driver, const std::vector<sce
     // draws no see-through ones), so the same depth: only where the boat
     // is what the scene shows. Its model's origin is on its waterline; the
     // part under it stays as the water shows it.
+    // In a scene drawn smaller than the screen, its pictures are read as at
+    // the screen's size: a smaller scene reads coarser mip levels, whose
+    // averages wash the boat's colour out into its white stripes.
+    const float scale = static_cast<float>(driver->getCurrentRenderTargetSize().Width) /
+                        static_cast<float>(driver->getScreenSize().Width);
+    const s8 bias = scale < 0.99f && scale > 0.f ? static_cast<s8>(std::lround(8.f * std::log2(scale))) : 0;
     for (scene::ISceneNode* boat : boats) {
         const core::plane3df waterline(boat->getAbsolutePosition(), core::vector3df(0, 1, 0));
         const bool clipped = driver->setClipPlane(kWaterlinePlane, waterline, true);
+        std::vector<s8> biases;
+        for (u32 i = 0; i < boat->getMaterialCount(); ++i) {
+            biases.push_back(boat->getMaterial(i).TextureLayer[0].LODBias);
+            boat->getMaterial(i).TextureLayer[0].LODBias = static_cast<s8>(biases.back() + bias);
+        }
         boat->render();
+        for (u32 i = 0; i < boat->getMaterialCount(); ++i) boat->getMaterial(i).TextureLayer[0].LODBias = biases[i];
         if (clipped) driver->enableClipPlane(kWaterlinePlane, false);
     }
 }
