@@ -314,4 +314,28 @@ TEST_F(HullUnderWakesTest, AFlameOnTheBoatStaysOverIt)
     }
 }
 
+// The trainee's hull in its own green picture: in a scene drawn at half the
+// screen's size it keeps about as much plain green as at the screen's size,
+// not the paler average of the coarser mip level a smaller scene reads.
+TEST_F(HullUnderWakesTest, TheGreenHullKeepsItsGreenInASmallerScene)
+{
+    video::ITexture* green = driver_->getTexture("materials/greenboat.png");
+    ASSERT_NE(green, nullptr);
+    for (u32 i = 0; i < hull_->getMaterialCount(); ++i) hull_->getMaterial(i).setTexture(0, green);
+    show(false, isFlame);
+    const auto plainGreen = [&](const kelvane::BudgetLevel& level) {
+        const Picture p = drawAt(level);
+        int n = 0;
+        for (const video::SColor& c : p.colour) n += plainlyGreen(c) ? 1 : 0;
+        return n;
+    };
+    const int full = plainGreen({1.f, 1, 512});
+    ASSERT_GT(full, 50);
+    for (const kelvane::BudgetLevel& level : {kelvane::BudgetLevel{0.7f, 4, 128}, kelvane::BudgetLevel{0.5f, 4, 128}}) {
+        const int n = plainGreen(level);
+        EXPECT_GT(n, full * 3 / 4) << "scale " << level.renderScale << ": " << n << " plainly green pixels against "
+                                   << full << " at the screen's size";
+    }
+}
+
 } // namespace
