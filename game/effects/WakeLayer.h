@@ -28,8 +28,9 @@ class SceneTarget;
 class WakeLayer : public irr::IReferenceCounted {
 public:
     // `divisor`: the scene's size over the buffer's; 1 draws the wakes
-    // straight into the scene (and still the boats over them). `scene` (may be nullptr: the screen) is
-    // where the scene is drawn, and so where the layer goes back to.
+    // straight into the scene (and still the boats over them). `scene`
+    // (may be nullptr: the screen) is where the scene is drawn, and so
+    // where the layer goes back to.
     explicit WakeLayer(int divisor, const SceneTarget* scene = nullptr);
     ~WakeLayer() override;
 
