@@ -11,7 +11,9 @@ game's threads (main thread, rasteriser threads, the rest) from
 window's), the frame budget's level at the end of the window and its steps
 inside it (from the log's "Frame budget:" lines), and the share of the pinned cores' time that
 the hypervisor took ("stolen", from /proc/stat: on a shared virtual machine
-the figures of a run with much stolen time are low and spread). The
+the figures of a run with much stolen time are low and spread). With the
+game's step times (KELVANE_TIMING) it gives the first frame after a step of
+the budget against the frames before it, all steps of the run. The
 settings are run interleaved (A B C A B C
 ...) so that their ratios hold on a machine whose load drifts; the last
 lines give each setting's median and its ratio to the first setting.
@@ -309,7 +311,21 @@ class Bench:
         for line in re.findall(r"^Still frame: .*$", text, re.M):
             print("  %s: %s" % (extra["label"], line))
         level = len(budget_after)
-        return {"fps": frames / span, "p50": percentile(deltas, 50), "p99": percentile(deltas, 99),
+        # What a step costs: the first frame drawn at the new level (the swap
+        # after the step) against the median of the eight frames before it.
+        after = []
+        for step in (int(v) for v in re.findall(r"^Timing: frame budget stepped at (\d+) ns", text, re.M)):
+            k = next((i for i, v in enumerate(stamps) if v > step), None)
+            if k is not None and k >= 9:
+                before = [(b - a) / 1e6 for a, b in zip(stamps[k - 9:k - 1], stamps[k - 8:k])]
+                after.append(((stamps[k] - stamps[k - 1]) / 1e6, statistics.median(before)))
+                if os.environ.get("FRAMES_STEP_DEBUG"):
+                    print("   step: before %s after %s" % (["%.0f" % b for b in before], ["%.0f" % ((b - a) / 1e6) for a, b in zip(stamps[k - 1:k + 5], stamps[k:k + 6])]))
+        if after:
+            timing["step_first"] = statistics.median(a for a, _ in after)
+            timing["step_before"] = statistics.median(b for _, b in after)
+        return {"steps_min": (len(budget_after) - len(budget_before)) / (span / 60.0),
+                "fps": frames / span, "p50": percentile(deltas, 50), "p99": percentile(deltas, 99),
                 "cpu": sum(per_frame.values()), "main": per_frame["main"], "raster": per_frame["raster"],
                 "other": per_frame["other"], "cores": sum(cpu.values()) / (t1 - t0), "rss": rss, "stolen": stolen,
                 "budget_steps": len(budget_after) - len(budget_before), "budget_total": level,
@@ -329,7 +345,10 @@ def row(label, r):
     if "cores" in r:
         extra += "  cores %.2f" % r["cores"]
     if "budget" in r:
-        extra += "  budget: %s (%d steps, %d in window)" % (r["budget"], r["budget_total"], r["budget_steps"])
+        extra += "  budget: %s (%d steps, %d in window, %.1f a minute)" % (
+            r["budget"], r["budget_total"], r["budget_steps"], r["steps_min"])
+    if "step_first" in r:
+        extra += "  first frame after a step %.0f ms (before %.0f)" % (r["step_first"], r["step_before"])
     return ("%-36s %6.1f fps  p50 %6.1f ms  p99 %6.1f ms  CPU/frame %6.1f ms (main %5.1f, raster %5.1f, "
             "other %4.1f)%s" % (label, r["fps"], r["p50"], r["p99"], r["cpu"], r["main"], r["raster"],
                                  r["other"], extra))

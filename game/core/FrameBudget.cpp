@@ -52,17 +52,23 @@ std::vector<BudgetLevel> budgetLadder(const BudgetLevel& full, bool scaleIsFixed
 
 std::string budgetStep(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs)
 {
-    char what[64];
-    if (to.renderScale != from.renderScale)
-        std::snprintf(what, sizeof what, "render scale %.1f", static_cast<double>(to.renderScale));
-    else if (to.wakeDivisor != from.wakeDivisor)
-        std::snprintf(what, sizeof what, "%s wakes",
-                      to.wakeDivisor >= 4 ? "quarter-resolution" : to.wakeDivisor == 2 ? "half-resolution"
-                                                                                       : "full-resolution");
-    else
-        std::snprintf(what, sizeof what, "water images %d x %d", to.waterImageSize, to.waterImageSize);
-    char step[160];
-    std::snprintf(step, sizeof step, "%s (frames %.0f ms, cap %.0f ms)", what, static_cast<double>(framesMs),
+    // A jump over several levels changes several parts: each is named.
+    std::string what;
+    const auto add = [&what](const char* part) { what += (what.empty() ? "" : ", ") + std::string(part); };
+    char part[64];
+    if (to.renderScale != from.renderScale) {
+        std::snprintf(part, sizeof part, "render scale %.1f", static_cast<double>(to.renderScale));
+        add(part);
+    }
+    if (to.wakeDivisor != from.wakeDivisor)
+        add(to.wakeDivisor >= 4 ? "quarter-resolution wakes" : to.wakeDivisor == 2 ? "half-resolution wakes"
+                                                                                     : "full-resolution wakes");
+    if (to.waterImageSize != from.waterImageSize || what.empty()) {
+        std::snprintf(part, sizeof part, "water images %d x %d", to.waterImageSize, to.waterImageSize);
+        add(part);
+    }
+    char step[200];
+    std::snprintf(step, sizeof step, "%s (frames %.0f ms, cap %.0f ms)", what.c_str(), static_cast<double>(framesMs),
                   static_cast<double>(capMs));
     return step;
 }
@@ -73,7 +79,7 @@ FrameBudget::FrameBudget(float capMs, int levels) : FrameBudget(capMs, levels, W
 
 FrameBudget::FrameBudget(float capMs, int levels, const Windows& windows)
     : capMs_(capMs), levels_(std::max(levels, 1)), windows_(windows),
-      leftAtMs_(static_cast<std::size_t>(levels_), 0.f), belowRatio_(static_cast<std::size_t>(levels_), 0.f)
+      belowRatio_(static_cast<std::size_t>(levels_), 0.f)
 {
     windows_.shortFrames = std::max(windows_.shortFrames, 1);
     windows_.longFrames = std::max(windows_.longFrames, windows_.shortFrames);
@@ -88,6 +94,18 @@ void FrameBudget::changeTo(int level, float framesMs)
     recent_.clear();
 }
 
+int FrameBudget::levelsToDrop(float median) const
+{
+    // A level saves at most about a fifth of the frame (a tenth off the
+    // render scale takes about a fifth of the pixels, and the frame's other
+    // work stays): so far over the cap, step over the levels that would
+    // miss it even then, rather than spending a window on each while the
+    // trainee watches slow frames. Rounded down, so that the jump lands on
+    // or above the level that fits; the steps after it go one at a time.
+    const int over = static_cast<int>(std::floor(std::log(median / capMs_) / std::log(1.f / kLevelCost)));
+    return std::clamp(over, 1, levels_ - 1 - level_);
+}
+
 int FrameBudget::step(float frameMs)
 {
     if (!(frameMs >= 0.f)) return 0;  // a clock that went back, or no number
@@ -100,16 +118,22 @@ int FrameBudget::step(float frameMs)
         // hiccup of the machine) steps nothing.
         const float median = tail(recent_, windows_.shortFrames, 0.5f);
         if (measureRatio_) {
-            // The first window after a step down: how much cheaper it made it.
-            if (level_ > 0 && median > 0.f) belowRatio_[static_cast<std::size_t>(level_ - 1)] =
-                leftAtMs_[static_cast<std::size_t>(level_ - 1)] / median;
+            // The first window after a step down: how much cheaper each
+            // level it went down made it.
+            const int down = level_ - leftLevel_;
+            if (down > 0 && median > 0.f) {
+                const float each = std::pow(leftAtMs_ / median, 1.f / static_cast<float>(down));
+                for (int l = leftLevel_; l < level_; ++l) belowRatio_[static_cast<std::size_t>(l)] = each;
+            }
             measureRatio_ = false;
         }
         if (median > capMs_ && level_ + 1 < levels_) {
-            leftAtMs_[static_cast<std::size_t>(level_)] = median;
+            const int down = levelsToDrop(median);
+            leftLevel_ = level_;
+            leftAtMs_ = median;
             measureRatio_ = true;
-            changeTo(level_ + 1, median);
-            return +1;
+            changeTo(level_ + down, median);
+            return +down;
         }
     }
     if (n >= windows_.longFrames && level_ > 0) {

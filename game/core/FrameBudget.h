@@ -31,7 +31,8 @@ struct BudgetLevel {
 std::vector<BudgetLevel> budgetLadder(const BudgetLevel& full, bool scaleIsFixed);
 
 // What a step to `to` from `from` did, such as
-// "render scale 0.8 (frames 31 ms, cap 25 ms)", and the log's line of it,
+// "render scale 0.8 (frames 31 ms, cap 25 ms)" (a jump over several levels
+// names each part it changed, comma-separated), and the log's line of it,
 // "Frame budget: render scale 0.8 (frames 31 ms, cap 25 ms).\n".
 std::string budgetStep(const BudgetLevel& from, const BudgetLevel& to, float framesMs, float capMs);
 std::string budgetStepLine(const std::string& step);
@@ -51,7 +52,8 @@ public:
 
     // One frame's work in milliseconds (not counting the wait for the cap).
     // Returns the change of level it made: +1 a step down to a cheaper
-    // picture, -1 a step back up, 0 none.
+    // picture (+2 or more: a jump over levels that would miss the cap too),
+    // -1 a step back up, 0 none.
     int step(float frameMs);
 
     int level() const { return level_; }
@@ -61,7 +63,11 @@ public:
     float lastFramesMs() const { return lastFramesMs_; }
 
 private:
+    // The least a level costs against the one above it, as the ladder is made.
+    static constexpr float kLevelCost = 0.8f;
+
     void changeTo(int level, float framesMs);
+    int levelsToDrop(float median) const;
 
     float capMs_;
     int levels_;
@@ -69,10 +75,11 @@ private:
     int level_ = 0;
     std::vector<float> recent_;  // frames at this level since the last change
     float lastFramesMs_ = 0.f;
-    // For each level, the median that made us leave it, and how much cheaper
-    // the level below it was found: a step back up is taken only when the
-    // level above would fit, as last measured.
-    std::vector<float> leftAtMs_;
+    // The level last left downwards and the median that made us leave it;
+    // for each level, how much cheaper the level below it was found: a step
+    // back up is taken only when the level above would fit, as last measured.
+    int leftLevel_ = 0;
+    float leftAtMs_ = 0.f;
     std::vector<float> belowRatio_;
     bool measureRatio_ = false;
 };

@@ -118,6 +118,7 @@ void Game::initialise()
         services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
         [this](const std::string& step) {
             logPrint("%s", budgetStepLine(step).c_str());
+            noteBudgetStep();
             if (services_.record) services_.record->frameBudget(step);
         });
     stills_ = StillFrames::fromEnvironment();

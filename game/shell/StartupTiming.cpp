@@ -58,4 +58,13 @@ void noteFirstFrameDrawn()
     if (timingOn()) logPrint("Timing: first frame drawn %.0f ms after start\n", millisecondsSinceProcessStart());
 }
 
+void noteBudgetStep()
+{
+    if (!timingOn()) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    logPrint("Timing: frame budget stepped at %lld ns\n",
+             static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec));
+}
+
 } // namespace kelvane

@@ -57,6 +57,7 @@ TEST(FrameBudget, FrameTimeSeriesGiveTheirLevels)
         int levels;
         int endLevel;
         int maxChanges;
+        int settledBy = 4000;  // no change after this frame
     } cases[] = {
         {"under the cap: the full picture throughout", ladder({20, 18, 16}), 0.f, 3, 0, 0},
         {"over the cap: down to the first level that fits, and no further", ladder(weak), 0.f, 8, 3, 3},
@@ -69,11 +70,21 @@ TEST(FrameBudget, FrameTimeSeriesGiveTheirLevels)
         {"the level above would not fit: it stays, though there is headroom", ladder({30, 17}), 0.f, 2, 1, 1},
         {"a noisy machine whose frames fit at one level: it stops there", ladder({36, 32, 29, 26, 20, 18, 16, 14}),
          0.2f, 8, 4, 4},
+        // No level meets the cap: it gets to the cheapest within a few
+        // windows, not a window a level, and stays.
+        {"no level fits: to the cheapest in two steps", ladder({90, 80, 70, 60, 55, 50, 45, 40}), 0.f, 8, 7, 2, 48},
+        {"no level fits, a noisy machine: to the cheapest, and it stays",
+         ladder({90, 80, 70, 60, 55, 50, 45, 40}), 0.4f, 8, 7, 2, 64},
+        {"the default preset on two software cores, as measured", ladder({88, 75, 66, 60, 50, 46, 42, 38}), 0.25f,
+         8, 7, 2, 64},
+        {"just over the cap: one level at a time, never over the one that fits",
+         ladder({27, 26, 24, 20, 18, 16, 14, 12}), 0.f, 8, 2, 2},
     };
     for (const Case& c : cases) {
         const Course run = race(c.cost, c.levels, 4000, c.noise);
         EXPECT_EQ(run.levels.back(), c.endLevel) << c.what;
         EXPECT_LE(run.changes, c.maxChanges) << c.what;
+        EXPECT_EQ(run.changesAfter(static_cast<std::size_t>(c.settledBy)), 0) << c.what;
     }
 }
 
@@ -94,15 +105,22 @@ TEST(FrameBudget, ANoisySeriesAroundTheCapDoesNotOscillate)
 
 TEST(FrameBudget, StepsWaitForAWholeWindowAtTheNewLevel)
 {
+    // Frames just over the cap, so that each step is one level.
     FrameBudget budget(25.f, 4);
     int firstStep = -1, secondStep = -1;
     for (int f = 0; f < 100 && secondStep < 0; ++f) {
-        if (budget.step(50.f) == +1) (firstStep < 0 ? firstStep : secondStep) = f;
+        if (budget.step(27.f) == +1) (firstStep < 0 ? firstStep : secondStep) = f;
     }
     // The short window (16 frames) fills before the first step and again before the next.
     EXPECT_EQ(firstStep, 15);
     EXPECT_EQ(secondStep, 31);
-    EXPECT_FLOAT_EQ(budget.lastFramesMs(), 50.f);
+    EXPECT_FLOAT_EQ(budget.lastFramesMs(), 27.f);
+    // Far over the cap the first window jumps, and says by how many levels.
+    FrameBudget far(25.f, 8);
+    int change = 0;
+    for (int f = 0; f < 16; ++f) change = far.step(90.f);
+    EXPECT_EQ(change, 5);
+    EXPECT_EQ(far.level(), 5);
     // A frame time that is no number, or negative, is no frame.
     FrameBudget other(25.f, 4);
     for (int f = 0; f < 100; ++f) other.step(std::nanf(""));
@@ -132,6 +150,10 @@ TEST(FrameBudget, TheLadderAndItsLogLines)
         {{0.7f, 2, 256}, {0.7f, 4, 256}, "Frame budget: quarter-resolution wakes (frames 31 ms, cap 25 ms).\n"},
         {{0.7f, 4, 256}, {0.7f, 2, 256}, "Frame budget: half-resolution wakes (frames 31 ms, cap 25 ms).\n"},
         {{0.7f, 4, 256}, {0.7f, 4, 128}, "Frame budget: water images 128 x 128 (frames 31 ms, cap 25 ms).\n"},
+        {{1.f, 2, 256}, {0.5f, 4, 128},
+         "Frame budget: render scale 0.5, quarter-resolution wakes, water images 128 x 128 (frames 31 ms, cap 25 ms).\n"},
+        {{0.8f, 2, 256}, {0.8f, 4, 128},
+         "Frame budget: quarter-resolution wakes, water images 128 x 128 (frames 31 ms, cap 25 ms).\n"},
     };
     for (const auto& l : lines) EXPECT_EQ(budgetStepLine(budgetStep(l.from, l.to, 31.2f, 25.f)), l.line);
 }

@@ -51,20 +51,28 @@ TEST(SceneBudget, SlowFramesStepThePictureDownAndEachStepIsLogged)
     for (const auto& c : cases) {
         Budgeted b;
         SceneBudget budget = b.make(c.scale, c.governed);
-        for (int frame = 0; frame < 400; ++frame) budget.frameDone(100.f);
+        // Just over the cap: one level a step.
+        for (int frame = 0; frame < 400; ++frame) budget.frameDone(27.f);
         EXPECT_FLOAT_EQ(budget.scaler().scale(), c.endScale) << c.what;
         EXPECT_EQ(b.wakes->divisor(), c.endDivisor) << c.what;
         ASSERT_EQ(b.lines.size(), c.steps) << c.what;
         if (c.steps > 0) {
-            EXPECT_EQ(b.lines.back(), c.scale.automatic ? "render scale 0.5 (frames 100 ms, cap 25 ms)"
-                                                        : "water images 128 x 128 (frames 100 ms, cap 25 ms)")
+            EXPECT_EQ(b.lines.back(), c.scale.automatic ? "render scale 0.5 (frames 27 ms, cap 25 ms)"
+                                                        : "water images 128 x 128 (frames 27 ms, cap 25 ms)")
                 << c.what;
         }
     }
-    // Fast frames after slow ones: back up, step by step, to the full picture.
+    // Four times the cap: a jump over the levels that cannot fit (its line
+    // naming each part it changed), one step more to the cheapest picture;
+    // then fast frames: back up, step by step, to the full picture.
     Budgeted b;
     SceneBudget budget = b.make({true, 1.f}, true);
     for (int frame = 0; frame < 400; ++frame) budget.frameDone(100.f);
+    EXPECT_EQ(budget.level(), 7);
+    EXPECT_EQ(b.wakes->divisor(), 4);
+    EXPECT_EQ(b.lines, (std::vector<std::string>{
+                           "render scale 0.6, quarter-resolution wakes, water images 128 x 128 (frames 100 ms, cap 25 ms)",
+                           "render scale 0.5 (frames 100 ms, cap 25 ms)"}));
     for (int frame = 0; frame < 4000; ++frame) budget.frameDone(5.f);
     EXPECT_EQ(budget.level(), 0);
     EXPECT_FLOAT_EQ(budget.scaler().scale(), 1.f);
