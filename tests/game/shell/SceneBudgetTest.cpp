@@ -128,6 +128,28 @@ TEST(SceneScaler, TheSceneFillsTheScreenAndWhatFollowsIsDrawnAtFullResolution)
     EXPECT_LT(shot->getPixel(250, 100).getGreen(), 40u);
     EXPECT_LT(shot->getPixel(250, 102).getGreen(), 40u);
     shot->drop();
+
+    // A step of the budget between frames: the next frame's picture has the
+    // new scale's size and still fills the whole screen, the wall's edge in
+    // the middle, not where the old picture's size would put it.
+    for (float scale : {0.7f, 0.5f}) {
+        scaler->setScale(scale);
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 255));
+        scaler->begin(driver);
+        ASSERT_NE(scaler->picture(), nullptr);
+        const core::dimension2du size = scaler->picture()->getSize();
+        EXPECT_EQ(size, scale == 0.7f ? core::dimension2du(224, 168) : core::dimension2du(160, 120));
+        smgr->drawAll();
+        scaler->end(driver);
+        driver->endScene();
+        video::IImage* after = driver->createScreenShot();
+        ASSERT_NE(after, nullptr);
+        EXPECT_GT(after->getPixel(150, 120).getRed(), 200u) << "scale " << scale;
+        EXPECT_LT(after->getPixel(170, 120).getRed(), 40u) << "scale " << scale;
+        EXPECT_LT(after->getPixel(300, 20).getRed(), 40u) << "scale " << scale;
+        EXPECT_GT(after->getPixel(60, 236).getRed(), 200u) << "the scene does not reach the bottom at scale " << scale;
+        after->drop();
+    }
     scaler.reset();  // its picture goes back to the driver
     device->drop();
 }
