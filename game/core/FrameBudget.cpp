@@ -102,8 +102,11 @@ int FrameBudget::levelsToDrop(float median) const
     // miss it even then, rather than spending a window on each while the
     // trainee watches slow frames. Rounded down, so that the jump lands on
     // or above the level that fits; the steps after it go one at a time.
-    const int over = static_cast<int>(std::floor(std::log(median / capMs_) / std::log(1.f / kLevelCost)));
-    return std::clamp(over, 1, levels_ - 1 - level_);
+    const int left = levels_ - 1 - level_;
+    const float over = std::floor(std::log(median / capMs_) / std::log(1.f / kLevelCost));
+    // Compared as a float: no cap (0 ms) makes it infinite.
+    if (!(over < static_cast<float>(left))) return left;
+    return std::max(static_cast<int>(over), 1);
 }
 
 int FrameBudget::step(float frameMs)

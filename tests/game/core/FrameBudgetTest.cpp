@@ -121,6 +121,10 @@ TEST(FrameBudget, StepsWaitForAWholeWindowAtTheNewLevel)
     for (int f = 0; f < 16; ++f) change = far.step(90.f);
     EXPECT_EQ(change, 5);
     EXPECT_EQ(far.level(), 5);
+    // No cap at all: straight to the cheapest level.
+    FrameBudget none(0.f, 8);
+    for (int f = 0; f < 16; ++f) change = none.step(90.f);
+    EXPECT_EQ(change, 7);
     // A frame time that is no number, or negative, is no frame.
     FrameBudget other(25.f, 4);
     for (int f = 0; f < 100; ++f) other.step(std::nanf(""));
