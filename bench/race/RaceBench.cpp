@@ -42,21 +42,21 @@ public:
             problem_ = "no device";
             return;
         }
-        kelvane::engine().set(device_);
+        engine_.set(device_);
         scene::ISceneManager* smgr = device_->getSceneManager();
         kelvane::registerSplineSceneNodeFactory(smgr, device_, kelvane::createFogSkyBox);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) {
             problem_ = "no course";
             return;
         }
-        hud_ = std::make_unique<kelvane::HUDOverlay>();
+        hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources::fromEngine(engine_));
         kelvane::BoatParticleLook look;
         look.wakes = wakes;
         kelvane::setupRace(smgr, hud_.get(), kelvane::boatParticleEffects(look));
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         kelvane::placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
-        kelvane::createSimpleWater(smgr);
+        kelvane::createSimpleWater(engine_);
         const kelvane::RaceNodes& race = kelvane::raceNodes();
         race.purple->setFeedback(fullSpeed ? 1.f : 0.3f);
         race.trainee->setFeedback(fullSpeed ? 1.f : 0.6f);
@@ -67,7 +67,7 @@ public:
     {
         kelvane::forgetRaceHud();
         hud_.reset();
-        kelvane::engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
     }
 
@@ -76,9 +76,11 @@ public:
     // The next frame's time: 40 frames a second.
     u32 step() { return now_ += 25; }
     IrrlichtDevice* device() const { return device_; }
+    kelvane::EngineContext& engine() { return engine_; }
     kelvane::HUDOverlay& hud() { return *hud_; }
 
 private:
+    kelvane::EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
     bool ready_ = false;
@@ -127,7 +129,7 @@ void BM_WakeUpdate(benchmark::State& state)
     for (auto _ : state) step();
     std::size_t particles = 0;
     kelvane::NodeList nodes;
-    kelvane::findNodesByType(kelvane::kWakeParticleType, nodes);
+    kelvane::findNodesByType(kelvane::kWakeParticleType, nodes, root);
     for (scene::ISceneNode* n : nodes) particles += static_cast<kelvane::CWakeParticleSystemSceneNode*>(n)->particles().size();
     state.counters["particles"] = static_cast<double>(particles);
 }
@@ -141,7 +143,7 @@ void raceFrames(benchmark::State& state, Race& race)
         return;
     }
     IrrlichtDevice* device = race.device();
-    kelvane::engine().set(device);  // the boats read the timer of the race that runs
+    race.engine().set(device);  // the boats read the timer of the race that runs
     for (auto _ : state) {
         if (!device->run()) break;
         device->getTimer()->setTime(race.step());

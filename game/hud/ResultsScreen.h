@@ -20,8 +20,8 @@ namespace kelvane {
 
 class ResultsScreen : public LoadingOverlay, public HostEventListener {
 public:
-    // Fonts by the driver's screen width, the blip pictures and the axis font.
-    explicit ResultsScreen(HUDResources resources = HUDResources::fromEngine());
+    // Fonts by the screen's width, the blip pictures and the axis font.
+    explicit ResultsScreen(HUDResources resources);
 
     // "Results for <name>" from the host (8-bit text, widened).
     void setTitle(const std::string& title);
@@ -61,13 +61,18 @@ private:
 // step asks for them.
 class ResultsModule : public CourseModule {
 public:
-    explicit ResultsModule(ResultsScreen& screen) : screen_(screen), canvas_(createDriverCanvas()) {}
+    // Drawn through `driver`, whose frame rate steps the blips.
+    ResultsModule(ResultsScreen& screen, irr::video::IVideoDriver* driver)
+        : screen_(screen), driver_(driver), canvas_(createDriverCanvas(driver))
+    {
+    }
     const char* name() const override { return "results"; }
     void roundEnded(const RoundResult& result) override { screen_.showResult(result); }
     void draw(DrawLayer layer, const Round& round) override;
 
 private:
     ResultsScreen& screen_;
+    irr::video::IVideoDriver* driver_;
     std::unique_ptr<Canvas2D> canvas_;
 };
 

@@ -7,7 +7,8 @@ namespace kelvane {
 
 class LogoScreen {
 public:
-    LogoScreen();
+    // Drawn through `driver`, which outlives the screen.
+    explicit LogoScreen(irr::video::IVideoDriver* driver);
     ~LogoScreen();
     LogoScreen(const LogoScreen&) = delete;
     LogoScreen& operator=(const LogoScreen&) = delete;
@@ -17,6 +18,7 @@ public:
     irr::core::position2di position() const { return position_; }
 
 private:
+    irr::video::IVideoDriver* driver_;
     PaddedTexture logo_;
     irr::core::position2di position_;
 };

@@ -118,7 +118,7 @@ protected:
     {
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480));
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
+        engine_.set(device_);
         setTime(1000);
         painter_ = std::make_shared<RecordingPainter>();
         addAllPictures();
@@ -143,7 +143,7 @@ protected:
     {
         hud_.reset();
         for (auto& [name, texture] : pictures_) texture->drop();
-        engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
     }
 
@@ -172,6 +172,7 @@ protected:
             return withFont ? &font_ : nullptr;
         };
         r.painter = painter_;
+        r.screen = device_->getVideoDriver();
         return r;
     }
 
@@ -198,6 +199,7 @@ protected:
     Round& round() { return round_; }
 
     Round round_;  // whose score the HUD frames credit
+    EngineContext engine_;
     irr::IrrlichtDevice* device_ = nullptr;
     std::map<std::string, SizedTexture*> pictures_;
     std::shared_ptr<RecordingPainter> painter_;

@@ -33,14 +33,14 @@ protected:
         clearStatusLines();
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
+        engine_.set(device_);
         timer()->setTime(0);
     }
 
     void TearDown() override
     {
         gameFonts() = {};  // the fonts belong to the device
-        engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");
         chdir(oldDir_.c_str());
@@ -49,6 +49,7 @@ protected:
     }
 
     irr::ITimer* timer() { return device_->getTimer(); }
+    EngineTimer& engineTimer() { return engine_.engineTimer(); }
 
     static void writeFile(const std::string& path, const std::string& text)
     {
@@ -68,6 +69,7 @@ protected:
 
     std::string dir_;
     std::string oldDir_;
+    EngineContext engine_;  // the device's, as start-up makes it
     irr::IrrlichtDevice* device_ = nullptr;
 };
 

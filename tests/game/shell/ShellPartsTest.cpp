@@ -353,7 +353,7 @@ TEST_F(StartupSettings, OnlyRegularFilesAreRead)
     ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);
     ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
     writeFile("plain.cfg", "fpslimit = 25\n");
-    const SettingsFile::Reader read = engineSettingsReader();
+    const SettingsFile::Reader read = engineSettingsReader(engine_);
     for (const char* name : {"fifo.cfg", "folder.cfg"}) {
         SCOPED_TRACE(name);
         auto reading = std::async(std::launch::async, [&read, name] {
@@ -399,7 +399,7 @@ class Logo : public ShellFixture {};
 TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
 {
     {
-        LogoScreen none;
+        LogoScreen none(device_->getVideoDriver());
         EXPECT_FALSE(none.hasPicture());
         none.draw();
     }
@@ -409,7 +409,7 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     writeFile("materials/.keep", "");
     driver->writeImageToFile(image, "materials/logo.png");
     image->drop();
-    LogoScreen logo;
+    LogoScreen logo(driver);
     ASSERT_TRUE(logo.hasPicture());
     EXPECT_EQ(logo.position(), irr::core::position2di(250, 125));  // screen 800x600
     EXPECT_NE(driver->findTexture("kelvane_logo"), nullptr);
@@ -438,16 +438,16 @@ TEST_F(WindowDrag, TimerStandsStillDuringTheDragAndRunsOnAfterUnlessTheRoundStop
         {"the round starts the timer during the drag", false, During::RoundStarts, true},
     };
     for (const Case& c : cases) {
-        WindowMovePause pause;
-        c.runningBefore ? startEngineTimer() : stopEngineTimer();
+        WindowMovePause pause(engineTimer());
+        c.runningBefore ? engineTimer().start() : engineTimer().stop();
         timer()->setTime(1000);
         pause.update(true);
         EXPECT_TRUE(timer()->isStopped()) << c.what;
         if (c.during == During::RoundStops) {
-            stopEngineTimer();
+            engineTimer().stop();
             pause.roundStoppedTimer();
         } else if (c.during == During::RoundStarts) {
-            startEngineTimer();
+            engineTimer().start();
         }
         pause.update(true);
         EXPECT_TRUE(timer()->isStopped()) << c.what << ": still dragged";
