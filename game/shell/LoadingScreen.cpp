@@ -1,6 +1,5 @@
 #include "game/shell/LoadingScreen.h"
 
-#include "game/engine/EngineContext.h"
 #include "platform/LoaderGlContext.h"
 #include "game/shell/GlCanvas.h"
 #include "game/shell/MessageScreen.h"

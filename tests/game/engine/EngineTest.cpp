@@ -124,6 +124,30 @@ TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
     engineTimer().start();
 }
 
+TEST(EngineTimers, EachDeviceHoldsItsOwnTimer)
+{
+    // A second device (a test's, a benchmark's) must not see the other's
+    // holds: a held timer stops the animators that ask it. (The engine's
+    // timers themselves share one clock.)
+    irr::IrrlichtDevice* first = irr::createDevice(irr::video::EDT_NULL);
+    irr::IrrlichtDevice* second = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    {
+        EngineContext a(first), b(second);
+        a.engineTimer().hold(true);
+        EXPECT_TRUE(a.engineTimer().held());
+        EXPECT_FALSE(b.engineTimer().held());
+        b.engineTimer().hold(false);  // not b's hold to release
+        EXPECT_TRUE(a.engineTimer().held());
+        a.engineTimer().hold(false);
+        EXPECT_FALSE(a.engineTimer().held());
+        EXPECT_FALSE(first->getTimer()->isStopped());
+    }
+    second->drop();
+    first->drop();
+}
+
 } // namespace
 
 TEST_F(NullScene, MeshNodesAnywhereUnderTheRootGetStaticBuffersOnce)

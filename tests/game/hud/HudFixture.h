@@ -3,7 +3,6 @@
 // (the null driver's own textures have none), a painter and a font that
 // record what the HUD draws, and clients that record what they are fed.
 
-#include "game/engine/EngineContext.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/hud/HUDOverlay.h"
 #include "game/hud/PointCounter.h"
@@ -118,7 +117,6 @@ protected:
     {
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480));
         ASSERT_NE(device_, nullptr);
-        engine_.set(device_);
         setTime(1000);
         painter_ = std::make_shared<RecordingPainter>();
         addAllPictures();
@@ -143,7 +141,6 @@ protected:
     {
         hud_.reset();
         for (auto& [name, texture] : pictures_) texture->drop();
-        engine_.set(nullptr);
         if (device_) device_->drop();
     }
 
@@ -199,7 +196,6 @@ protected:
     Round& round() { return round_; }
 
     Round round_;  // whose score the HUD frames credit
-    EngineContext engine_;
     irr::IrrlichtDevice* device_ = nullptr;
     std::map<std::string, SizedTexture*> pictures_;
     std::shared_ptr<RecordingPainter> painter_;
