@@ -41,8 +41,9 @@ private:
     EngineTimer engineTimer_;
 };
 
-// The race's way to the engine until it takes its context by constructor:
-// the context last filled with a device (a spare, empty one before that).
+// The way of the race and of the message screen to the engine until they
+// take their context by constructor: the context last filled with a device
+// (a spare, empty one before that).
 EngineContext& engine();
 bool timerHeld();
 void holdTimer(bool hold);
