@@ -52,12 +52,13 @@ public:
         hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources::fromEngine(engine_));
         kelvane::BoatParticleLook look;
         look.wakes = wakes;
-        kelvane::setupRace(smgr, hud_.get(), kelvane::boatParticleEffects(look));
+        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
+        race_->setup(device_->getTimer()->getTime(), hud_.get(), kelvane::boatParticleEffects(look));
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
-        kelvane::placeFollowers();
+        race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
         kelvane::createSimpleWater(engine_);
-        const kelvane::RaceNodes& race = kelvane::raceNodes();
+        const kelvane::RaceNodes& race = race_->nodes();
         race.purple->setFeedback(fullSpeed ? 1.f : 0.3f);
         race.trainee->setFeedback(fullSpeed ? 1.f : 0.6f);
         race.yellow->setFeedback(fullSpeed ? 1.f : -0.2f);
@@ -65,7 +66,8 @@ public:
     }
     ~Race()
     {
-        kelvane::forgetRaceHud();
+        if (race_) race_->forgetHud();
+        race_.reset();
         hud_.reset();
         engine_.set(nullptr);
         if (device_) device_->drop();
@@ -83,6 +85,7 @@ private:
     kelvane::EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
+    std::unique_ptr<kelvane::RaceScene> race_;  // after the HUD: it lets go first
     bool ready_ = false;
     const char* problem_ = "";
     u32 now_ = 0;
@@ -143,7 +146,7 @@ void raceFrames(benchmark::State& state, Race& race)
         return;
     }
     IrrlichtDevice* device = race.device();
-    race.engine().set(device);  // the boats read the timer of the race that runs
+    race.engine().set(device);  // the animators ask the hold of the race that runs
     for (auto _ : state) {
         if (!device->run()) break;
         device->getTimer()->setTime(race.step());

@@ -1,12 +1,16 @@
 #include "game/engine/EngineContext.h"
 
-#include "game/engine/SceneHelpers.h"
-
 #include <irrlicht.h>
 
 namespace kelvane {
 namespace {
 EngineContext* filledLast = nullptr;
+
+EngineTimer& filledLastTimer()
+{
+    static EngineTimer spare;
+    return filledLast ? filledLast->engineTimer() : spare;
+}
 } // namespace
 
 EngineContext::~EngineContext()
@@ -23,19 +27,7 @@ void EngineContext::set(irr::IrrlichtDevice* device)
     if (device) filledLast = this;
 }
 
-EngineContext& engine()
-{
-    static EngineContext spare;
-    return filledLast ? *filledLast : spare;
-}
-
-bool timerHeld() { return engine().engineTimer().held(); }
-void holdTimer(bool hold) { engine().engineTimer().hold(hold); }
-
-irr::scene::ISceneNode* findNodeById(int id)
-{
-    irr::scene::ISceneManager* smgr = engine().sceneManager();
-    return findNodeById(id, smgr ? smgr->getRootSceneNode() : nullptr);
-}
+bool timerHeld() { return filledLastTimer().held(); }
+void holdTimer(bool hold) { filledLastTimer().hold(hold); }
 
 } // namespace kelvane

@@ -10,7 +10,7 @@
 namespace irr {
 class IrrlichtDevice;
 namespace video { class IVideoDriver; }
-namespace scene { class ISceneManager; class ISceneNode; }
+namespace scene { class ISceneManager; }
 } // namespace irr
 
 namespace kelvane {
@@ -41,13 +41,10 @@ private:
     EngineTimer engineTimer_;
 };
 
-// The way of the race and of the message screen to the engine until they
-// take their context by constructor: the context last filled with a device
-// (a spare, empty one before that).
-EngineContext& engine();
+// Only for the race's animators and their tests, until they take the timer
+// by constructor: the hold of the context last filled with a device (of a
+// spare timer before that).
 bool timerHeld();
 void holdTimer(bool hold);
-// The first node with `id` in that context's scene, or nullptr.
-irr::scene::ISceneNode* findNodeById(int id);
 
 } // namespace kelvane

@@ -62,7 +62,7 @@ void HovexNumberFeeder::connect()
     const SettingsFile& cfg = gameCfg();
     if (keys::eegSource.read(cfg) != "hovex") {
         disconnect();
-        showMessage(kConfigCorrupt);
+        messages_.showMessage(kConfigCorrupt);
         return;
     }
     const std::string file = keys::hovexDatafile.read(cfg);
@@ -251,12 +251,12 @@ void HovexNumberFeeder::showLinkMessage()
 void HovexNumberFeeder::showFeederMessage(const std::string& text)
 {
     linkMessage_ = text;
-    showMessage(linkMessage_);
+    messages_.showMessage(linkMessage_);
 }
 
 void HovexNumberFeeder::clearLinkMessage()
 {
-    if (!linkMessage_.empty() && currentMessage() == linkMessage_) clearMessage();
+    if (!linkMessage_.empty() && messages_.currentMessage() == linkMessage_) messages_.clearMessage();
     linkMessage_.clear();
 }
 
@@ -428,9 +428,9 @@ void HovexNumberFeeder::nitroLimit(float seconds)
     if (std::isfinite(seconds)) nitroTimeLimit = seconds;
 }
 
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count)
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, MessageBoard& messages)
 {
-    auto feeder = std::make_unique<HovexNumberFeeder>();
+    auto feeder = std::make_unique<HovexNumberFeeder>(messages);
     feeder->applyLaunchArguments(words, count);
     feeder->connect();
     return feeder;

@@ -31,7 +31,8 @@ public:
     static constexpr int kMaxMessagesPerPump = 20000;
     static constexpr std::size_t kMaxNameLength = 999;
 
-    HovexNumberFeeder() = default;
+    // Its messages (the link's, a bad configuration or recording) go on `messages`.
+    explicit HovexNumberFeeder(MessageBoard& messages) : messages_(messages) {}
     ~HovexNumberFeeder() override;
     HovexNumberFeeder(const HovexNumberFeeder&) = delete;
     HovexNumberFeeder& operator=(const HovexNumberFeeder&) = delete;
@@ -102,6 +103,7 @@ private:
     bool hostLegacy_ = false;  // the generation the host's frames show
     bool started_ = false;
     int textMode_ = 0;
+    MessageBoard& messages_;
     std::string linkMessage_;  // the message this feeder put on screen (link or recording)
     std::string endpoint_;     // "host:port" or "COMn", for the log
     unsigned flags_ = 0;

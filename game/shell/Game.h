@@ -22,6 +22,8 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class MessageBoard;
+class MessageScreen;
 class SceneBudget;
 class StillFrames;
 
@@ -30,6 +32,7 @@ struct GameContext {
     EngineContext& engine;          // the real device's
     std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
     RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
+    MessageBoard& messages;         // the full-screen message and the status lines, shown by everyone
     HostLink* link = nullptr;       // none: a game without a host
     // The placed window (none when the engine made its own): the host's
     // stacking commands go to it, a drag of it stops the engine timer, and
@@ -52,9 +55,6 @@ public:
     // One pass of the loop: input, the round step, the modules' steps and
     // the drawing. Returns false when the loop should end.
     bool frame();
-    // The commands queued since the last step, applied and carried out now
-    // rather than at the next frame's step (a test's between two frames).
-    void takeCommands();
 
     CourseLoader& courses() { return courses_; }
     // The course modules, in build and frame order (filled by initialise).
@@ -69,6 +69,8 @@ public:
     bool logoShown() const { return logo_ != nullptr; }
     // The render scale and the frame budget (made by initialise).
     const SceneBudget* budget() const { return budget_.get(); }
+    // The full-screen message and the status lines, with their fonts.
+    const MessageScreen& messageScreen() const { return *messages_; }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -88,6 +90,7 @@ private:
     GameServices services_;
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<MessageScreen> messages_;
     std::unique_ptr<LogoScreen> logo_;
     std::unique_ptr<SceneBudget> budget_;
     std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks

@@ -22,7 +22,6 @@
 #include "game/shell/DeviceChoice.h"
 #include "game/shell/HostLink.h"
 #include "game/shell/OperatorModule.h"
-#include "game/sound/Sound.h"
 #include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "game/vegetation/VegetationModule.h"
 
@@ -47,8 +46,12 @@ BoatEffectsFactory boatEffects(ShaderMaterials* shader, bool shaderMaterials, Bo
 // The host's volumes go to the sound cache.
 class SoundVolumes : public HostEventListener {
 public:
-    void masterVolume(float volume) override { setMasterVolume(volume); }
-    void soundVolume(const std::string& sound, float volume) override { setSoundVolume(sound, volume); }
+    explicit SoundVolumes(SoundCache& sounds) : sounds_(sounds) {}
+    void masterVolume(float volume) override { sounds_.setMasterVolume(volume); }
+    void soundVolume(const std::string& sound, float volume) override { sounds_.setVolume(sound, volume); }
+
+private:
+    SoundCache& sounds_;
 };
 
 // The host's stacking commands go to the placed window.
@@ -63,7 +66,7 @@ private:
 
 // The session record, from start to quit; none when `records` is off.
 std::unique_ptr<record::RecordModule> makeRecord(irr::video::IVideoDriver* driver, const RaceModule& race,
-                                                 NumberFeeder* feeder)
+                                                 NumberFeeder* feeder, MessageBoard* messages)
 {
     const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     if (!keys::records.read(cfg)) return nullptr;
@@ -80,6 +83,7 @@ std::unique_ptr<record::RecordModule> makeRecord(irr::video::IVideoDriver* drive
     setup.info.values = keys::recordsValues.read(cfg);
     setup.raceCounts = [&race] { return record::RaceCounts{race.ramps().boosts(), race.ramps().jumps()}; };
     setup.quitSignal = quitSignal;
+    setup.messages = messages;
     return std::make_unique<record::RecordModule>(feeder, std::move(setup));
 }
 } // namespace
@@ -105,13 +109,13 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     // boats, or the simple water with the engine's own materials.
     const bool shaded = s.shader->shaderSupport() && quality.water != kWaterSimple;
 
-    s.results = std::make_unique<ResultsScreen>(HUDResources::fromEngine(engine));
+    s.results = std::make_unique<ResultsScreen>(&s.sound, HUDResources::fromEngine(engine));
     s.resultsModule = std::make_unique<ResultsModule>(*s.results, driver);
     // The host's colour is green until its first switch, which comes in a frame.
     s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(engine), 0, context.startMs);
     std::shared_ptr<HUDPainter> painter = createDriverPainter(driver);
-    s.hud->setNitro(std::make_unique<NitroTank>(driver, s.hud->rightBar(), painter),
-                    std::make_unique<NitroBanner>(driver, painter));
+    s.hud->setNitro(std::make_unique<NitroTank>(driver, s.hud->rightBar(), painter, &s.sound),
+                    std::make_unique<NitroBanner>(driver, painter, &s.sound));
     BoatParticleLook particles;
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
@@ -119,7 +123,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
     particles.layer = s.wakeLayer;
-    s.race = std::make_unique<RaceModule>(s.hud.get(),
+    s.race = std::make_unique<RaceModule>(RaceContext{engine.sceneManager(), &s.sound}, s.hud.get(),
                                           boatEffects(s.shader, shaded, boatParticleEffects(particles)),
                                           courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
@@ -136,11 +140,11 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         s.water = std::make_unique<SimpleWaterModule>(engine);
     }
 
-    s.record = makeRecord(driver, *s.race, context.feeder);
+    s.record = makeRecord(driver, *s.race, context.feeder, context.messages);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);
-    s.soundVolumes = std::make_unique<SoundVolumes>();
+    s.soundVolumes = std::make_unique<SoundVolumes>(s.sound);
     s.hostEvents.add(*s.soundVolumes);
     if (s.window) {
         s.windowStacking = std::make_unique<WindowStacking>(*s.window);

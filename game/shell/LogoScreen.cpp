@@ -4,7 +4,8 @@
 
 namespace kelvane {
 
-LogoScreen::LogoScreen(irr::video::IVideoDriver* driver) : driver_(driver)
+LogoScreen::LogoScreen(irr::video::IVideoDriver* driver, const MessageScreen& messages)
+    : driver_(driver), messages_(messages)
 {
     logo_ = createPaddedTexture(driver, "materials/logo.png", "kelvane_logo");
     if (!logo_.texture) return;
@@ -27,7 +28,7 @@ void LogoScreen::draw()
     driver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0),
                             irr::core::recti(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
     if (!logo_.texture) {
-        drawMessageLine("Kelvane", 1);
+        messages_.drawMessageLine("Kelvane", 1);
         return;
     }
     const irr::core::dimension2du size = logo_.texture->getOriginalSize();

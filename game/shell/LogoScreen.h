@@ -5,10 +5,13 @@
 
 namespace kelvane {
 
+class MessageScreen;
+
 class LogoScreen {
 public:
-    // Drawn through `driver`, which outlives the screen.
-    explicit LogoScreen(irr::video::IVideoDriver* driver);
+    // Drawn through `driver`, which outlives the screen; without the logo
+    // picture its text fallback is a message line of `messages`.
+    LogoScreen(irr::video::IVideoDriver* driver, const MessageScreen& messages);
     ~LogoScreen();
     LogoScreen(const LogoScreen&) = delete;
     LogoScreen& operator=(const LogoScreen&) = delete;
@@ -19,6 +22,7 @@ public:
 
 private:
     irr::video::IVideoDriver* driver_;
+    const MessageScreen& messages_;
     PaddedTexture logo_;
     irr::core::position2di position_;
 };

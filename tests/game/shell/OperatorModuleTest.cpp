@@ -18,7 +18,8 @@ namespace {
 std::uint16_t cmd(int code, int b) { return static_cast<std::uint16_t>(code << 8 | b); }
 
 struct OperatorModuleTest : ::testing::Test {
-    HovexNumberFeeder feeder;
+    MessageBoard messages;
+    HovexNumberFeeder feeder{messages};
     Round round;
     OperatorModule module{std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), &feeder,
                           round, nullptr, "medium"};
@@ -59,7 +60,7 @@ TEST_F(OperatorModuleTest, SnapshotHoldsWhatTheHostSentAndWhatTheScreenShows)
     EXPECT_TRUE(s.channels[1].shown);
     EXPECT_FALSE(s.channels[2].shown);
 
-    module.roundEnded({});
+    module.roundEnded({}, {});
     round.state = RoundState::Results;
     s = module.snapshot(OperatorModule::Clock::now());
     EXPECT_LT(s.round.timeLeftSeconds, 0.0);
