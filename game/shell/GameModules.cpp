@@ -128,6 +128,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
                                           courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(engine.sceneManager(), s.shader, shaded);
+    s.groundLod = std::make_unique<GroundLodModule>(engine.sceneManager());
     s.shaderWater = nullptr;
     s.clipPlanes = ClipPlaneTable(driver);
     if (shaded) {
@@ -155,13 +156,15 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     // the ground's trees and grass, the HUD (its bars step with the newest
     // values and feed the boats), the race (boats, path, camera rig, the
     // engine sound; the boats' speeds after the bars fed them), the course's
-    // materials, the results (over the fade), the water after the load.
+    // materials, the results (over the fade), the ground's far detail and
+    // the water after the load (the water clips the ground's stand-in).
     s.modules.clear();
     s.modules.add(*s.vegetation);
     s.modules.add(*s.hudModule);
     s.modules.add(*s.race);
     s.modules.add(*s.courseMaterials);
     s.modules.add(*s.resultsModule);
+    s.modules.add(*s.groundLod);
     s.modules.add(*s.water);
     std::function<void()> mark;
     if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
@@ -183,6 +186,7 @@ void destroyGameServices(GameServices& s)
     s.record.reset();
     s.shaderWater = nullptr;
     s.water.reset();
+    s.groundLod.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();
     s.race.reset();
