@@ -13,6 +13,7 @@ namespace kelvane {
 
 class CheckedMeshLoader;
 class CourseModules;
+class EngineContext;
 class GameWindow;
 class LoaderGlContext;
 class LoadingOverlay;
@@ -21,9 +22,9 @@ class SettingsFile;
 
 class CourseLoader {
 public:
-    // `quit` (the game's quit flag, which outlives the loader) stops a load
-    // at its next step.
-    explicit CourseLoader(const std::atomic<bool>& quit);
+    // Builds into `engine`'s scene; `quit` (the game's quit flag) stops a
+    // load at its next step. Both outlive the loader.
+    CourseLoader(EngineContext& engine, const std::atomic<bool>& quit);
     ~CourseLoader();
 
     // Lists levels/*.cfg (sorted, so an index means the same course everywhere).
@@ -66,6 +67,7 @@ public:
 private:
     void runLoadingScreen(LoadingScreen& screen);
 
+    EngineContext& engine_;
     const std::atomic<bool>& quit_;
     std::vector<std::string> catalogue_;
     std::vector<bool> failed_;  // per catalogue entry, for the rest of the run

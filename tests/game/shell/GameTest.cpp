@@ -95,7 +95,7 @@ protected:
 
     void startGame()
     {
-        game = std::make_unique<Game>(GameContext{quit, commands, messages, &link});
+        game = std::make_unique<Game>(GameContext{engine_, quit, commands, messages, &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -104,7 +104,7 @@ protected:
                             slept += static_cast<std::uint32_t>(us / 1000);
                             timer()->setTime(timer()->getTime() + static_cast<irr::u32>(us / 1000));
                         });
-        startEngineTimer();
+        engineTimer().start();
     }
 
     // Runs frames until `state` (or gives up after `limit` frames).
@@ -234,7 +234,7 @@ TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
     EXPECT_TRUE(game->logoShown());
     EXPECT_EQ(round().state, RoundState::Logo);
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
 }
 
@@ -322,7 +322,7 @@ TEST_F(GameFixture, TheNewestValuesAreTakenAfterTheSceneRightBeforeTheHud)
     requestRoundStart(true);
     game->frame();
     ASSERT_EQ(round().state, RoundState::Racing);
-    irr::scene::ISceneNode* root = engine().sceneManager()->getRootSceneNode();
+    irr::scene::ISceneNode* root = engine_.sceneManager()->getRootSceneNode();
     auto* scene = new SceneStep(steps);
     root->addAnimator(scene);
     scene->drop();
@@ -433,10 +433,10 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     for (int index : {0, 1, 2}) {
         round() = Round{};
         round().courseCount = 3;
-        engine().sceneManager()->clear();
+        engine_.sceneManager()->clear();
         EXPECT_EQ(game->courses().loadCourse(index), index == 0) << index;
         NodeList grounds;
-        findNodesByName("terrain", grounds);
+        findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
         EXPECT_EQ(grounds.size(), index == 0 ? 1u : 0u) << index;
     }
     const std::string log = readFile("log.txt");
@@ -470,7 +470,7 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     game->frame();
     EXPECT_EQ(round().state, RoundState::Logo) << "another course was loaded instead";
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
     std::string log = readFile("log.txt");
     EXPECT_NE(log.find("Course hollow.cfg could not be loaded; it is left out of the pick.\n"), std::string::npos);
@@ -531,7 +531,7 @@ TEST_F(GameFixture, ASceneFileTheEngineWroteLoads)
     round().courseCount = 1;
     game->courses().loadCourse(0);
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
     EXPECT_EQ(readFile("log.txt").find("is empty or corrupt"), std::string::npos);
 }
@@ -540,7 +540,7 @@ TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
 {
     makeGameFolder(1);
     startGame();
-    auto* smgr = engine().sceneManager();
+    auto* smgr = engine_.sceneManager();
     irr::scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
     auto* ground = smgr->addMeshSceneNode(cube);
     auto* other = smgr->addMeshSceneNode(cube, ground);
