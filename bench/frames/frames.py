@@ -319,8 +319,10 @@ class Bench:
             if k is not None and k >= 9:
                 before = [(b - a) / 1e6 for a, b in zip(stamps[k - 9:k - 1], stamps[k - 8:k])]
                 after.append(((stamps[k] - stamps[k - 1]) / 1e6, statistics.median(before)))
-                if os.environ.get("FRAMES_STEP_DEBUG"):
-                    print("   step: before %s after %s" % (["%.0f" % b for b in before], ["%.0f" % ((b - a) / 1e6) for a, b in zip(stamps[k - 1:k + 5], stamps[k:k + 6])]))
+                if self.args.steps:
+                    around = [(b - a) / 1e6 for a, b in zip(stamps[k - 1:k + 5], stamps[k:k + 6])]
+                    print("  %s: step: frames before %s, after %s" % (
+                        extra["label"], " ".join("%.0f" % b for b in before), " ".join("%.0f" % a for a in around)))
         if after:
             timing["step_first"] = statistics.median(a for a, _ in after)
             timing["step_before"] = statistics.median(b for _, b in after)
@@ -367,6 +369,8 @@ def main():
     ap.add_argument("--cores", default="0,1", help="cores the game is pinned to (0,1)")
     ap.add_argument("--raster-threads", type=int, default=2, help="LP_NUM_THREADS (2)")
     ap.add_argument("--perf", help="also record perf samples of each window to PERF.<run>")
+    ap.add_argument("--steps", action="store_true",
+                    help="print the frame times around each step of the frame budget (ms)")
     ap.add_argument("--shots", help="a screenshot of the screen at the end of each window, into SHOTS/")
     ap.add_argument("--perf-cores", default="2-14", help="cores perf runs on (2-14)")
     args = ap.parse_args()
