@@ -23,6 +23,7 @@
 
 namespace kelvane {
 
+class SettingsFile;
 
 class HovexNumberFeeder : public NumberFeeder, private HostMessageSink {
 public:
@@ -31,7 +32,9 @@ public:
     static constexpr int kMaxMessagesPerPump = 20000;
     static constexpr std::size_t kMaxNameLength = 999;
 
-    HovexNumberFeeder() = default;
+    // `cfg`: the game's settings (which outlive the feeder); the launch words
+    // go into them, and each connection reads the host's address from them.
+    explicit HovexNumberFeeder(SettingsFile& cfg) : cfg_(cfg) {}
     ~HovexNumberFeeder() override;
     HovexNumberFeeder(const HovexNumberFeeder&) = delete;
     HovexNumberFeeder& operator=(const HovexNumberFeeder&) = delete;
@@ -91,6 +94,7 @@ private:
     void soundVolume(const char* sound, float volume) override;
     void nitroLimit(float seconds) override;
 
+    SettingsFile& cfg_;
     std::string nameText_;
     bool playingBack_ = false;
     Playback playback_;

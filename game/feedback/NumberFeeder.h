@@ -19,6 +19,8 @@
 
 namespace kelvane {
 
+class SettingsFile;
+
 // Where the feeder hands what it hears; each may be null (nothing goes there).
 struct FeederOutputs {
     FeedbackDisplay* display = nullptr;     // the HUD
@@ -127,10 +129,11 @@ private:
     int colourMode_ = 0;
 };
 
-// Creates the concrete feeder, applies the launch words, makes the first
+// Creates the concrete feeder over the game's settings `cfg` (which
+// outlives it), applies the launch words to them, makes the first
 // connection attempt. `words` are the command line after the program path.
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count);
-std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, SettingsFile& cfg);
 
 // The digit keys (after their round-state effect): with no live link up,
 // (re)starts demo playback of "hovex_data.bin". The configured host is

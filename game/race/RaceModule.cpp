@@ -4,13 +4,13 @@
 #include "game/race/BoatSound.h"
 #include "game/race/RaceSetup.h"
 #include "game/race/SplineAnimator.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 
-RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook)
-    : hud_(hud), effects_(std::move(effects)), ramps_(hud, std::move(rampLook))
+RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects, std::uint32_t roundDurationSetting,
+                       RampLook rampLook)
+    : hud_(hud), effects_(std::move(effects)), ramps_(hud, std::move(rampLook)),
+      roundDurationSetting_(roundDurationSetting)
 {
 }
 
@@ -26,8 +26,7 @@ void RaceModule::build(const CourseBuild& build)
 {
     setupRace(engine().sceneManager(), hud_, effects_, colourMode_);
     raceNodes().reportTo(sound_.get());
-    attachRoundPathAnimator(engine().sceneManager(), build.startMs,
-                            keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)), &ramps_);
+    attachRoundPathAnimator(engine().sceneManager(), build.startMs, roundDurationSetting_, &ramps_);
     placeFollowers();
 }
 

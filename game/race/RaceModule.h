@@ -9,6 +9,8 @@
 #include "game/engine/BoatEffects.h"
 #include "game/race/RaceRamps.h"
 
+#include <cstdint>
+
 namespace kelvane {
 
 class BoatSound;
@@ -19,8 +21,9 @@ class RaceModule : public CourseModule, public HostEventListener {
 public:
     // `hud` receives the boats and the colour (may be null); `effects` makes
     // each boat's effects and `rampLook` each ramp's materials (either may
-    // be empty).
-    RaceModule(RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook = {});
+    // be empty); `roundDurationSetting` is the `round_duration` setting as
+    // read, which the path bounds.
+    RaceModule(RaceHud* hud, BoatEffectsFactory effects, std::uint32_t roundDurationSetting, RampLook rampLook = {});
     // The race's scene may outlive the module: it lets go of the HUD and
     // of the ramps.
     ~RaceModule() override;
@@ -49,6 +52,7 @@ private:
     RaceHud* hud_;
     BoatEffectsFactory effects_;
     RaceRamps ramps_;
+    std::uint32_t roundDurationSetting_;
     int colourMode_ = 0;  // the host's, as last told
     std::unique_ptr<BoatSound> sound_;  // the boats' engine sound, from a round's start
 };

@@ -3,11 +3,14 @@
 // loader thread while the main thread shows the pulsing loading picture.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <irrlicht.h>
+
+#include "settings/SettingsFile.h"
 
 namespace kelvane {
 
@@ -17,13 +20,13 @@ class GameWindow;
 class LoaderGlContext;
 class LoadingOverlay;
 class LoadingScreen;
-class SettingsFile;
 
 class CourseLoader {
 public:
     // `quit` (the game's quit flag, which outlives the loader) stops a load
-    // at its next step.
-    explicit CourseLoader(const std::atomic<bool>& quit);
+    // at its next step. `readCourse` reads a course's settings file, the
+    // first time that course is loaded; the loader keeps each for the run.
+    CourseLoader(const std::atomic<bool>& quit, SettingsFile::Reader readCourse);
     ~CourseLoader();
 
     // Lists levels/*.cfg (sorted, so an index means the same course everywhere).
@@ -65,6 +68,7 @@ public:
 
 private:
     void runLoadingScreen(LoadingScreen& screen);
+    SettingsFile& courseSettings(const std::string& name);
 
     const std::atomic<bool>& quit_;
     std::vector<std::string> catalogue_;
@@ -72,7 +76,9 @@ private:
     bool sceneFailed_ = false;  // of the load under way; the loader thread's until joined
     std::atomic<bool> loading_{false};
     bool smallPicture_ = false;
-    SettingsFile* course_ = nullptr;
+    SettingsFile::Reader readCourse_;
+    std::map<std::string, std::unique_ptr<SettingsFile>> courseFiles_;  // by file name, each read once
+    SettingsFile* course_ = nullptr;  // of the load under way or the last one
     irr::u32 startMs_ = 0;
     std::unique_ptr<LoaderGlContext> glContext_;
     bool useGlContext_ = false;

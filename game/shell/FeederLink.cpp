@@ -48,9 +48,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args)
+std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args, SettingsFile& cfg)
 {
-    return std::make_unique<FeederLink>(createNumberFeeder(args));
+    return std::make_unique<FeederLink>(createNumberFeeder(args, cfg));
 }
 
 } // namespace kelvane

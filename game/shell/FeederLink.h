@@ -9,8 +9,11 @@
 
 namespace kelvane {
 
-// Creates the feeder from the game's arguments (launch words applied, first
-// connection attempted) and returns the seam the loop and keys use.
-std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args);
+class SettingsFile;
+
+// Creates the feeder from the game's arguments (launch words applied to
+// `cfg`, which outlives it; first connection attempted) and returns the
+// seam the loop and keys use.
+std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args, SettingsFile& cfg);
 
 } // namespace kelvane

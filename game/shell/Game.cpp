@@ -49,7 +49,7 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 } // namespace
 
-Game::Game(const GameContext& context) : context_(context), courses_(context.quit)
+Game::Game(const GameContext& context) : context_(context), courses_(context.quit, context.readCourse)
 {
     services_.window = context.window;
     courses_.setWindow(context.window);
@@ -59,7 +59,7 @@ Game::~Game() = default;
 
 void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 {
-    const std::uint32_t fps = keys::fpsLimit.readRaw(SettingsFile::instance(keys::kGameCfg));
+    const std::uint32_t fps = keys::fpsLimit.readRaw(context_.cfg);
     pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
 }
 
@@ -67,8 +67,8 @@ void Game::initialise()
 {
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
     if (soundSetting()) openAudio(fileSystemReader(engine().device()->getFileSystem()));
-    SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
-    graphicsQuality() = readGraphicsQuality(cfg);
+    const SettingsFile& cfg = context_.cfg;
+    quality_ = readGraphicsQuality(cfg);
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
@@ -101,7 +101,7 @@ void Game::initialise()
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) preloadSound(sound);
 
-    createGameServices(services_, {engine().timer()->getTime(), shaders, graphicsQuality(),
+    createGameServices(services_, {cfg, engine().timer()->getTime(), shaders, quality_,
                                    context_.link ? context_.link->feeder() : nullptr, &round_});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
@@ -109,7 +109,7 @@ void Game::initialise()
         context_.events->setMark([r = services_.record.get()] { r->mark(); });
     budget_ = std::make_unique<SceneBudget>(
         keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
-        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, quality_,
         services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
         [this](const std::string& step) {
             logPrint("%s", budgetStepLine(step).c_str());
@@ -140,8 +140,7 @@ void Game::run()
     startEngineTimer();
     engine().timer()->setSpeed(1.0f);
     if (!pacer_) setPacing(steadyMicroseconds, sleepMicroseconds);
-    logPrint("FPS Limit: %d\n",
-             static_cast<int>(keys::fpsLimit.read(SettingsFile::instance(keys::kGameCfg))));
+    logPrint("FPS Limit: %d\n", static_cast<int>(keys::fpsLimit.read(context_.cfg)));
     while (device->run() && frame()) {
     }
     if (context_.link) {

@@ -62,9 +62,8 @@ private:
 };
 
 // The session record, from start to quit; none when `records` is off.
-std::unique_ptr<record::RecordModule> makeRecord(const RaceModule& race, NumberFeeder* feeder)
+std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const RaceModule& race, NumberFeeder* feeder)
 {
-    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     if (!keys::records.read(cfg)) return nullptr;
     record::RecordSetup setup;
     char here[4096];
@@ -94,10 +93,10 @@ GameServices::~GameServices()
 void createGameServices(GameServices& s, const ServicesContext& context)
 {
     registerSplineSceneNodeFactory(engine().sceneManager(), engine().device(), createFogSkyBox);
-    s.shader = new ShaderMaterials(context.shaders);
-    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), s.shader);
-    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager());
     const GraphicsQuality& quality = context.quality;
+    s.shader = new ShaderMaterials(context.shaders);
+    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), quality.foliage, s.shader);
+    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager(), quality.foliage);
     // The one choice of the water: the shader water, with the shader
     // manager's lit materials on the course's models, the ramps and the
     // boats, or the simple water with the engine's own materials.
@@ -119,7 +118,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(s.hud.get(),
                                           boatEffects(s.shader, shaded, boatParticleEffects(particles)),
-                                          courseRampLook(s.shader, shaded));
+                                          keys::roundDuration.readRaw(context.cfg), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
     s.shaderWater = nullptr;
@@ -133,7 +132,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         s.water = std::make_unique<SimpleWaterModule>();
     }
 
-    s.record = makeRecord(*s.race, context.feeder);
+    s.record = makeRecord(context.cfg, *s.race, context.feeder);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);
@@ -158,7 +157,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.modules.add(*s.water);
     std::function<void()> mark;
     if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
-    s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), context.feeder, *context.round,
+    s.operatorPage = OperatorModule::create(context.cfg, context.feeder, *context.round,
                                             engine().driver(), kQualityWords[quality.quality], std::move(mark));
     if (s.operatorPage) s.modules.add(*s.operatorPage);
     // Last: it samples what the HUD has just been handed.

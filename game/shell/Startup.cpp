@@ -130,11 +130,13 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
     engine().set(device);
-    SettingsFile::setReader(placeReader(engineSettingsReader(), place));
+    // The run's settings, read once here and handed to whoever reads them;
+    // the host's launch words change them in memory only.
+    const SettingsFile::Reader readSettings = placeReader(engineSettingsReader(), place);
+    SettingsFile cfg(keys::kGameCfg, readSettings);
 
-    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args) : nullptr;
+    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, cfg) : nullptr;
 
-    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     const Renderer renderer = keys::renderSystem.choice(cfg);
     setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
@@ -163,7 +165,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game({quit, commands, link.get(), window.get(), &events});
+        Game game({quit, commands, cfg, readSettings, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
         if (window) setIconFromPicture(*window, "boat.png");

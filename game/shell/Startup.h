@@ -9,10 +9,13 @@
 namespace kelvane {
 
 class HostLink;
+class SettingsFile;
 
 // Makes the host link from the game's arguments (merging the host's launch
-// words into the settings) and attempts the first connection.
-using HostLinkFactory = std::function<std::unique_ptr<HostLink>(const std::vector<std::string>& args)>;
+// words into the game's settings `cfg`, which outlive the link) and attempts
+// the first connection.
+using HostLinkFactory =
+    std::function<std::unique_ptr<HostLink>(const std::vector<std::string>& args, SettingsFile& cfg)>;
 
 int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink);
 

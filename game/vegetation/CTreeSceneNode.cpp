@@ -188,13 +188,13 @@ void setLeafMaterial(video::SMaterial& material)
 }
 
 CTreeSceneNodeEx::CTreeSceneNodeEx(scene::ISceneNode* parent, scene::ISceneManager* smgr, CTreeGenerator* generator,
-                                   std::uint8_t designIndex, s32 id, const core::vector3df& position,
+                                   std::uint8_t designIndex, FoliageLevel foliage, s32 id, const core::vector3df& position,
                                    const core::vector3df& rotation, const core::vector3df& scale)
     : CTreeSceneNode(parent, smgr, id, position, rotation, scale), generator_(generator), designIndex_(designIndex)
 {
     if (generator_) generator_->grab();
     setLeafMaterial(leafMaterial_);
-    if (graphicsQuality().foliage == kFoliageSimple) billboardOnly_ = true;
+    if (foliage == kFoliageSimple) billboardOnly_ = true;
 }
 
 CTreeSceneNodeEx::~CTreeSceneNodeEx()
