@@ -168,7 +168,7 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     resetLogForTests("/dev/null");
     constexpr double kFrameMs = 25.0;
     CommListener* listener = CommListen("127.0.0.1", 0);
-    SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    SettingsFile cfg;
     cfg.set("hostname", "127.0.0.1");
     cfg.set("port", std::to_string(CommListenerPort(listener)));
     std::mutex lock;
@@ -177,7 +177,7 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     display.lock = &lock;
     display.sentAt = &sentAt;
     for (auto _ : state) {
-        HovexNumberFeeder feeder;
+        HovexNumberFeeder feeder(cfg);
         feeder.setOutputs({&display});
         display.feeder = &feeder;
         feeder.connect();

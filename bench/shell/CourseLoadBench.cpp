@@ -40,10 +40,9 @@ static void BM_CourseLoad(benchmark::State& state)
     GameFolder folder;
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
     engine().set(device);
-    SettingsFile::setReader(SettingsFile::diskReader());
     {
         const std::atomic<bool> quit{false};
-        CourseLoader loader(quit);
+        CourseLoader loader(quit, SettingsFile::diskReader());
         loader.buildCatalogue();
         loader.addResourceArchives();
         const int index = static_cast<int>(state.range(0));

@@ -25,11 +25,11 @@ static void BM_LogoFrame(benchmark::State& state)
     }
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
     engine().set(device);
-    SettingsFile::setReader(SettingsFile::diskReader());
     {
         std::atomic<bool> quit{false};
         RoundCommandQueue commands;
-        Game game({quit, commands});
+        SettingsFile cfg(keys::kGameCfg, SettingsFile::diskReader());
+        Game game({quit, commands, cfg, SettingsFile::diskReader()});
         game.initialise();
         game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
         for (int i = 0; i < 10 && game.round().state != RoundState::Logo; ++i) game.frame();

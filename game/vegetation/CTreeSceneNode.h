@@ -110,6 +110,7 @@ public:
 private:
     CTreeGenerator* generator_;  // held
     std::uint8_t designIndex_;
+    FoliageLevel foliage_;  // the run's, which a clone keeps
     std::int32_t seed_ = 0;
     bool requestedBillboardOnly_ = false;
     irr::video::SMaterial leafMaterial_;  // the leaves' look while there is no leaf node

@@ -12,6 +12,7 @@ std::uint16_t cmd(int code, int byte) { return static_cast<std::uint16_t>(code *
 
 // A feeder whose source is a queue of commands, taken in its pump.
 struct QueuedFeeder : HovexNumberFeeder {
+    using HovexNumberFeeder::HovexNumberFeeder;
     std::vector<std::uint16_t> queue;
     void pump() override
     {
@@ -25,7 +26,7 @@ struct QueuedFeeder : HovexNumberFeeder {
 
 TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.tick(0.025f);
     for (FeedbackBar b : {FeedbackBar::Target, FeedbackBar::Left, FeedbackBar::Right}) {
@@ -38,7 +39,7 @@ TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 
 TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.handleCommand(cmd(160, 51));
     f.handleCommand(cmd(160, 102));
@@ -49,7 +50,7 @@ TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 
 TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 {
-    QueuedFeeder f;
+    QueuedFeeder f{cfg()};
     attach(f);
     for (int i = 0; i < 5; ++i) f.queue.push_back(cmd(145, i));
     f.tick(0.025f, true);
@@ -67,7 +68,7 @@ TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 
 TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 {
-    QueuedFeeder f;
+    QueuedFeeder f{cfg()};
     attach(f);
     f.tick(0);
     EXPECT_EQ(display.nitroLimit, 2.5f);
@@ -78,7 +79,7 @@ TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 
 TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     const std::vector<int>& modes = colourModes;
     f.handleCommand(cmd(161, 10));  // green: channel 1 is nobody's
@@ -109,7 +110,7 @@ TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
 
 TEST_F(FeederTest, AllFourChannelsAreKeptWhateverTheColourShows)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     EXPECT_EQ(f.channelValue, (std::array<float, 4>{-1.f, -1.f, -1.f, -1.f}));
     for (int ch = 0; ch < 4; ++ch) {
         f.handleCommand(cmd(160 + ch, 10 + ch));
@@ -126,7 +127,7 @@ TEST_F(FeederTest, AllFourChannelsAreKeptWhateverTheColourShows)
 
 TEST_F(FeederTest, WithoutADisplayTheTickStillPumpsAndCounts)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     f.setOutputs({nullptr, &commands, this});
     f.handleCommand(cmd(145, 0));
     f.tick(0);
@@ -146,14 +147,14 @@ TEST_F(FeederTest, ChannelCommandsStoreBytesOverTwoFiftyFive)
                           {168, FeedbackBar::Left, true},   {171, FeedbackBar::Right, true},
                           {162, FeedbackBar::Target, false}, {170, FeedbackBar::Target, true}};
     for (const Case& c : cases) {
-        HovexNumberFeeder f;
+        HovexNumberFeeder f{cfg()};
         attach(f);
         display = FakeDisplay{};
         f.handleCommand(cmd(c.code, 200));
         f.tick(0);
         EXPECT_EQ(c.threshold ? display.threshold(c.bar) : display.value(c.bar), 200 / 255.f) << c.code;
     }
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     display = FakeDisplay{};
     for (int code : {164, 167, 172, 175, 129, 146}) f.handleCommand(cmd(code, 99));
@@ -187,13 +188,13 @@ TEST_F(FeederTest, RoundCommandsDriveTheRoundStates)
     for (const Case& c : cases) {
         round_ = Round{};
         round_.state = c.from;
-        HovexNumberFeeder f;
+        HovexNumberFeeder f{cfg()};
         attach(f);
         f.handleCommand(c.command);
         EXPECT_EQ(round().state, c.to) << c.command;
         EXPECT_EQ(round().startRequested, c.startRequested) << c.command;
     }
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.handleCommand(cmd(130, 7));
     EXPECT_TRUE(applyCommands(round_, commands.take()).quit);
@@ -201,7 +202,7 @@ TEST_F(FeederTest, RoundCommandsDriveTheRoundStates)
 
 TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.handleCommand(cmd(128, 0));
     EXPECT_TRUE(f.textMode());
@@ -230,7 +231,7 @@ TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 
 TEST_F(FeederTest, NameTextStopsAt999Characters)
 {
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.handleCommand(cmd(128, 0));
     for (int i = 0; i < 1200; ++i) f.handleCommand(cmd(0, 'a'));
@@ -282,7 +283,7 @@ TEST_F(FeederTest, LaunchWordsSetTheSettingsInMemory)
 TEST_F(FeederTest, PlaybackPlaysOneRecordPerTickAndWraps)
 {
     cfg().set("hovex_datafile", writeFile("six.bin", {160, 255, 168, 128, 145, 0}));
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.connect();
     EXPECT_TRUE(f.isPlayingBack());
@@ -303,7 +304,7 @@ TEST_F(FeederTest, PlaybackPlaysOneRecordPerTickAndWraps)
 TEST_F(FeederTest, PlaybackNeverPlaysAnOddLastByte)
 {
     cfg().set("hovex_datafile", writeFile("seven.bin", {145, 0, 145, 0, 145, 0, 160}));
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.connect();
     f.start();
@@ -316,7 +317,7 @@ TEST_F(FeederTest, PlaybackCarriesNameTextAndCommandZero)
 {
     cfg().set("hovex_datafile", writeFile("name.bin", {128, 0, 0, 65, 0, 66, 0, 0, 128, 48, 0, 0}));
     round().state = RoundState::Racing;
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.connect();
     f.start();
@@ -333,7 +334,7 @@ TEST_F(FeederTest, PlaybackIgnoresWindowPlacementAndPlaysTheSameInEitherGenerati
         cfg().set("hovex_datafile", writeFile("window.bin", {130, 64, 161, 200, 130, 9, 161, 200}));
         windowOrders.clear();
         display = FakeDisplay{};
-        HovexNumberFeeder f;
+        HovexNumberFeeder f{cfg()};
         attach(f);
         f.connect();
         f.start();
@@ -351,7 +352,7 @@ TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLinkAndSaysWhichFile)
         std::remove((folder() + "missing.bin").c_str());
         clearMessage();
         cfg().set("hovex_datafile", file);
-        HovexNumberFeeder f;
+        HovexNumberFeeder f{cfg()};
         attach(f);
         f.connect();
         EXPECT_FALSE(f.isPlayingBack());
@@ -375,7 +376,7 @@ TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
 {
     cfg().set("eeg_source", "other");
     cfg().set("hovex_datafile", writeFile("x.bin", {145, 0}));
-    HovexNumberFeeder f;
+    HovexNumberFeeder f{cfg()};
     attach(f);
     f.connect();
     EXPECT_EQ(currentMessage(),
@@ -392,7 +393,8 @@ TEST(ColourMode, OnlyAChangeIsAnnounced)
         void colourModeChanged(int m) override { modes.push_back(m); }
         std::vector<int> modes;
     } heard;
-    kelvane::HovexNumberFeeder feeder;
+    kelvane::SettingsFile cfg;
+    kelvane::HovexNumberFeeder feeder{cfg};
     feeder.setOutputs({nullptr, nullptr, &heard});
     for (int m : {0, 1, 1, 7, 1, 0, 0}) feeder.setColourMode(m);
     EXPECT_EQ(heard.modes, (std::vector<int>{1, 0, 1, 0})) << "7 is green";

@@ -10,6 +10,7 @@
 #include "game/engine/SceneHelpers.h"
 #include "game/race/SceneNodeFollower.h"
 #include "game/race/SplineAnimator.h"
+#include "settings/SettingsFile.h"
 
 #include <sys/stat.h>
 
@@ -46,7 +47,8 @@ protected:
         void colourModeChanged(int mode) override { kelvane::showColourMode(mode); }
     };
     ColourListener colourListener_;
-    kelvane::HovexNumberFeeder feeder_;
+    kelvane::SettingsFile cfg_;
+    kelvane::HovexNumberFeeder feeder_{cfg_};
     std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.

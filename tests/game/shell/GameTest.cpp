@@ -71,15 +71,9 @@ struct SceneStep : irr::scene::ISceneNodeAnimator {
 // A game folder with fonts and courses; frames advance the timer instead of sleeping.
 class GameFixture : public ShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        SettingsFile::setReader(SettingsFile::diskReader());
-    }
     void TearDown() override
     {
         game.reset();
-        SettingsFile::setReader(nullptr);
         ShellFixture::TearDown();
     }
 
@@ -95,7 +89,8 @@ protected:
 
     void startGame()
     {
-        game = std::make_unique<Game>(GameContext{quit, commands, &link});
+        cfg = SettingsFile(keys::kGameCfg, SettingsFile::diskReader());
+        game = std::make_unique<Game>(GameContext{quit, commands, cfg, SettingsFile::diskReader(), &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -135,6 +130,7 @@ protected:
 
     std::atomic<bool> quit{false};
     RoundCommandQueue commands;
+    SettingsFile cfg;  // the folder's game.cfg, as start-up reads it
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
