@@ -124,8 +124,11 @@ void CWakeParticleSystemSceneNode::expireAndMove(u32 now, u32 elapsed)
 void CWakeParticleSystemSceneNode::OnRegisterSceneNode()
 {
     if (!IsVisible || particles_.empty()) return;
+    // With the effects, after everything see-through: drawn after the wakes'
+    // layer, which draws the boats again over their wakes, a flame on a
+    // boat stays over it.
     if (layer_ && layer_->collects(SceneManager)) layer_->add(this);
-    else SceneManager->registerNodeForRendering(this);
+    else SceneManager->registerNodeForRendering(this, scene::ESNRP_TRANSPARENT_EFFECT);
     ISceneNode::OnRegisterSceneNode();
 }
 

@@ -7,15 +7,13 @@ set -u
 game=$1; script=$2; out=$3
 mkdir -p "$out"
 . "$(dirname "$0")/race_round.sh"
-# A copy of the game folder of its own, with the frame budget off: the run
-# looks at the colour switch itself. At the budget's lowest levels (half
-# scale, quarter-size wakes) the trainee's green hull is washed out under the
-# wakes' layer on a slow machine, which is a fault of the budget still open.
+# A copy of the game folder of its own, with its default settings: on a slow
+# machine the frame budget sits at its lowest levels (half scale,
+# quarter-size wakes), and the trainee's hull must keep its colour there too.
 work=$(mktemp -d /tmp/kelvane-colour-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp -r "$game" "$work/game"
 rm -rf "$work/game/log.txt" "$work/game/records"
-printf 'frame_budget = off\n' > "$work/game/game.cfg"
 cd "$work/game" || exit 1
 
 # Share of a region's pixels that are plainly blue, or plainly green. The lit
