@@ -83,7 +83,7 @@ public:
         scene::ISceneManager* smgr = device_->getSceneManager();
         if (water_) water_->endOfRun();
         water_.reset();
-        kelvane::forgetRaceHud();
+        if (race_) race_->forgetHud();
         smgr->clear();
         const bool shaded = shader_->shaderSupport() && water != kelvane::kWaterSimple;
         if (shaded)
@@ -96,17 +96,18 @@ public:
             return false;
         }
         kelvane::ShaderMaterials* shader = shader_;
-        kelvane::setupRace(smgr, hud_.get(), [shader, shaded](scene::IMeshSceneNode* mesh) {
+        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
+        race_->setup(device_->getTimer()->getTime(), hud_.get(), [shader, shaded](scene::IMeshSceneNode* mesh) {
             if (shaded)
                 mesh->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(
                     shader->getMaterialType(kelvane::kShaderLitSpecular)));
             return std::unique_ptr<kelvane::BoatEffects>();
         });
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
-        kelvane::placeFollowers();
+        race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr, shader_, shaded);
         water_->afterLoad();
-        const kelvane::RaceNodes& race = kelvane::raceNodes();
+        const kelvane::RaceNodes& race = race_->nodes();
         race.purple->setFeedback(0.3f);
         race.trainee->setFeedback(0.6f);
         race.yellow->setFeedback(-0.2f);
@@ -149,6 +150,7 @@ private:
     IrrlichtDevice* device_ = nullptr;
     kelvane::ShaderMaterials* shader_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
+    std::unique_ptr<kelvane::RaceScene> race_;  // after the HUD: it lets go first
     kelvane::ClipPlaneTable clip_;
     std::unique_ptr<kelvane::CourseModule> water_;
     const char* problem_ = "";

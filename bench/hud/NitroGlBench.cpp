@@ -64,7 +64,7 @@ void BM_TankFrameGl(benchmark::State& state)
     {
         kelvane::HUDOverlay hud;
         std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter();
-        kelvane::NitroTank tank(driver, hud.rightBar(), painter);
+        kelvane::NitroTank tank(driver, hud.rightBar(), painter, nullptr);
         if (!tank.ready()) state.SkipWithError("the tank's pictures are missing");
         tank.setTimeLimit(1e9f);
         tank.addTicks(15);
@@ -91,8 +91,8 @@ void BM_HudFrameGl(benchmark::State& state)
         const bool nitro = state.range(0) != 0;
         if (nitro) {
             std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter();
-            hud.setNitro(std::make_unique<kelvane::NitroTank>(driver, hud.rightBar(), painter),
-                         std::make_unique<kelvane::NitroBanner>(driver, painter));
+            hud.setNitro(std::make_unique<kelvane::NitroTank>(driver, hud.rightBar(), painter, nullptr),
+                         std::make_unique<kelvane::NitroBanner>(driver, painter, nullptr));
             hud.setNitroTimeLimit(1e9f);
         }
         SinkClient left, target, right;

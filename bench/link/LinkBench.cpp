@@ -176,8 +176,9 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     LatencyDisplay display;
     display.lock = &lock;
     display.sentAt = &sentAt;
+    MessageBoard messages;
     for (auto _ : state) {
-        HovexNumberFeeder feeder(cfg);
+        HovexNumberFeeder feeder(cfg, messages);
         feeder.setOutputs({&display});
         display.feeder = &feeder;
         feeder.connect();

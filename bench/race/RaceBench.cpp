@@ -52,12 +52,13 @@ public:
         hud_ = std::make_unique<kelvane::HUDOverlay>();
         kelvane::BoatParticleLook look;
         look.wakes = wakes;
-        kelvane::setupRace(smgr, hud_.get(), kelvane::boatParticleEffects(look));
+        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
+        race_->setup(device_->getTimer()->getTime(), hud_.get(), kelvane::boatParticleEffects(look));
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
-        kelvane::placeFollowers();
+        race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
         kelvane::createSimpleWater(smgr);
-        const kelvane::RaceNodes& race = kelvane::raceNodes();
+        const kelvane::RaceNodes& race = race_->nodes();
         race.purple->setFeedback(fullSpeed ? 1.f : 0.3f);
         race.trainee->setFeedback(fullSpeed ? 1.f : 0.6f);
         race.yellow->setFeedback(fullSpeed ? 1.f : -0.2f);
@@ -65,7 +66,8 @@ public:
     }
     ~Race()
     {
-        kelvane::forgetRaceHud();
+        if (race_) race_->forgetHud();
+        race_.reset();
         hud_.reset();
         kelvane::engine().set(nullptr);
         if (device_) device_->drop();
@@ -81,6 +83,7 @@ public:
 private:
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
+    std::unique_ptr<kelvane::RaceScene> race_;  // after the HUD: it lets go first
     bool ready_ = false;
     const char* problem_ = "";
     u32 now_ = 0;

@@ -2,6 +2,7 @@
 // the main loop on the null driver, so the driver's drawing costs nothing.
 #include "game/engine/EngineContext.h"
 #include "game/shell/Game.h"
+#include "game/core/Messages.h"
 #include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 
@@ -28,8 +29,9 @@ static void BM_LogoFrame(benchmark::State& state)
     {
         std::atomic<bool> quit{false};
         RoundCommandQueue commands;
+        MessageBoard messages;
         SettingsFile cfg(keys::kGameCfg, SettingsFile::diskReader());
-        Game game({quit, commands, cfg, SettingsFile::diskReader()});
+        Game game({quit, commands, messages, cfg, SettingsFile::diskReader()});
         game.initialise();
         game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
         for (int i = 0; i < 10 && game.round().state != RoundState::Logo; ++i) game.frame();

@@ -113,7 +113,8 @@ struct GlRace {
     }
     ~GlRace()
     {
-        forgetRaceHud();
+        if (race) race->forgetHud();
+        race.reset();
         population.reset();
         hud.reset();
         engine().set(nullptr);
@@ -131,18 +132,20 @@ struct GlRace {
         registerTreeSceneNodeFactory(smgr, device, level, shader);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) return false;
         population = std::make_unique<TerrainPopulation>(smgr, course, level);
-        setupRace(smgr, hud.get());
+        if (!race) race = std::make_unique<kelvane::RaceScene>(smgr);
+        race->setup(device->getTimer()->getTime(), hud.get());
         attachRoundPathAnimator(smgr, device->getTimer()->getTime(), 120);
-        placeFollowers();
+        race->placeFollowers();
         prepareCourseMaterials(smgr);
         createSimpleWater(smgr);
-        raceNodes().trainee->setFeedback(0.6f);
+        race->nodes().trainee->setFeedback(0.6f);
         return true;
     }
     IrrlichtDevice* device = nullptr;
     ShaderMaterials* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;
     const SettingsFile course{"levels/meadow_lake.cfg", SettingsFile::diskReader()};
+    std::unique_ptr<RaceScene> race;  // after the HUD: it lets go first
     std::unique_ptr<TerrainPopulation> population;
     u32 now = 0;
 };

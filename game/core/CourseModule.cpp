@@ -26,9 +26,9 @@ void CourseModules::roundStarted() const
     for (CourseModule* m : list_) m->roundStarted();
 }
 
-void CourseModules::roundEnded(const RoundResult& result) const
+void CourseModules::roundEnded(const RoundResult& result, const FrameTime& time) const
 {
-    for (CourseModule* m : list_) m->roundEnded(result);
+    for (CourseModule* m : list_) m->roundEnded(result, time);
 }
 
 void CourseModules::courseAbandoned() const

@@ -44,7 +44,8 @@ public:
     virtual void afterLoad() {}
 
     virtual void roundStarted() {}
-    virtual void roundEnded(const RoundResult& /*result*/) {}
+    // In the frame whose step ended the round, at that frame's time.
+    virtual void roundEnded(const RoundResult& /*result*/, const FrameTime& /*time*/) {}
     // A race given up for a new course.
     virtual void courseAbandoned() {}
 
@@ -75,7 +76,7 @@ public:
     void beforeLoad() const;
     void afterLoad() const;
     void roundStarted() const;
-    void roundEnded(const RoundResult& result) const;
+    void roundEnded(const RoundResult& result, const FrameTime& time) const;
     void courseAbandoned() const;
     void simulate(const FrameTime& time) const;
     void simulateFeedback(const FrameTime& time, const Round& round) const;

@@ -3,40 +3,29 @@
 #include "game/core/Log.h"
 
 namespace kelvane {
-namespace {
-std::string message;
-bool fatal = false;
-std::vector<std::string> lines;
-} // namespace
 
-void showMessage(const std::string& text)
+void MessageBoard::showMessage(const std::string& text)
 {
-    if (!fatal) message = text;
+    if (!fatal_) message_ = text;
 }
 
-void showFatalMessage(const std::string& text)
+void MessageBoard::showFatalMessage(const std::string& text)
 {
     logPrint("%s\n", text.c_str());
-    if (fatal) return;
-    message = text;
-    fatal = true;
+    if (fatal_) return;
+    message_ = text;
+    fatal_ = true;
 }
 
-bool fatalMessageShown() { return fatal; }
-
-void clearMessage()
+void MessageBoard::clearMessage()
 {
-    message.clear();
-    fatal = false;
+    message_.clear();
+    fatal_ = false;
 }
-const std::string& currentMessage() { return message; }
-bool hasMessage() { return !message.empty(); }
 
-void addStatusLine(const std::string& text)
+void MessageBoard::addStatusLine(const std::string& text)
 {
-    if (lines.size() < kMaxStatusLines) lines.push_back(text);
+    if (lines_.size() < kMaxStatusLines) lines_.push_back(text);
 }
-const std::vector<std::string>& statusLines() { return lines; }
-void clearStatusLines() { lines.clear(); }
 
 } // namespace kelvane

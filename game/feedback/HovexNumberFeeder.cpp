@@ -60,7 +60,7 @@ void HovexNumberFeeder::connect()
     const SettingsFile& cfg = cfg_;
     if (keys::eegSource.read(cfg) != "hovex") {
         disconnect();
-        showMessage(kConfigCorrupt);
+        messages_.showMessage(kConfigCorrupt);
         return;
     }
     const std::string file = keys::hovexDatafile.read(cfg);
@@ -249,12 +249,12 @@ void HovexNumberFeeder::showLinkMessage()
 void HovexNumberFeeder::showFeederMessage(const std::string& text)
 {
     linkMessage_ = text;
-    showMessage(linkMessage_);
+    messages_.showMessage(linkMessage_);
 }
 
 void HovexNumberFeeder::clearLinkMessage()
 {
-    if (!linkMessage_.empty() && currentMessage() == linkMessage_) clearMessage();
+    if (!linkMessage_.empty() && messages_.currentMessage() == linkMessage_) messages_.clearMessage();
     linkMessage_.clear();
 }
 
@@ -426,9 +426,10 @@ void HovexNumberFeeder::nitroLimit(float seconds)
     if (std::isfinite(seconds)) nitroTimeLimit = seconds;
 }
 
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg)
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg,
+                                                 MessageBoard& messages)
 {
-    auto feeder = std::make_unique<HovexNumberFeeder>(cfg);
+    auto feeder = std::make_unique<HovexNumberFeeder>(cfg, messages);
     feeder->applyLaunchArguments(words, count);
     feeder->connect();
     return feeder;

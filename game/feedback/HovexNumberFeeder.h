@@ -34,7 +34,8 @@ public:
 
     // `cfg`: the game's settings (which outlive the feeder); the launch words
     // go into them, and each connection reads the host's address from them.
-    explicit HovexNumberFeeder(SettingsFile& cfg) : cfg_(cfg) {}
+    // Its messages (the link's, a bad configuration or recording) go on `messages`.
+    HovexNumberFeeder(SettingsFile& cfg, MessageBoard& messages) : cfg_(cfg), messages_(messages) {}
     ~HovexNumberFeeder() override;
     HovexNumberFeeder(const HovexNumberFeeder&) = delete;
     HovexNumberFeeder& operator=(const HovexNumberFeeder&) = delete;
@@ -106,6 +107,7 @@ private:
     bool hostLegacy_ = false;  // the generation the host's frames show
     bool started_ = false;
     int textMode_ = 0;
+    MessageBoard& messages_;
     std::string linkMessage_;  // the message this feeder put on screen (link or recording)
     std::string endpoint_;     // "host:port" or "COMn", for the log
     unsigned flags_ = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Messages.h"
 #include "game/core/Round.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/feedback/FeedbackSample.h"
@@ -131,9 +132,12 @@ private:
 
 // Creates the concrete feeder over the game's settings `cfg` (which
 // outlives it), applies the launch words to them, makes the first
-// connection attempt. `words` are the command line after the program path.
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg);
-std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, SettingsFile& cfg);
+// connection attempt. `words` are the command line after the program path;
+// the feeder's messages go on `messages`.
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg,
+                                                 MessageBoard& messages);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, SettingsFile& cfg,
+                                                 MessageBoard& messages);
 
 // The digit keys (after their round-state effect): with no live link up,
 // (re)starts demo playback of "hovex_data.bin". The configured host is

@@ -25,16 +25,17 @@ video::IImage* loadArgb(video::IVideoDriver* driver, const char* file)
     return argb;
 }
 
-void playOnce(const char* sound) { playSound(sound, 0, 0.f); }
-
 int screenWidth(video::IVideoDriver* driver) { return driver ? static_cast<int>(driver->getScreenSize().Width) : 0; }
 
 } // namespace
 
-NitroTank::NitroTank(video::IVideoDriver* driver, const HUDBar& sideBar, std::shared_ptr<HUDPainter> painter)
+NitroTank::NitroTank(video::IVideoDriver* driver, const HUDBar& sideBar, std::shared_ptr<HUDPainter> painter,
+                     SoundCache* sounds)
     : driver_(driver), painter_(std::move(painter))
 {
-    count_.play = playOnce;
+    count_.play = [sounds](const char* sound) {
+        if (sounds) sounds->play(sound, 0, 0.f);
+    };
     ready_ = prepare();
     if (!ready_) {
         logPrint("Error preparing nitro tank.\n");
@@ -126,13 +127,15 @@ void NitroTank::draw()
     for (video::ITexture* t : {back_, rendered_, front_}) painter_->drawPicture(t, at.X, at.Y, w, h);
 }
 
-NitroBanner::NitroBanner(video::IVideoDriver* driver, std::shared_ptr<HUDPainter> painter)
+NitroBanner::NitroBanner(video::IVideoDriver* driver, std::shared_ptr<HUDPainter> painter, SoundCache* sounds)
     : driver_(driver),
       painter_(std::move(painter)),
       flight_(driver ? static_cast<int>(driver->getScreenSize().Width) : 0,
               driver ? static_cast<int>(driver->getScreenSize().Height) : 0)
 {
-    flight_.speak = [] { playSound("nitro.ogg", 0, 0.f); };
+    flight_.speak = [sounds] {
+        if (sounds) sounds->play("nitro.ogg", 0, 0.f);
+    };
     for (int i = 0; driver_ && i < BannerFlight::kFrames; ++i) {
         const std::string picture = "hud/nitro" + std::to_string(i + 1) + ".png";
         const std::string name = "nitroBoost" + std::to_string(i + 1);

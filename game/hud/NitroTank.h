@@ -16,13 +16,16 @@
 namespace kelvane {
 
 class HUDBar;
+class SoundCache;
 
 class NitroTank : public INitroTank {
 public:
     // Hangs at the top of the screen just left of `sideBar` (the right one).
     // Loads the pictures through `driver`; without all of them (or with
     // sizes that do not fit) it counts, drains and empties but never draws.
-    NitroTank(irr::video::IVideoDriver* driver, const HUDBar& sideBar, std::shared_ptr<HUDPainter> painter);
+    // Its ticks and boost sound from `sounds` (may be null: silent).
+    NitroTank(irr::video::IVideoDriver* driver, const HUDBar& sideBar, std::shared_ptr<HUDPainter> painter,
+              SoundCache* sounds);
     ~NitroTank() override;
     NitroTank(const NitroTank&) = delete;
     NitroTank& operator=(const NitroTank&) = delete;
@@ -59,8 +62,9 @@ private:
 
 class NitroBanner : public INitroBanner {
 public:
-    // Loads "hud/nitro1.png" to "hud/nitro15.png" until one is missing.
-    NitroBanner(irr::video::IVideoDriver* driver, std::shared_ptr<HUDPainter> painter);
+    // Loads "hud/nitro1.png" to "hud/nitro15.png" until one is missing; the
+    // spoken "nitro" from `sounds` (may be null: silent).
+    NitroBanner(irr::video::IVideoDriver* driver, std::shared_ptr<HUDPainter> painter, SoundCache* sounds);
 
     void start() override { flight_.start(); }
     void step(float seconds) override;

@@ -25,8 +25,9 @@ video::SColor white(u32 alpha) { return video::SColor(alpha, 255, 255, 255); }
 
 } // namespace
 
-ResultsScreen::ResultsScreen(HUDResources resources)
-    : resources_(std::move(resources)),
+ResultsScreen::ResultsScreen(SoundCache* sounds, HUDResources resources)
+    : sounds_(sounds),
+      resources_(std::move(resources)),
       graph_(static_cast<int>(screenSize().Width), static_cast<int>(screenSize().Height))
 {
     const core::dimension2du screen = screenSize();
@@ -43,7 +44,7 @@ ResultsScreen::ResultsScreen(HUDResources resources)
     }
     // Played from the results, also during a load, when the file system is
     // the loader's: decoded now.
-    preloadSound("results.wav");
+    if (sounds_) sounds_->preload("results.wav");
 }
 
 void ResultsScreen::setTitle(const std::string& title)
@@ -109,9 +110,9 @@ void ResultsScreen::drawGraph(Canvas2D& canvas, float frameSeconds)
     // results wait for the next start; its sound is tried once per round,
     // whether or not it can play (without audio, or without the file).
     graph_.animate(step, [this] {
-        if (soundRound_ == graph_.recorded || isSoundPlaying("results.wav")) return;
+        if (soundRound_ == graph_.recorded || (sounds_ && sounds_->isPlaying("results.wav"))) return;
         soundRound_ = graph_.recorded;
-        playUnmutedSound("results.wav", 0, 0.f);
+        if (sounds_) sounds_->playUnmuted("results.wav", 0, 0.f);
     });
 
     if (axisFont_)

@@ -18,10 +18,13 @@
 
 namespace kelvane {
 
+class SoundCache;
+
 class ResultsScreen : public LoadingOverlay, public HostEventListener {
 public:
-    // Fonts by the driver's screen width, the blip pictures and the axis font.
-    explicit ResultsScreen(HUDResources resources = HUDResources::fromEngine());
+    // Fonts by the driver's screen width, the blip pictures and the axis font;
+    // the graph's sound from `sounds` (may be null: silent).
+    explicit ResultsScreen(SoundCache* sounds, HUDResources resources = HUDResources::fromEngine());
 
     // "Results for <name>" from the host (8-bit text, widened).
     void setTitle(const std::string& title);
@@ -46,6 +49,7 @@ private:
     void drawText(Canvas2D& canvas, const results::Text& text);
     void drawGraph(Canvas2D& canvas, float frameSeconds);
 
+    SoundCache* sounds_;
     HUDResources resources_;
     irr::gui::IGUIFont* font_ = nullptr;
     irr::gui::IGUIFont* axisFont_ = nullptr;
@@ -63,7 +67,7 @@ class ResultsModule : public CourseModule {
 public:
     explicit ResultsModule(ResultsScreen& screen) : screen_(screen), canvas_(createDriverCanvas()) {}
     const char* name() const override { return "results"; }
-    void roundEnded(const RoundResult& result) override { screen_.showResult(result); }
+    void roundEnded(const RoundResult& result, const FrameTime&) override { screen_.showResult(result); }
     void draw(DrawLayer layer, const Round& round) override;
 
 private:

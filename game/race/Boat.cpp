@@ -1,7 +1,6 @@
 #include "game/race/Boat.h"
 
 #include "game/race/BoatSound.h"
-#include "game/engine/EngineContext.h"
 #include "game/engine/FogSky.h"
 #include "game/race/RaceSetup.h"
 #include "game/engine/SceneHelpers.h"
@@ -23,10 +22,10 @@ float secondsBetween(u32 from, u32 to) { return static_cast<u32>(to - from) / 10
 } // namespace
 
 Boat::Boat(scene::ISceneNode* parent, s32 id, const core::vector3df& position, bool player, int index,
-           scene::ISceneManager* smgr)
-    : scene::ISceneNode(parent, smgr ? smgr : engine().sceneManager(), id, position), player_(player), index_(index)
+           scene::ISceneManager* smgr, u32 startMs)
+    : scene::ISceneNode(parent, smgr, id, position), lastSpeedTime_(startMs), player_(player),
+      lastAnimateTime_(startMs), index_(index)
 {
-    lastSpeedTime_ = lastAnimateTime_ = now();
     scene::IAnimatedMesh* mesh = SceneManager->getMesh(kBoatMesh);
     if (!mesh) return;
     meshNode_ = SceneManager->addMeshSceneNode(mesh->getMesh(0, 255, -1, -1), this, -1);
@@ -40,12 +39,9 @@ void Boat::attachEffects(const BoatEffectsFactory& make)
     if (meshNode_ && make) effects_ = make(meshNode_);
 }
 
-Boat::~Boat() { forgetRaceBoat(this); }
-
-u32 Boat::now() const
+Boat::~Boat()
 {
-    ITimer* timer = engine().timer();
-    return timer ? timer->getTime() : 0;
+    if (race_) race_->forgetBoat(this);
 }
 
 void Boat::stepSpeed(u32 nowMs)

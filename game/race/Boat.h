@@ -16,15 +16,17 @@
 namespace kelvane {
 
 class BoatSound;
+class RaceScene;
 
 constexpr const char* kBoatMesh = "models/boat.obj";
 
 class Boat : public NumberFeederClient, public irr::scene::ISceneNode, public RaceBoat {
 public:
-    // Loads kBoatMesh into a mesh child; without it the boat is
-    // invisible and races all the same. `smgr` defaults to the engine's.
+    // Loads kBoatMesh from `smgr` into a mesh child; without it the boat is
+    // invisible and races all the same. Its speed and animation steps count
+    // from timer time `startMs`.
     Boat(irr::scene::ISceneNode* parent, irr::s32 id, const irr::core::vector3df& position, bool player, int index,
-         irr::scene::ISceneManager* smgr = nullptr);
+         irr::scene::ISceneManager* smgr, irr::u32 startMs);
     ~Boat() override;
 
     void setFeedback(float x) override { motion_.setInput(x); }
@@ -54,6 +56,9 @@ public:
     // Where the boat reports its distance and pitch each frame (not owned;
     // nullptr: nowhere).
     void setSound(BoatSound* sound) { sound_ = sound; }
+    // The race whose nodes the boat is among, told when the boat goes (not
+    // owned; nullptr: none).
+    void setRace(RaceScene* race) { race_ = race; }
     void beginBoost() { motion_.beginBoost(); }
     void endBoost();
     void setBankTarget(float x);
@@ -72,7 +77,6 @@ public:
 private:
     void updateWeather(float seconds);
     void reportToSound();
-    irr::u32 now() const;
 
     irr::scene::IMeshSceneNode* meshNode_ = nullptr;  // child: the boat holds it
     std::unique_ptr<BoatEffects> effects_;
@@ -91,6 +95,7 @@ private:
     irr::core::aabbox3d<irr::f32> box_{-1, -1, -1, 1, 1, 1};
     const Boat* leader_ = nullptr;  // the trainee's boat, in the same scene
     BoatSound* sound_ = nullptr;
+    RaceScene* race_ = nullptr;
 };
 
 } // namespace kelvane

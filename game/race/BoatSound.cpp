@@ -7,7 +7,7 @@
 
 namespace kelvane {
 
-BoatSound::BoatSound() : channel_(playSound("motor.ogg", -1, 3.f)) { update(); }
+BoatSound::BoatSound(SoundCache* sounds) : channel_(sounds ? sounds->play("motor.ogg", -1, 3.f) : -1) { update(); }
 
 BoatSound::~BoatSound() { channel_ = -1; }
 

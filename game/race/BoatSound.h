@@ -9,11 +9,13 @@
 
 namespace kelvane {
 
+class SoundCache;
+
 class BoatSound {
 public:
-    // Starts "motor.ogg" looping with a 3-second fade-in (no channel when the
-    // sound cannot play) and mixes once.
-    BoatSound();
+    // Starts "motor.ogg" from `sounds` (may be null) looping with a 3-second
+    // fade-in (no channel when the sound cannot play) and mixes once.
+    explicit BoatSound(SoundCache* sounds);
     // Forgets the channel; the main loop fades the sound out itself.
     ~BoatSound();
     BoatSound(const BoatSound&) = delete;

@@ -41,11 +41,9 @@ core::matrix4 probeFrame(scene::ISceneNode* mesh)
 
 } // namespace
 
-JumpAnimator::JumpAnimator(Boat* boat, scene::ITriangleSelector* selector, ITimer* timer)
-    : boat_(boat), selector_(selector)
+JumpAnimator::JumpAnimator(Boat* boat, scene::ITriangleSelector* selector, u32 startMs, SoundCache* sounds)
+    : lastTime(startMs), boat_(boat), sounds_(sounds), selector_(selector)
 {
-    if (!timer) timer = engine().timer();
-    lastTime = timer ? timer->getTime() : 0;
     if (selector_) selector_->grab();
     mesh_ = boat_ ? boat_->meshNode() : nullptr;
     if (!mesh_) return;
@@ -134,7 +132,7 @@ void JumpAnimator::animateNode(scene::ISceneNode*, u32 timeMs)
             state = Splash;
             pitchRate = 2.f;
             applyPitch = true;
-            playSound("splash01.wav", 0, 0.f);
+            if (sounds_) sounds_->play("splash01.wav", 0, 0.f);
         }
         break;
     case Splash:

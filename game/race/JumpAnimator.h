@@ -10,14 +10,16 @@
 namespace kelvane {
 
 class Boat;
+class SoundCache;
 
 class JumpAnimator : public irr::scene::ISceneNodeAnimator {
 public:
     enum State { Start = 0, Approach = 1, Rising = 2, Falling = 3, Splash = 4, Finished = 5 };
 
     // Holds `selector` (the ramp's) until it goes. Reads the boat's mesh box
-    // for the probe points; the timer defaults to the engine's.
-    JumpAnimator(Boat* boat, irr::scene::ITriangleSelector* selector, irr::ITimer* timer = nullptr);
+    // for the probe points; its steps count from timer time `startMs`. The
+    // splash plays from `sounds` (may be null).
+    JumpAnimator(Boat* boat, irr::scene::ITriangleSelector* selector, irr::u32 startMs, SoundCache* sounds);
     ~JumpAnimator() override;
     JumpAnimator(const JumpAnimator&) = delete;
     JumpAnimator& operator=(const JumpAnimator&) = delete;
@@ -57,6 +59,7 @@ private:
     void placeMesh();
 
     Boat* boat_;                                  // the node it is added to
+    SoundCache* sounds_;
     irr::scene::ISceneNode* mesh_ = nullptr;      // the boat's mesh child
     irr::scene::ITriangleSelector* selector_;     // grabbed
 };

@@ -39,8 +39,10 @@ public:
     // The R key's toggle: a ramp is raised in front of the trainee whenever
     // one can be placed, tank full or not.
     virtual bool allRampsActivated() const = 0;
-    // Puts a ramp on `path` at race time `raceMs` in front of `boat`.
-    virtual void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) = 0;
+    // Puts a ramp on `path` at race time `raceMs` in front of `boat`, its
+    // rise and the boat's jump timed from timer time `nowMs`.
+    virtual void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs,
+                           irr::u32 nowMs) = 0;
 };
 
 } // namespace kelvane

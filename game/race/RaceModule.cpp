@@ -1,54 +1,47 @@
 #include "game/race/RaceModule.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/race/BoatSound.h"
-#include "game/race/RaceSetup.h"
 #include "game/race/SplineAnimator.h"
 
 namespace kelvane {
 
-RaceModule::RaceModule(RaceHud* hud, BoatEffectsFactory effects, std::uint32_t roundDurationSetting,
-                       RampLook rampLook)
-    : hud_(hud), effects_(std::move(effects)), ramps_(hud, std::move(rampLook)),
-      roundDurationSetting_(roundDurationSetting)
+RaceModule::RaceModule(const RaceContext& context, RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook)
+    : context_(context), hud_(hud), effects_(std::move(effects)), scene_(context.smgr),
+      ramps_(hud, context.sounds, std::move(rampLook))
 {
 }
 
 RaceModule::~RaceModule()
 {
-    forgetRaceHud();
-    raceNodes().reportTo(nullptr);
+    scene_.forgetHud();
+    scene_.nodes().reportTo(nullptr);
     ramps_.forgetHud();
-    if (SplineAnimator* path = raceNodes().path()) path->setRampSite(nullptr);
+    if (SplineAnimator* path = scene_.nodes().path()) path->setRampSite(nullptr);
 }
 
 void RaceModule::build(const CourseBuild& build)
 {
-    setupRace(engine().sceneManager(), hud_, effects_, colourMode_);
-    raceNodes().reportTo(sound_.get());
-    attachRoundPathAnimator(engine().sceneManager(), build.startMs, roundDurationSetting_, &ramps_);
-    placeFollowers();
+    scene_.setup(build.startMs, hud_, effects_, colourMode_);
+    scene_.nodes().reportTo(sound_.get());
+    attachRoundPathAnimator(context_.smgr, build.startMs, context_.roundDurationSetting, &ramps_);
+    scene_.placeFollowers();
 }
 
 // A sound left from an earlier round goes first.
 void RaceModule::roundStarted()
 {
     sound_.reset();
-    sound_ = std::make_unique<BoatSound>();
-    raceNodes().reportTo(sound_.get());
+    sound_ = std::make_unique<BoatSound>(context_.sounds);
+    scene_.nodes().reportTo(sound_.get());
 }
 
 void RaceModule::stopSound()
 {
-    raceNodes().reportTo(nullptr);
+    scene_.nodes().reportTo(nullptr);
     sound_.reset();
 }
 
-void RaceModule::roundEnded(const RoundResult&)
-{
-    irr::ITimer* timer = engine().timer();
-    endRaceScene(timer ? timer->getTime() : 0);
-}
+void RaceModule::roundEnded(const RoundResult&, const FrameTime& time) { scene_.endRace(time.nowMs); }
 void RaceModule::courseAbandoned() { stopSound(); }
 
 void RaceModule::simulate(const FrameTime&)
@@ -58,17 +51,17 @@ void RaceModule::simulate(const FrameTime&)
 
 void RaceModule::simulateFeedback(const FrameTime& time, const Round&)
 {
-    raceNodes().stepSpeeds(time.nowMs);
+    scene_.nodes().stepSpeeds(time.nowMs);
 }
 
 void RaceModule::endOfRun() { stopSound(); }
 
-const RaceNodes& RaceModule::nodes() const { return raceNodes(); }
+const RaceNodes& RaceModule::nodes() const { return scene_.nodes(); }
 
 void RaceModule::colourModeChanged(int mode)
 {
     colourMode_ = colourModeOf(mode);
-    showColourMode(mode);
+    scene_.showColourMode(mode);
 }
 
 } // namespace kelvane

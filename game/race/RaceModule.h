@@ -8,6 +8,8 @@
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/engine/BoatEffects.h"
 #include "game/race/RaceRamps.h"
+#include "game/race/RaceSetup.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstdint>
 
@@ -15,15 +17,22 @@ namespace kelvane {
 
 class BoatSound;
 class RaceHud;
-struct RaceNodes;
+class SoundCache;
+
+// What the race works with, from the composition root.
+struct RaceContext {
+    irr::scene::ISceneManager* smgr = nullptr;  // where each course's race is built
+    SoundCache* sounds = nullptr;               // the engine sound, the ramps and splashes (may be null: silent)
+    // The `round_duration` setting as read (the path bounds it).
+    std::uint32_t roundDurationSetting = keys::roundDuration.fallback;
+};
 
 class RaceModule : public CourseModule, public HostEventListener {
 public:
     // `hud` receives the boats and the colour (may be null); `effects` makes
     // each boat's effects and `rampLook` each ramp's materials (either may
-    // be empty); `roundDurationSetting` is the `round_duration` setting as
-    // read, which the path bounds.
-    RaceModule(RaceHud* hud, BoatEffectsFactory effects, std::uint32_t roundDurationSetting, RampLook rampLook = {});
+    // be empty).
+    RaceModule(const RaceContext& context, RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook = {});
     // The race's scene may outlive the module: it lets go of the HUD and
     // of the ramps.
     ~RaceModule() override;
@@ -31,7 +40,7 @@ public:
     const char* name() const override { return "race"; }
     void build(const CourseBuild& build) override;
     void roundStarted() override;
-    void roundEnded(const RoundResult& result) override;
+    void roundEnded(const RoundResult& result, const FrameTime& time) override;
     void courseAbandoned() override;
     void simulate(const FrameTime& time) override;
     // After the bars have fed the boats: their speeds, in the same frame.
@@ -49,10 +58,11 @@ public:
 private:
     void stopSound();
 
+    RaceContext context_;
     RaceHud* hud_;
     BoatEffectsFactory effects_;
+    RaceScene scene_;
     RaceRamps ramps_;
-    std::uint32_t roundDurationSetting_;
     int colourMode_ = 0;  // the host's, as last told
     std::unique_ptr<BoatSound> sound_;  // the boats' engine sound, from a round's start
 };

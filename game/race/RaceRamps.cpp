@@ -35,7 +35,7 @@ float rampYaw(float dx, float dz)
 
 bool RaceRamps::nitroFull() const { return hud_ && hud_->nitroFull(); }
 
-void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNode, std::int32_t raceMs)
+void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNode, std::int32_t raceMs, u32 nowMs)
 {
     if (hud_) hud_->beginNitroEmptying();
     ++boosts_;
@@ -65,7 +65,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
     ramp->setTriangleSelector(selector);
 
     if (auto* boat = dynamic_cast<Boat*>(boatNode)) {
-        auto* jump = new JumpAnimator(boat, selector);
+        auto* jump = new JumpAnimator(boat, selector, nowMs, sounds_);
         boat->beginBoost();
         boat->addAnimator(jump);
         ++jumps_;
@@ -73,8 +73,8 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
     }
     if (selector) selector->drop();
 
-    auto* rise = new RampAnimator(kRiseSeconds, kHoldSeconds, kRisenY);
-    playSound("ramp_up.wav", 0, 0.f);
+    auto* rise = new RampAnimator(kRiseSeconds, kHoldSeconds, kRisenY, nowMs);
+    if (sounds_) sounds_->play("ramp_up.wav", 0, 0.f);
     ramp->addAnimator(rise);
     rise->drop();
 }

@@ -11,6 +11,7 @@
 namespace kelvane {
 
 class RaceHud;
+class SoundCache;
 
 // Gives a new ramp node its materials (the shaded look where shaders run).
 using RampLook = std::function<void(irr::scene::IMeshSceneNode* ramp)>;
@@ -18,8 +19,12 @@ using RampLook = std::function<void(irr::scene::IMeshSceneNode* ramp)>;
 class RaceRamps : public RampSite {
 public:
     // `hud` holds the nitro tank (may be null: never full, nothing empties);
-    // `look` (may be empty) is given every ramp once it has its texture.
-    explicit RaceRamps(RaceHud* hud, RampLook look = {}) : hud_(hud), look_(std::move(look)) {}
+    // `look` (may be empty) is given every ramp once it has its texture; the
+    // ramps and the jumps sound from `sounds` (may be null).
+    RaceRamps(RaceHud* hud, SoundCache* sounds, RampLook look = {})
+        : hud_(hud), sounds_(sounds), look_(std::move(look))
+    {
+    }
     void forgetHud() { hud_ = nullptr; }
 
     bool nitroFull() const override;
@@ -28,8 +33,9 @@ public:
     // Empties the tank; then, when "models/ramp.3ds" loads (it is looked
     // for until it fails once), a ramp node (ID
     // RAMP) rising at the path point of `raceMs`, turned along the path, and
-    // a jump for `boat` (a race Boat) over it.
-    void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs) override;
+    // a jump for `boat` (a race Boat) over it, both from timer time `nowMs`.
+    void placeRamp(const SplineAnimator& path, irr::scene::ISceneNode* boat, std::int32_t raceMs,
+                   irr::u32 nowMs) override;
 
     // Since the game started: the tank's boosts, and the ramps the boat was sent over.
     unsigned boosts() const { return boosts_; }
@@ -37,6 +43,7 @@ public:
 
 private:
     RaceHud* hud_;
+    SoundCache* sounds_;
     RampLook look_;
     bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
     bool allRamps_ = false;

@@ -2,7 +2,6 @@
 
 #include "game/race/Boat.h"
 #include "game/core/RaceHud.h"
-#include "game/engine/EngineContext.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/core/FourCC.h"
 #include "game/core/Log.h"
@@ -23,10 +22,6 @@ const core::vector3df kLookPoint(0, 0, -20);
 constexpr float kCameraFarPlane = 2000.f;
 constexpr irr::u32 kResultsPanMs = 15000;
 
-RaceNodes nodes;
-RaceHud* raceHud = nullptr;  // the HUD of the last set-up
-int shownMode = 0;
-
 const char* traineeTexture(int mode) { return mode == 1 ? "materials/blueboat.png" : "materials/greenboat.png"; }
 
 void dressBoat(Boat* boat, const char* texture)
@@ -42,31 +37,18 @@ void dressBoat(Boat* boat, const char* texture)
 }
 
 Boat* addBoat(scene::ISceneNode* parent, float x, bool player, int index, const char* texture,
-              const BoatEffectsFactory& effects)
+              const BoatEffectsFactory& effects, u32 nowMs, RaceScene* race)
 {
-    auto* boat = new Boat(parent, fourCC("BOAT"), core::vector3df(x, 0, 0), player, index, parent->getSceneManager());
+    auto* boat = new Boat(parent, fourCC("BOAT"), core::vector3df(x, 0, 0), player, index, parent->getSceneManager(),
+                          nowMs);
     boat->drop();
+    boat->setRace(race);
     dressBoat(boat, texture);
     boat->attachEffects(effects);
     return boat;
 }
 
-// How the trainee did: race time against timer time (0.75 at a neutral
-// pace, up to 1 for a trainee who did well all round) and the fog at the end.
-void logRaceDistance()
-{
-    const SplineAnimator* animator = nodes.path();
-    if (!animator) return;
-    const RaceClock& clock = animator->raceClock();
-    const u32 timerMs = clock.lastTime - clock.startTime;
-    logPrint("Race: %d ms of course in %u ms (pace %.2f), fog density %.5f.\n", static_cast<int>(clock.elapsed()),
-             static_cast<unsigned>(timerMs), timerMs ? clock.elapsed() / static_cast<double>(timerMs) : 0.0,
-             nodes.trainee ? static_cast<double>(nodes.trainee->weather().fogDensity()) : -1.0);
-}
-
 } // namespace
-
-const RaceNodes& raceNodes() { return nodes; }
 
 scene::ISceneNode* RaceNodes::group(int index) const
 {
@@ -103,12 +85,36 @@ void RaceNodes::stepSpeeds(u32 nowMs) const
         if (boat) boat->stepSpeed(nowMs);
 }
 
-void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactory& effects, int colourMode)
+// How the trainee did: race time against timer time (0.75 at a neutral
+// pace, up to 1 for a trainee who did well all round) and the fog at the end.
+void RaceScene::logRaceDistance() const
 {
-    if (!smgr) smgr = engine().sceneManager();
-    raceHud = hud;
+    const SplineAnimator* animator = nodes_.path();
+    if (!animator) return;
+    const RaceClock& clock = animator->raceClock();
+    const u32 timerMs = clock.lastTime - clock.startTime;
+    logPrint("Race: %d ms of course in %u ms (pace %.2f), fog density %.5f.\n", static_cast<int>(clock.elapsed()),
+             static_cast<unsigned>(timerMs), timerMs ? clock.elapsed() / static_cast<double>(timerMs) : 0.0,
+             nodes_.trainee ? static_cast<double>(nodes_.trainee->weather().fogDensity()) : -1.0);
+}
+
+RaceScene::~RaceScene() { letNodesGo(); }
+
+void RaceScene::letNodesGo()
+{
+    for (Boat* boat : {nodes_.purple, nodes_.trainee, nodes_.yellow})
+        if (boat) boat->setRace(nullptr);
+    for (SceneNodeFollower* f : {nodes_.cameraFollower, nodes_.lookFollower})
+        if (f) f->setRace(nullptr);
+    nodes_ = RaceNodes{};
+}
+
+void RaceScene::setup(u32 nowMs, RaceHud* hud, const BoatEffectsFactory& effects, int colourMode)
+{
+    scene::ISceneManager* smgr = smgr_;
+    hud_ = hud;
     scene::ISceneNode* root = smgr->getRootSceneNode();
-    nodes = RaceNodes{};
+    letNodesGo();
     // The opponents animate before the trainee: they read their leader's
     // previous frame. So the groups are made in the order purple, yellow,
     // the trainee's.
@@ -122,57 +128,61 @@ void setupRace(scene::ISceneManager* smgr, RaceHud* hud, const BoatEffectsFactor
     scene::ISceneNode* cameraPoint = smgr->addEmptySceneNode(player, fourCC("CAMP"));
     cameraPoint->setPosition(kCameraPoint);
 
-    shownMode = colourModeOf(colourMode);
-    nodes.purple = addBoat(groups[kPurpleBoat], kBoatSpacing, false, kPurpleBoat, "materials/purpleboat.png", effects);
-    nodes.trainee = addBoat(target, 0.f, true, kTraineeBoat, traineeTexture(shownMode), effects);
-    nodes.yellow = addBoat(groups[kYellowBoat], -kBoatSpacing, false, kYellowBoat, "materials/yellowboat.png", effects);
-    nodes.purple->setLeader(nodes.trainee);
-    nodes.yellow->setLeader(nodes.trainee);
-    if (hud) hud->setBarClients(nodes.purple, nodes.trainee, nodes.yellow);
+    shownMode_ = colourModeOf(colourMode);
+    nodes_.purple = addBoat(groups[kPurpleBoat], kBoatSpacing, false, kPurpleBoat, "materials/purpleboat.png", effects,
+                            nowMs, this);
+    nodes_.trainee = addBoat(target, 0.f, true, kTraineeBoat, traineeTexture(shownMode_), effects, nowMs, this);
+    nodes_.yellow = addBoat(groups[kYellowBoat], -kBoatSpacing, false, kYellowBoat, "materials/yellowboat.png",
+                            effects, nowMs, this);
+    nodes_.purple->setLeader(nodes_.trainee);
+    nodes_.yellow->setLeader(nodes_.trainee);
+    if (hud) hud->setBarClients(nodes_.purple, nodes_.trainee, nodes_.yellow);
 
     scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
     lookPoint->setPosition(kLookPoint);
 
     auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr, hud);
     cameraFollower->drop();
+    cameraFollower->setRace(this);
     cameraFollower->placeAtTarget();
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0),
                                                                core::vector3df(0, 0, 0), fourCC("CAMR"));
     camera->setFarValue(kCameraFarPlane);
     auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr, hud);
     lookFollower->drop();
+    lookFollower->setRace(this);
     lookFollower->placeAtTarget();
-    nodes.cameraFollower = cameraFollower;
-    nodes.lookFollower = lookFollower;
+    nodes_.cameraFollower = cameraFollower;
+    nodes_.lookFollower = lookFollower;
 }
 
-void placeFollowers()
+void RaceScene::placeFollowers()
 {
     // The camera follower first: the look follower aims the camera it carries.
-    for (SceneNodeFollower* f : {nodes.cameraFollower, nodes.lookFollower}) {
+    for (SceneNodeFollower* f : {nodes_.cameraFollower, nodes_.lookFollower}) {
         if (!f) continue;
         f->placeAtTarget();
         f->active = true;
     }
 }
 
-void stopFollowers()
+void RaceScene::stopFollowers()
 {
-    if (nodes.cameraFollower) nodes.cameraFollower->active = false;
-    if (nodes.lookFollower) nodes.lookFollower->active = false;
+    if (nodes_.cameraFollower) nodes_.cameraFollower->active = false;
+    if (nodes_.lookFollower) nodes_.lookFollower->active = false;
 }
 
-void endRaceScene(u32 nowMs)
+void RaceScene::endRace(u32 nowMs)
 {
     logRaceDistance();
-    if (scene::ICameraSceneNode* camera = nodes.camera()) {
-        nodes.lookFollower->updateAbsolutePosition();
+    if (scene::ICameraSceneNode* camera = nodes_.camera()) {
+        nodes_.lookFollower->updateAbsolutePosition();
         camera->updateAbsolutePosition();
         const core::vector3df at = camera->getAbsolutePosition();
         camera->setParent(camera->getSceneManager()->getRootSceneNode());
         camera->setPosition(at);
         camera->updateAbsolutePosition();
-        const core::vector3df look = nodes.lookFollower->getAbsolutePosition();
+        const core::vector3df look = nodes_.lookFollower->getAbsolutePosition();
         auto* pan = new ResultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs));
         camera->addAnimator(pan);
         pan->drop();
@@ -180,35 +190,35 @@ void endRaceScene(u32 nowMs)
     stopFollowers();
 }
 
-void showColourMode(int mode)
+void RaceScene::showColourMode(int mode)
 {
     mode = colourModeOf(mode);
-    if (mode == shownMode) return;
-    shownMode = mode;
-    if (nodes.trainee) dressBoat(nodes.trainee, traineeTexture(mode));
-    if (raceHud) raceHud->setBoatColour(mode);
+    if (mode == shownMode_) return;
+    shownMode_ = mode;
+    if (nodes_.trainee) dressBoat(nodes_.trainee, traineeTexture(mode));
+    if (hud_) hud_->setBoatColour(mode);
 }
 
-void forgetRaceHud()
+void RaceScene::forgetHud()
 {
-    raceHud = nullptr;
-    for (SceneNodeFollower* f : {nodes.cameraFollower, nodes.lookFollower})
+    hud_ = nullptr;
+    for (SceneNodeFollower* f : {nodes_.cameraFollower, nodes_.lookFollower})
         if (f) f->setHud(nullptr);
 }
 
-void forgetRaceFollower(const SceneNodeFollower* follower)
+void RaceScene::forgetFollower(const SceneNodeFollower* follower)
 {
-    if (nodes.cameraFollower == follower) nodes.cameraFollower = nullptr;
-    if (nodes.lookFollower == follower) nodes.lookFollower = nullptr;
+    if (nodes_.cameraFollower == follower) nodes_.cameraFollower = nullptr;
+    if (nodes_.lookFollower == follower) nodes_.lookFollower = nullptr;
 }
 
-void forgetRaceBoat(const Boat* boat)
+void RaceScene::forgetBoat(const Boat* boat)
 {
-    for (Boat** b : {&nodes.purple, &nodes.trainee, &nodes.yellow})
+    for (Boat** b : {&nodes_.purple, &nodes_.trainee, &nodes_.yellow})
         if (*b == boat) *b = nullptr;
-    for (Boat* b : {nodes.purple, nodes.yellow})
-        if (b) b->setLeader(nodes.trainee);
-    if (raceHud) raceHud->forgetBarClient(boat);
+    for (Boat* b : {nodes_.purple, nodes_.yellow})
+        if (b) b->setLeader(nodes_.trainee);
+    if (hud_) hud_->forgetBarClient(boat);
 }
 
 } // namespace kelvane

@@ -38,35 +38,57 @@ struct RaceNodes {
     // Where each boat reports itself to the engine sound (nullptr: nowhere).
     void reportTo(BoatSound* sound) const;
 };
-const RaceNodes& raceNodes();
 
-// Loader thread, after the scene file: builds the race nodes on `smgr`'s
-// scene (default the engine's), gives each boat its effects from `effects`
-// and hands the boats to the bars of `hud` (either may be absent); the
-// trainee's boat in the host's current colour `colourMode`.
-void setupRace(irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr,
-               const BoatEffectsFactory& effects = {}, int colourMode = 0);
+// The race's part of each course scene, owned by the race: it builds the
+// nodes on its scene manager, keeps them until their scene lets them go, and
+// hands them the HUD, the host's colour and the round's end.
+class RaceScene {
+public:
+    explicit RaceScene(irr::scene::ISceneManager* smgr) : smgr_(smgr) {}
+    // The scene may outlive the race: its boats and followers stop telling it.
+    ~RaceScene();
+    RaceScene(const RaceScene&) = delete;
+    RaceScene& operator=(const RaceScene&) = delete;
 
-// After the path animator has placed the groups: the followers stand at
-// their points and follow them.
-void placeFollowers();
-// Round end: the camera stays where it is.
-void stopFollowers();
-// Round end's scene work at timer time `nowMs`: the camera moves under the
-// scene root where it stands, its view pans in 15 s from the look point to
-// the lake's centre at the same height, and the followers stop.
-void endRaceScene(irr::u32 nowMs);
+    // Loader thread, after the scene file, at timer time `nowMs` (the timer
+    // stands still while a course loads): builds the race nodes, gives each
+    // boat its effects from `effects` and hands the boats to the bars of
+    // `hud` (either may be absent); the trainee's boat in the host's current
+    // colour `colourMode`.
+    void setup(irr::u32 nowMs, RaceHud* hud = nullptr, const BoatEffectsFactory& effects = {}, int colourMode = 0);
+    const RaceNodes& nodes() const { return nodes_; }
 
-// The host's colour switch (0 green, any other value but 1 taken as 0):
-// re-textures the trainee's boat and recolours the target bar of the HUD the
-// race was set up with, only when the mode differs from the one shown.
-void showColourMode(int mode);
+    // After the path animator has placed the groups: the followers stand at
+    // their points and follow them.
+    void placeFollowers();
+    // Round end: the camera stays where it is.
+    void stopFollowers();
+    // Round end's scene work at timer time `nowMs`: the camera moves under the
+    // scene root where it stands, its view pans in 15 s from the look point to
+    // the lake's centre at the same height, and the followers stop.
+    void endRace(irr::u32 nowMs);
 
-// The HUD goes before the scene: nothing of the race reaches it any more.
-void forgetRaceHud();
+    // The host's colour switch (0 green, any other value but 1 taken as 0):
+    // re-textures the trainee's boat and recolours the target bar of the HUD the
+    // race was set up with, only when the mode differs from the one shown.
+    void showColourMode(int mode);
 
-// A boat's or follower's scene let it go: no reference to it is left behind.
-void forgetRaceBoat(const Boat* boat);
-void forgetRaceFollower(const SceneNodeFollower* follower);
+    // The HUD goes before the scene: nothing of the race reaches it any more.
+    void forgetHud();
+
+    // A boat's or follower's scene let it go: no reference to it is left behind.
+    void forgetBoat(const Boat* boat);
+    void forgetFollower(const SceneNodeFollower* follower);
+
+private:
+    void logRaceDistance() const;
+    // The nodes of an earlier set-up stop telling this one when they go.
+    void letNodesGo();
+
+    irr::scene::ISceneManager* smgr_;
+    RaceNodes nodes_;
+    RaceHud* hud_ = nullptr;  // the HUD of the last set-up
+    int shownMode_ = 0;
+};
 
 } // namespace kelvane

@@ -6,11 +6,9 @@ namespace kelvane {
 
 using namespace irr;
 
-RampAnimator::RampAnimator(float rise, float hold, float high, ITimer* timer)
-    : riseTime(rise), holdTime(hold), highY(high)
+RampAnimator::RampAnimator(float rise, float hold, float high, u32 startMs)
+    : lastTime(startMs), riseTime(rise), holdTime(hold), highY(high)
 {
-    if (!timer) timer = engine().timer();
-    lastTime = timer ? timer->getTime() : 0;
 }
 
 void RampAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)

@@ -10,8 +10,8 @@ class RampAnimator : public irr::scene::ISceneNodeAnimator {
 public:
     enum State { Start = 0, Rising = 1, Holding = 2, Sinking = 3, Sunk = 4 };
 
-    // The timer defaults to the engine's.
-    RampAnimator(float riseTime, float holdTime, float highY, irr::ITimer* timer = nullptr);
+    // Its steps count from timer time `startMs`.
+    RampAnimator(float riseTime, float holdTime, float highY, irr::u32 startMs);
 
     void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
     bool hasFinished() const override { return state == Sunk; }

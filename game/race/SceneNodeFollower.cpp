@@ -8,7 +8,7 @@ namespace kelvane {
 
 SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera,
                                      irr::s32 id, irr::scene::ISceneManager* smgr, RaceHud* hud)
-    : irr::scene::ISceneNode(nullptr, smgr ? smgr : engine().sceneManager(), id),
+    : irr::scene::ISceneNode(nullptr, smgr, id),
       target_(target),
       camera_(camera),
       hud_(hud)
@@ -21,7 +21,7 @@ SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene:
 
 SceneNodeFollower::~SceneNodeFollower()
 {
-    forgetRaceFollower(this);
+    if (race_) race_->forgetFollower(this);
     if (camera_) camera_->drop();
     if (target_) target_->drop();
 }

@@ -8,15 +8,16 @@
 namespace kelvane {
 
 class RaceHud;
+class RaceScene;
 
 class SceneNodeFollower : public irr::scene::ISceneNode {
 public:
     // `target` and `camera` (either may be null) are held until the follower
-    // goes. `smgr` defaults to the engine's scene manager.
+    // goes. The follower stands under `smgr`'s scene root.
     // While it follows, it asks `hud` (when given) for the nitro banner
     // whenever the tank is full.
     SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera, irr::s32 id,
-                      irr::scene::ISceneManager* smgr = nullptr, RaceHud* hud = nullptr);
+                      irr::scene::ISceneManager* smgr, RaceHud* hud = nullptr);
     ~SceneNodeFollower() override;
     SceneNodeFollower(const SceneNodeFollower&) = delete;
     SceneNodeFollower& operator=(const SceneNodeFollower&) = delete;
@@ -32,6 +33,9 @@ public:
 
     irr::scene::ICameraSceneNode* camera() const { return camera_; }
     void setHud(RaceHud* hud) { hud_ = hud; }
+    // The race whose nodes the follower is among, told when it goes (not
+    // owned; nullptr: none).
+    void setRace(RaceScene* race) { race_ = race; }
 
     bool active = true;
 
@@ -40,6 +44,7 @@ private:
     irr::scene::ISceneNode* target_;
     irr::scene::ICameraSceneNode* camera_;
     RaceHud* hud_;
+    RaceScene* race_ = nullptr;
 };
 
 } // namespace kelvane

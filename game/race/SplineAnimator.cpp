@@ -24,7 +24,6 @@ SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vec
                                scene::ISceneManager* smgr, RampSite* ramps)
     : ramps_(ramps), clock_(startMs, durationSeconds), offset_(offset)
 {
-    if (!smgr) smgr = engine().sceneManager();
     scene::ISceneNode* root = smgr ? smgr->getRootSceneNode() : nullptr;
     if (!root) return;
     NodeList found;
@@ -56,9 +55,9 @@ core::vector3df SplineAnimator::pathPointAt(std::int64_t raceMs) const
     return spline_->pointAt(static_cast<f64>(raceMs) * clock_.pathSpeed);
 }
 
-void SplineAnimator::placeRamp(scene::ISceneNode* boat, std::int32_t raceMs)
+void SplineAnimator::placeRamp(scene::ISceneNode* boat, std::int32_t raceMs, u32 nowMs)
 {
-    if (ramps_) ramps_->placeRamp(*this, boat, raceMs);
+    if (ramps_) ramps_->placeRamp(*this, boat, raceMs, nowMs);
 }
 
 void SplineAnimator::orient(scene::ISceneNode* group, const core::vector3df& p, const core::vector3df& q) const
@@ -102,7 +101,7 @@ void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
         if (ramps_ && (ramps_->nitroFull() || ramps_->allRampsActivated())) {
             const std::int64_t r = s + lead + 8000;
             if (pathPointAt(r).getDistanceFrom(pathPointAt(r + 2000)) > 80.f)
-                placeRamp(boatNode, static_cast<std::int32_t>(r));
+                placeRamp(boatNode, static_cast<std::int32_t>(r), timeMs);
         }
     }
 

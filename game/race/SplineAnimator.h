@@ -19,11 +19,10 @@ class CSplineSceneNode;
 
 class SplineAnimator : public irr::scene::ISceneNodeAnimator {
 public:
-    // Takes the first path node of the scene (none: every group sits at the
-    // origin). `smgr` defaults to the engine's scene manager; `ramps` (may
-    // be null: no ramps) is not owned.
+    // Takes the first path node of `smgr`'s scene (none: every group sits at
+    // the origin). `ramps` (may be null: no ramps) is not owned.
     SplineAnimator(irr::u32 startMs, irr::u16 durationSeconds, const irr::core::vector3df& offset,
-                   irr::scene::ISceneManager* smgr = nullptr, RampSite* ramps = nullptr);
+                   irr::scene::ISceneManager* smgr, RampSite* ramps = nullptr);
     ~SplineAnimator() override;
     SplineAnimator(const SplineAnimator&) = delete;
     SplineAnimator& operator=(const SplineAnimator&) = delete;
@@ -38,8 +37,9 @@ public:
 
     // World point of the path at a race time in milliseconds.
     irr::core::vector3df pathPointAt(std::int64_t raceMs) const;
-    // Puts a ramp at race time `raceMs` in front of `boat` (through the ramp site).
-    void placeRamp(irr::scene::ISceneNode* boat, std::int32_t raceMs);
+    // Puts a ramp at race time `raceMs` in front of `boat` (through the ramp
+    // site), rising from timer time `nowMs`.
+    void placeRamp(irr::scene::ISceneNode* boat, std::int32_t raceMs, irr::u32 nowMs);
     // The ramp site goes before the scene: no more ramps.
     void setRampSite(RampSite* ramps) { ramps_ = ramps; }
 

@@ -1,7 +1,6 @@
 #include "game/record/RecordModule.h"
 
 #include "game/core/Log.h"
-#include "game/core/Messages.h"
 #include "game/core/Round.h"
 #include "game/feedback/NumberFeeder.h"
 #include "settings/SettingsFile.h"
@@ -115,7 +114,7 @@ void RecordModule::roundStarted()
     if (record_.running()) logPrint("Record: round %d started at %.3f s.\n", roundNumber_, t);
 }
 
-void RecordModule::roundEnded(const kelvane::RoundResult& result)
+void RecordModule::roundEnded(const kelvane::RoundResult& result, const kelvane::FrameTime&)
 {
     const double t = now();
     catchUp(t);
@@ -150,7 +149,7 @@ void RecordModule::simulate(const FrameTime& time)
     // the first round's when the record could not start at all.
     if (!failure_.empty()) {
         failureShown_ += std::chrono::duration<float>(time.seconds);
-        if (failureShown_ <= kFailureShown) addStatusLine(failure_);
+        if (failureShown_ <= kFailureShown && setup_.messages) setup_.messages->addStatusLine(failure_);
         else failure_.clear();
     }
 }

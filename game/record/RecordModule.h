@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/core/CourseModule.h"
+#include "game/core/Messages.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/record/SessionRecord.h"
 
@@ -37,6 +38,8 @@ struct RecordSetup {
     std::function<int()> quitSignal;
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
     std::function<WallClock::time_point()> wallClock = WallClock::now;
+    // Where a stopped record says so in a status line (none: the log alone).
+    kelvane::MessageBoard* messages = nullptr;
 };
 
 // Every key of game.cfg as the game reads it now (the host's launch words
@@ -54,7 +57,7 @@ public:
     void build(const CourseBuild& build) override;
     void afterLoad() override;
     void roundStarted() override;
-    void roundEnded(const kelvane::RoundResult& result) override;
+    void roundEnded(const kelvane::RoundResult& result, const kelvane::FrameTime& time) override;
     void courseAbandoned() override;
     void simulate(const FrameTime& time) override;
     // After the frame took its newest values: the numbers the bars show in

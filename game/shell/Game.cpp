@@ -27,7 +27,6 @@
 #include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
 #include "game/shell/StartupTiming.h"
-#include "game/sound/Sound.h"
 
 #include <ctime>
 
@@ -49,7 +48,10 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 } // namespace
 
-Game::Game(const GameContext& context) : context_(context), courses_(context.quit, context.readCourse)
+Game::Game(const GameContext& context)
+    : context_(context),
+      courses_(context.quit, context.readCourse),
+      messages_(std::make_unique<MessageScreen>(engine().device(), context.messages))
 {
     services_.window = context.window;
     courses_.setWindow(context.window);
@@ -66,8 +68,9 @@ void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 void Game::initialise()
 {
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
-    if (soundSetting()) openAudio(fileSystemReader(engine().device()->getFileSystem()));
     const SettingsFile& cfg = context_.cfg;
+    services_.sound.setSetting(keys::sound.read(cfg));
+    if (services_.sound.setting()) services_.sound.open(fileSystemReader(engine().device()->getFileSystem()));
     quality_ = readGraphicsQuality(cfg);
 
     courses_.buildCatalogue();
@@ -75,9 +78,9 @@ void Game::initialise()
     meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
     courses_.setMeshCheck(meshCheck_);
     round_.courseCount = static_cast<int>(courses_.catalogue().size());
-    loadMessageFont();
-    if (!loadStatusFont()) {
-        showFatalMessage("Error(202): Could not load assets.");
+    messages_->loadMessageFont();
+    if (!messages_->loadStatusFont()) {
+        context_.messages.showFatalMessage("Error(202): Could not load assets.");
         return;
     }
 
@@ -85,7 +88,7 @@ void Game::initialise()
     irr::video::IVideoDriver* driver = engine().driver();
     if (device->run()) {
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-        drawMessageLine("Loading ...", 0);
+        messages_->drawMessageLine("Loading ...", 0);
         driver->endScene();
     }
     stopEngineTimer();
@@ -99,10 +102,11 @@ void Game::initialise()
     loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
-    for (const char* sound : kPreloadedSounds) preloadSound(sound);
+    for (const char* sound : kPreloadedSounds) services_.sound.preload(sound);
 
     createGameServices(services_, {cfg, engine().timer()->getTime(), shaders, quality_,
-                                   context_.link ? context_.link->feeder() : nullptr, &round_});
+                                   context_.link ? context_.link->feeder() : nullptr, &round_,
+                                   &context_.messages});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
     if (context_.events) context_.events->setRampToggle([race = services_.race.get()] { race->toggleAllRamps(); });
     if (context_.events && services_.record)
@@ -120,7 +124,7 @@ void Game::initialise()
     courses_.setLoadingOverlay(services_.results.get());
 
     services_.clipPlanes.reset();
-    if (courses_.catalogue().empty()) showFatalMessage("Error: could not load track.");
+    if (courses_.catalogue().empty()) context_.messages.showFatalMessage("Error: could not load track.");
 }
 
 // Every course needs the boats: a damaged boat model ends the game at once,
@@ -156,7 +160,7 @@ void Game::run()
     courseCaches_.release();
     courses_.setModules(nullptr);
     courses_.setLoadingOverlay(nullptr);
-    closeAudio();
+    services_.sound.close();
 }
 
 // The frame's order: input, the round step, and in a course frame the
@@ -169,12 +173,12 @@ bool Game::frame()
     irr::video::IVideoDriver* driver = engine().driver();
     driver->beginScene(false, true, irr::video::SColor(0));
     // A full-screen message is all that is drawn, and it freezes the round.
-    const bool message = drawMessageScreen();
+    const bool message = messages_->drawMessageScreen();
     carryOut(advanceRound(round_, {RoundPhase::Step, message, context_.commands.take()}));
-    if (context_.link && context_.link->playingBack()) addStatusLine("Demo mode.");
-    if (services_.race && services_.race->allRampsActivated()) addStatusLine("All ramps activated.");
-    if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) addStatusLine(notice_);
-    drawStatusLines();
+    if (context_.link && context_.link->playingBack()) context_.messages.addStatusLine("Demo mode.");
+    if (services_.race && services_.race->allRampsActivated()) context_.messages.addStatusLine("All ramps activated.");
+    if (!notice_.empty() && std::chrono::steady_clock::now() < noticeEnds_) context_.messages.addStatusLine(notice_);
+    messages_->drawStatusLines();
     if (services_.operatorPage) services_.operatorPage->frameDrawn();
     driver->endScene();
     noteFirstFrameDrawn();
@@ -182,8 +186,6 @@ bool Game::frame()
         budget_->frameDone(static_cast<float>(steadyMicroseconds() - workStartUs_) / 1000.f);
     return !context_.quit;
 }
-
-void Game::takeCommands() { carryOut(applyCommands(round_, context_.commands.take())); }
 
 // The window's events and the keys, the frame's time, then the link: its
 // news, and while values are fed the host's messages so far (the round's
@@ -206,7 +208,7 @@ void Game::readInput()
 // start the next.
 void Game::carryOut(const RoundEffects& e)
 {
-    setEffectsMuted(round_.effectsMuted);
+    services_.sound.setEffectsMuted(round_.effectsMuted);
     if (e.quit) context_.quit = true;
     if (e.announceNewCourse) logPrint("Start new level.\n");
     if (e.stopTimer) {
@@ -217,15 +219,15 @@ void Game::carryOut(const RoundEffects& e)
     if (e.stopFeeding) feeding_ = false;
     if (e.startFeeding) feeding_ = true;
     if (e.stopWake) {
-        stopSound("wake.ogg", 3.f);
-        stopSound("motor.ogg", 0.f);
+        services_.sound.stop("wake.ogg", 3.f);
+        services_.sound.stop("motor.ogg", 0.f);
     }
-    if (e.playWake) playSound("wake.ogg", -1, 0.f);
+    if (e.playWake) services_.sound.play("wake.ogg", -1, 0.f);
     if (e.courseAbandoned) services_.modules.courseAbandoned();
     if (e.roundStarted) services_.modules.roundStarted();
     if (e.roundEnded) {
-        services_.modules.roundEnded(e.result);
-        fadeOutAllSounds(1.f);
+        services_.modules.roundEnded(e.result, time_);
+        services_.sound.fadeOutAll(1.f);
     }
     if (e.sessionCleared && services_.results) services_.results->forgetRounds();
     if (e.smallLoadingPicture) courses_.setSmallLoadingPicture(true);
@@ -236,7 +238,7 @@ void Game::carryOut(const RoundEffects& e)
     }
     if (e.gameReady && context_.link) context_.link->gameReady();
     if (e.showLogo) {
-        if (!logo_) logo_ = std::make_unique<LogoScreen>();
+        if (!logo_) logo_ = std::make_unique<LogoScreen>(*messages_);
         logo_->draw();
     }
     if (e.courseFrame) courseFrame();
@@ -252,7 +254,7 @@ void Game::loadCourse(int courseIndex)
         courseCaches_.startLoad(engine().sceneManager()->getMeshCache(), engine().driver());
         const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
         if (entry < 0) {
-            showFatalMessage("Error: could not load track.");
+            context_.messages.showFatalMessage("Error: could not load track.");
             break;
         }
         logPrint("Load level #%d.\n", entry);

@@ -23,6 +23,8 @@ class EventHandler;
 class GameWindow;
 class HostLink;
 class LogoScreen;
+class MessageBoard;
+class MessageScreen;
 class SceneBudget;
 class StillFrames;
 
@@ -30,6 +32,7 @@ class StillFrames;
 struct GameContext {
     std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
     RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
+    MessageBoard& messages;         // the full-screen message and the status lines, shown by everyone
     SettingsFile& cfg;              // game.cfg as start-up read it, the host's launch words applied
     SettingsFile::Reader readCourse;  // how the course files are read (none: every course reads as empty)
     HostLink* link = nullptr;       // none: a game without a host
@@ -54,9 +57,6 @@ public:
     // One pass of the loop: input, the round step, the modules' steps and
     // the drawing. Returns false when the loop should end.
     bool frame();
-    // The commands queued since the last step, applied and carried out now
-    // rather than at the next frame's step (a test's between two frames).
-    void takeCommands();
 
     CourseLoader& courses() { return courses_; }
     // The course modules, in build and frame order (filled by initialise).
@@ -71,6 +71,8 @@ public:
     bool logoShown() const { return logo_ != nullptr; }
     // The render scale and the frame budget (made by initialise).
     const SceneBudget* budget() const { return budget_.get(); }
+    // The full-screen message and the status lines, with their fonts.
+    const MessageScreen& messageScreen() const { return *messages_; }
     // What the status lines say for a moment after a course failed to load.
     const std::string& courseNotice() const { return notice_; }
 
@@ -91,6 +93,7 @@ private:
     GameServices services_;
     WindowMovePause movePause_;
     std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<MessageScreen> messages_;
     std::unique_ptr<LogoScreen> logo_;
     std::unique_ptr<SceneBudget> budget_;
     std::unique_ptr<StillFrames> stills_;  // only when a benchmark asks

@@ -22,7 +22,6 @@
 #include "game/shell/DeviceChoice.h"
 #include "game/shell/HostLink.h"
 #include "game/shell/OperatorModule.h"
-#include "game/sound/Sound.h"
 #include "game/vegetation/CTovrinTreeSceneNodeFactory.h"
 #include "game/vegetation/VegetationModule.h"
 
@@ -47,8 +46,12 @@ BoatEffectsFactory boatEffects(ShaderMaterials* shader, bool shaderMaterials, Bo
 // The host's volumes go to the sound cache.
 class SoundVolumes : public HostEventListener {
 public:
-    void masterVolume(float volume) override { setMasterVolume(volume); }
-    void soundVolume(const std::string& sound, float volume) override { setSoundVolume(sound, volume); }
+    explicit SoundVolumes(SoundCache& sounds) : sounds_(sounds) {}
+    void masterVolume(float volume) override { sounds_.setMasterVolume(volume); }
+    void soundVolume(const std::string& sound, float volume) override { sounds_.setVolume(sound, volume); }
+
+private:
+    SoundCache& sounds_;
 };
 
 // The host's stacking commands go to the placed window.
@@ -62,7 +65,8 @@ private:
 };
 
 // The session record, from start to quit; none when `records` is off.
-std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const RaceModule& race, NumberFeeder* feeder)
+std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const RaceModule& race, NumberFeeder* feeder,
+                                                 MessageBoard* messages)
 {
     if (!keys::records.read(cfg)) return nullptr;
     record::RecordSetup setup;
@@ -79,6 +83,7 @@ std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const 
     setup.info.values = keys::recordsValues.read(cfg);
     setup.raceCounts = [&race] { return record::RaceCounts{race.ramps().boosts(), race.ramps().jumps()}; };
     setup.quitSignal = quitSignal;
+    setup.messages = messages;
     return std::make_unique<record::RecordModule>(feeder, std::move(setup));
 }
 } // namespace
@@ -102,13 +107,13 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     // boats, or the simple water with the engine's own materials.
     const bool shaded = s.shader->shaderSupport() && quality.water != kWaterSimple;
 
-    s.results = std::make_unique<ResultsScreen>();
+    s.results = std::make_unique<ResultsScreen>(&s.sound);
     s.resultsModule = std::make_unique<ResultsModule>(*s.results);
     // The host's colour is green until its first switch, which comes in a frame.
     s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), 0, context.startMs);
     std::shared_ptr<HUDPainter> painter = createDriverPainter();
-    s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter),
-                    std::make_unique<NitroBanner>(engine().driver(), painter));
+    s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter, &s.sound),
+                    std::make_unique<NitroBanner>(engine().driver(), painter, &s.sound));
     BoatParticleLook particles;
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
@@ -116,9 +121,9 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
     particles.layer = s.wakeLayer;
-    s.race = std::make_unique<RaceModule>(s.hud.get(),
-                                          boatEffects(s.shader, shaded, boatParticleEffects(particles)),
-                                          keys::roundDuration.readRaw(context.cfg), courseRampLook(s.shader, shaded));
+    s.race = std::make_unique<RaceModule>(
+        RaceContext{engine().sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg)}, s.hud.get(),
+        boatEffects(s.shader, shaded, boatParticleEffects(particles)), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
     s.shaderWater = nullptr;
@@ -132,11 +137,11 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         s.water = std::make_unique<SimpleWaterModule>();
     }
 
-    s.record = makeRecord(context.cfg, *s.race, context.feeder);
+    s.record = makeRecord(context.cfg, *s.race, context.feeder, context.messages);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);
-    s.soundVolumes = std::make_unique<SoundVolumes>();
+    s.soundVolumes = std::make_unique<SoundVolumes>(s.sound);
     s.hostEvents.add(*s.soundVolumes);
     if (s.window) {
         s.windowStacking = std::make_unique<WindowStacking>(*s.window);

@@ -11,12 +11,14 @@
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/CourseMaterials.h"
+#include "game/sound/Sound.h"
 
 #include <memory>
 
 namespace kelvane {
 
 class GameWindow;
+class MessageBoard;
 class HostLink;
 class NumberFeeder;
 class HUDOverlay;
@@ -34,6 +36,9 @@ class WakeLayer;
 class WaterModule;
 
 struct GameServices {
+    // The sound effects cache: opened at initialisation, closed after the
+    // loop, and heard by every part below that plays a sound.
+    SoundCache sound;
     GameWindow* window = nullptr;  // the placed window, made at start-up (or none)
     // Whoever hears the host's colour, results title, volumes and stacking.
     HostEvents hostEvents;
@@ -75,6 +80,7 @@ struct ServicesContext {
     GraphicsQuality quality;    // the settings' graphics record
     NumberFeeder* feeder = nullptr;  // the host link's numbers, for the record and the operator page (may be none)
     const Round* round = nullptr;    // the game's, which the operator page shows
+    MessageBoard* messages = nullptr;  // the game's, where the record says it stopped
 };
 void createGameServices(GameServices& services, const ServicesContext& context);
 // After the loop: the modules' end of run, then the HUD, the host's events

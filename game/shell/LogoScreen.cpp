@@ -5,7 +5,7 @@
 
 namespace kelvane {
 
-LogoScreen::LogoScreen()
+LogoScreen::LogoScreen(const MessageScreen& messages) : messages_(messages)
 {
     irr::video::IVideoDriver* driver = engine().driver();
     logo_ = createPaddedTexture(driver, "materials/logo.png", "kelvane_logo");
@@ -29,7 +29,7 @@ void LogoScreen::draw()
     driver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0),
                             irr::core::recti(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
     if (!logo_.texture) {
-        drawMessageLine("Kelvane", 1);
+        messages_.drawMessageLine("Kelvane", 1);
         return;
     }
     const irr::core::dimension2du size = logo_.texture->getOriginalSize();

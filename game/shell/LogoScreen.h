@@ -5,9 +5,12 @@
 
 namespace kelvane {
 
+class MessageScreen;
+
 class LogoScreen {
 public:
-    LogoScreen();
+    // Without the logo picture its text fallback is a message line of `messages`.
+    explicit LogoScreen(const MessageScreen& messages);
     ~LogoScreen();
     LogoScreen(const LogoScreen&) = delete;
     LogoScreen& operator=(const LogoScreen&) = delete;
@@ -17,6 +20,7 @@ public:
     irr::core::position2di position() const { return position_; }
 
 private:
+    const MessageScreen& messages_;
     PaddedTexture logo_;
     irr::core::position2di position_;
 };

@@ -1,19 +1,12 @@
 #include "game/shell/MessageScreen.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/engine/FontFiles.h"
-#include "game/core/Messages.h"
 
 namespace kelvane {
 namespace {
 
 const irr::video::SColor kShadow(150, 0, 0, 0);
 const irr::video::SColor kWhite(255, 255, 255, 255);
-
-irr::gui::IGUIEnvironment* gui()
-{
-    return engine().device() ? engine().device()->getGUIEnvironment() : nullptr;
-}
 
 irr::core::stringw wide(const std::string& text)
 {
@@ -34,23 +27,18 @@ void drawShadowed(irr::gui::IGUIFont* font, const std::string& text, irr::core::
 
 } // namespace
 
-GameFonts& gameFonts()
+void MessageScreen::loadMessageFont()
 {
-    static GameFonts fonts;
-    return fonts;
+    irr::gui::IGUIEnvironment* gui = device_ ? device_->getGUIEnvironment() : nullptr;
+    if (!gui) return;
+    fonts_.message = loadFont(device_, "trebuchet24.xml");
+    if (!fonts_.message) fonts_.message = gui->getBuiltInFont();
 }
 
-void loadMessageFont()
+bool MessageScreen::loadStatusFont()
 {
-    if (!gui()) return;
-    gameFonts().message = loadFont(engine().device(), "trebuchet24.xml");
-    if (!gameFonts().message) gameFonts().message = gui()->getBuiltInFont();
-}
-
-bool loadStatusFont()
-{
-    gameFonts().status = loadFont(engine().device(), "trebuchet16.xml");
-    return gameFonts().status != nullptr;
+    fonts_.status = loadFont(device_, "trebuchet16.xml");
+    return fonts_.status != nullptr;
 }
 
 int messageLineTop(int height, int line)
@@ -74,39 +62,44 @@ void forEachMessageLine(const std::string& message, void (*draw)(const MessageLi
     }
 }
 
-bool drawMessageScreen()
+bool MessageScreen::drawMessageScreen()
 {
-    if (!hasMessage()) return false;
-    irr::video::IVideoDriver* driver = engine().driver();
+    if (!board_.hasMessage()) return false;
+    irr::video::IVideoDriver* driver = device_ ? device_->getVideoDriver() : nullptr;
     if (!driver) return true;
     const irr::core::dimension2du size = driver->getScreenSize();
     driver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0),
                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));
-    forEachMessageLine(currentMessage(), [](const MessageLine& l, void*) { drawMessageLine(l.text, l.line); }, nullptr);
+    forEachMessageLine(
+        board_.currentMessage(),
+        [](const MessageLine& l, void* screen) {
+            static_cast<const MessageScreen*>(screen)->drawMessageLine(l.text, l.line);
+        },
+        this);
     return true;
 }
 
-void drawMessageLine(const std::string& text, int line)
+void MessageScreen::drawMessageLine(const std::string& text, int line) const
 {
-    irr::video::IVideoDriver* driver = engine().driver();
-    irr::gui::IGUIFont* font = gameFonts().message;
+    irr::video::IVideoDriver* driver = device_ ? device_->getVideoDriver() : nullptr;
+    irr::gui::IGUIFont* font = fonts_.message;
     if (!driver || !font) return;
     const irr::core::dimension2du size = driver->getScreenSize();
     const int y = messageLineTop(static_cast<int>(size.Height), line);
     drawShadowed(font, text, irr::core::recti(0, y, static_cast<irr::s32>(size.Width), y), true);
 }
 
-void drawStatusLines()
+void MessageScreen::drawStatusLines() const
 {
-    irr::gui::IGUIFont* font = gameFonts().status;
+    irr::gui::IGUIFont* font = fonts_.status;
     if (font) {
         int i = 0;
-        for (const std::string& text : statusLines()) {
+        for (const std::string& text : board_.statusLines()) {
             const int y = 5 + 25 * i++;
             drawShadowed(font, text, irr::core::recti(5, y, 5, y), false);
         }
     }
-    clearStatusLines();
+    board_.clearStatusLines();
 }
 
 } // namespace kelvane

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the full-screen message, message lines and status lines, and holds
-// the GUI fonts the game loads.
+// the GUI fonts the game loads for them.
+
+#include "game/core/Messages.h"
 
 #include <irrlicht.h>
 
@@ -13,13 +15,6 @@ struct GameFonts {
     irr::gui::IGUIFont* status = nullptr;   // status lines; required
 };
 
-GameFonts& gameFonts();
-
-// Loads the message font (the built-in font stands in when it is missing).
-void loadMessageFont();
-// Loads the status-line font; false when it is missing.
-bool loadStatusFont();
-
 // Top of message line `line` on a screen `height` pixels high.
 int messageLineTop(int height, int line);
 
@@ -31,8 +26,29 @@ struct MessageLine {
 };
 void forEachMessageLine(const std::string& message, void (*draw)(const MessageLine&, void*), void* context);
 
-bool drawMessageScreen();
-void drawMessageLine(const std::string& text, int line);
-void drawStatusLines();
+// The game's one screen of messages, made by the composition root: it draws
+// `board` on the device's driver with the fonts it loads from the device's
+// GUI (which keeps them).
+class MessageScreen {
+public:
+    MessageScreen(irr::IrrlichtDevice* device, MessageBoard& board) : device_(device), board_(board) {}
+
+    // Loads the message font (the built-in font stands in when it is missing).
+    void loadMessageFont();
+    // Loads the status-line font; false when it is missing.
+    bool loadStatusFont();
+    const GameFonts& fonts() const { return fonts_; }
+
+    // The full-screen message, when there is one (false otherwise).
+    bool drawMessageScreen();
+    void drawMessageLine(const std::string& text, int line) const;
+    // Draws the frame's status lines (when the status font is there) and empties them.
+    void drawStatusLines() const;
+
+private:
+    irr::IrrlichtDevice* device_;
+    MessageBoard& board_;
+    GameFonts fonts_;
+};
 
 } // namespace kelvane

@@ -81,7 +81,7 @@ void OperatorModule::roundStarted()
     racing_ = true;
     roundStart_ = Clock::now();
 }
-void OperatorModule::roundEnded(const RoundResult&) { racing_ = false; }
+void OperatorModule::roundEnded(const RoundResult&, const FrameTime&) { racing_ = false; }
 void OperatorModule::courseAbandoned() { racing_ = false; }
 
 void OperatorModule::frameDrawn()

@@ -50,7 +50,7 @@ public:
     void build(const CourseBuild& build) override;
     void afterLoad() override;
     void roundStarted() override;
-    void roundEnded(const RoundResult& result) override;
+    void roundEnded(const RoundResult& result, const FrameTime& time) override;
     void courseAbandoned() override;
 
     // Every frame, whatever the round's state, after the drawing and before

@@ -9,6 +9,7 @@
 #include "game/core/Log.h"
 #include "game/shell/ProgramDir.h"
 #include "game/shell/SettingsReader.h"
+#include "game/core/Messages.h"
 #include "game/core/Round.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -17,7 +18,6 @@
 #include "platform/WindowIcon.h"
 #include "platform/XErrorTrap.h"
 #include "platform/QuitSignals.h"
-#include "game/sound/Sound.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -124,6 +124,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours stay in place
     const SettingsPlace place = changeToProgramDirectory();
     RoundCommandQueue commands;
+    MessageBoard messages;
     EventHandler events(quit, commands);
 
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
@@ -135,10 +136,9 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     const SettingsFile::Reader readSettings = placeReader(engineSettingsReader(), place);
     SettingsFile cfg(keys::kGameCfg, readSettings);
 
-    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, cfg) : nullptr;
+    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, cfg, messages) : nullptr;
 
     const Renderer renderer = keys::renderSystem.choice(cfg);
-    setSoundSetting(keys::sound.read(cfg));
     const bool fsaa = keys::fsaa.read(cfg);
     auto screen = std::make_unique<ScreenSize>();
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
@@ -165,7 +165,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game({quit, commands, cfg, readSettings, link.get(), window.get(), &events});
+        Game game({quit, commands, messages, cfg, readSettings, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
         if (window) setIconFromPicture(*window, "boat.png");

@@ -1,8 +1,6 @@
 #include "game/sound/Sound.h"
 
 #include "game/core/Log.h"
-#include "game/sound/SoundQueries.h"
-#include "game/sound/SoundSlots.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,29 +10,11 @@
 
 namespace kelvane {
 namespace {
-bool soundOn = true;
-bool effectsMuted = true;  // as the round begins: muted until its first start
-} // namespace
-
-void setSoundSetting(bool on) { soundOn = on; }
-bool soundSetting() { return soundOn; }
-void setEffectsMuted(bool muted) { effectsMuted = muted; }
-bool soundAllowed() { return soundOn && !effectsMuted; }
-
-namespace {
 
 constexpr int kMixRate = 22050;
 constexpr int kMixChunkSamples = 1024;
 
-bool audioOn = false;       // openAudio was called and closeAudio not yet
-bool sdlAudioUp = false;    // SDL's audio subsystem started
-// The mixer accepted the device. Without it nothing is loaded or played:
-// openAudio's one log line says why the game is silent, and a sound asked
-// for again and again adds nothing to the log.
-bool mixerOpen = false;
-int masterVolume = MIX_MAX_VOLUME;
-SoundSlots slots;
-FileReader files;  // where "sounds/" is read, from openAudio on
+static_assert(MIX_MAX_VOLUME == 128, "the cache starts at the mixer's full volume");
 
 // 0..1 to the mixer's 0..128, truncated; NaN (a host may send one) is silence.
 int toMixVolume(float v)
@@ -76,13 +56,19 @@ Mix_Chunk* decode(const std::vector<unsigned char>& data, const std::string& pat
     return chunk;
 }
 
+const char* kindOf(int loops) { return loops != 0 ? "loop" : "sound"; }
+
+} // namespace
+
+SoundCache::~SoundCache() { close(); }
+
 // Reads "sounds/<name>" whole and decodes it. A missing file fails silently.
-Mix_Chunk* loadSound(const std::string& name)
+Mix_Chunk* SoundCache::load(const std::string& name) const
 {
-    if (!files) return nullptr;
+    if (!files_) return nullptr;
     const std::string path = "sounds/" + name;
     std::vector<unsigned char> data;
-    const FileRead read = files(path, data);
+    const FileRead read = files_(path, data);
     if (read == FileRead::Missing) return nullptr;
     if (read == FileRead::Incomplete) {
         logPrint("Error loading file: %s\n", path.c_str());
@@ -92,27 +78,27 @@ Mix_Chunk* loadSound(const std::string& name)
 }
 
 // Empties the slot a new sound takes; freeing a chunk halts its channel.
-int takeSlot()
+int SoundCache::takeSlot()
 {
-    const int i = slots.choose();
-    if (slots[i].chunk) Mix_FreeChunk(slots[i].chunk);
-    slots[i] = SoundSlot{};
+    const int i = slots_.choose();
+    if (slots_[i].chunk) Mix_FreeChunk(slots_[i].chunk);
+    slots_[i] = SoundSlot{};
     return i;
 }
 
-int playOnChannel(int channel, int loops, float fadeSeconds)
+int SoundCache::playOnChannel(int channel, int loops, float fadeSeconds)
 {
     // Set first: a fade-in rises to the volume the channel had when it began.
-    Mix_Volume(channel, masterVolume);
-    Mix_Chunk* chunk = slots[channel].chunk;
+    Mix_Volume(channel, masterVolume_);
+    Mix_Chunk* chunk = slots_[channel].chunk;
     const int ms = toFadeMs(fadeSeconds);
     return ms > 0 ? Mix_FadeInChannelTimed(channel, chunk, loops, ms, -1)
                   : Mix_PlayChannelTimed(channel, chunk, loops, -1);
 }
 
-void fadeOutChannel(int channel, float seconds)
+void SoundCache::fadeOutChannel(int channel, float seconds)
 {
-    if (!mixerOpen) return;
+    if (!mixerOpen_) return;
     const int ms = toFadeMs(seconds);
     if (ms > 0)
         Mix_FadeOutChannel(channel, ms);
@@ -120,97 +106,89 @@ void fadeOutChannel(int channel, float seconds)
         Mix_HaltChannel(channel);
 }
 
-const char* kindOf(int loops) { return loops != 0 ? "loop" : "sound"; }
-
-} // namespace
-
-bool openAudio(FileReader reader)
+bool SoundCache::open(FileReader reader)
 {
-    files = std::move(reader);
-    audioOn = true;
-    if (mixerOpen) return true;
-    if (!sdlAudioUp) {
+    files_ = std::move(reader);
+    audioOn_ = true;
+    if (mixerOpen_) return true;
+    if (!sdlAudioUp_) {
         if (SDL_Init(SDL_INIT_AUDIO) != 0) {
             logPrint("SDL_Init: %s\n", SDL_GetError());
             return false;
         }
-        sdlAudioUp = true;
+        sdlAudioUp_ = true;
     }
     if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, kMixChunkSamples) != 0) {
         logPrint("Mix_OpenAudio: %s\n", Mix_GetError());
         return false;
     }
-    mixerOpen = true;
+    mixerOpen_ = true;
     Mix_AllocateChannels(SoundSlots::kCount);
-    Mix_Volume(-1, masterVolume);
+    Mix_Volume(-1, masterVolume_);
     return true;
 }
 
-void closeAudio()
+void SoundCache::close()
 {
-    if (!audioOn) return;
-    audioOn = false;
+    if (!audioOn_) return;
+    audioOn_ = false;
     // Chunks are in the format of this mixer; they must not outlive it.
     for (int i = 0; i < SoundSlots::kCount; ++i) {
-        if (slots[i].chunk) Mix_FreeChunk(slots[i].chunk);
-        slots[i] = SoundSlot{};
+        if (slots_[i].chunk) Mix_FreeChunk(slots_[i].chunk);
+        slots_[i] = SoundSlot{};
     }
-    if (mixerOpen) Mix_CloseAudio();
-    mixerOpen = false;
+    if (mixerOpen_) Mix_CloseAudio();
+    mixerOpen_ = false;
     // Only the audio subsystem: other parts of the game may still use SDL.
-    if (sdlAudioUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlAudioUp = false;
+    if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioUp_ = false;
 }
 
-void preloadSound(const std::string& name)
+void SoundCache::preload(const std::string& name)
 {
-    if (!mixerOpen || slots.find(name) >= 0) return;
+    if (!mixerOpen_ || slots_.find(name) >= 0) return;
     logPrint("Preloading sound: %s\n", name.c_str());
-    Mix_Chunk* chunk = loadSound(name);
+    Mix_Chunk* chunk = load(name);
     if (!chunk) return;
     const int i = takeSlot();
-    slots[i].name = name;
-    slots[i].chunk = chunk;
+    slots_[i].name = name;
+    slots_[i].chunk = chunk;
 }
 
-namespace {
-
-int playCached(const std::string& name, int loops, float fadeSeconds)
+int SoundCache::playCached(const std::string& name, int loops, float fadeSeconds)
 {
-    int i = slots.find(name);
+    int i = slots_.find(name);
     if (i >= 0) {
         logPrint("Playing %s from cache: %s\n", kindOf(loops), name.c_str());
-        ++slots[i].uses;
+        ++slots_[i].uses;
     } else {
         logPrint("Playing %s: %s\n", kindOf(loops), name.c_str());
-        Mix_Chunk* chunk = loadSound(name);
+        Mix_Chunk* chunk = load(name);
         if (!chunk) return -1;
         i = takeSlot();
-        slots[i].name = name;
-        slots[i].chunk = chunk;
-        slots[i].uses = 1;
+        slots_[i].name = name;
+        slots_[i].chunk = chunk;
+        slots_[i].uses = 1;
     }
     return playOnChannel(i, loops, fadeSeconds);
 }
 
-} // namespace
-
-int playSound(const std::string& name, int loops, float fadeSeconds)
+int SoundCache::play(const std::string& name, int loops, float fadeSeconds)
 {
-    if (!soundAllowed() || !mixerOpen) return -1;
+    if (!allowed() || !mixerOpen_) return -1;
     return playCached(name, loops, fadeSeconds);
 }
 
-int playUnmutedSound(const std::string& name, int loops, float fadeSeconds)
+int SoundCache::playUnmuted(const std::string& name, int loops, float fadeSeconds)
 {
-    if (!soundSetting() || !mixerOpen) return -1;
+    if (!setting() || !mixerOpen_) return -1;
     return playCached(name, loops, fadeSeconds);
 }
 
-void stopSound(const std::string& name, float fadeSeconds)
+void SoundCache::stop(const std::string& name, float fadeSeconds)
 {
-    if (!mixerOpen) return;
-    const int i = slots.find(name);
+    if (!mixerOpen_) return;
+    const int i = slots_.find(name);
     if (i < 0) {
         logPrint("Sound to stop not found.\n");
         return;
@@ -218,53 +196,48 @@ void stopSound(const std::string& name, float fadeSeconds)
     fadeOutChannel(i, fadeSeconds);
 }
 
-bool isSoundPlaying(const std::string& name)
+bool SoundCache::isPlaying(const std::string& name) const
 {
-    if (!audioOn || !mixerOpen) return false;
-    const int i = slots.find(name);
+    if (!audioOn_ || !mixerOpen_) return false;
+    const int i = slots_.find(name);
     return i >= 0 && Mix_Playing(i) != 0;
 }
 
-void fadeOutAllSounds(float seconds)
+void SoundCache::fadeOutAll(float seconds)
 {
-    if (!audioOn) return;
+    if (!audioOn_) return;
     for (int i = 0; i < SoundSlots::kCount; ++i) fadeOutChannel(i, seconds);
 }
 
-void setMasterVolume(float v)
+void SoundCache::setMasterVolume(float v)
 {
-    if (!audioOn) return;
-    masterVolume = toMixVolume(v);
-    if (mixerOpen) Mix_Volume(-1, masterVolume);
+    if (!audioOn_) return;
+    masterVolume_ = toMixVolume(v);
+    if (mixerOpen_) Mix_Volume(-1, masterVolume_);
 }
 
-void setSoundVolume(const std::string& name, float v)
+void SoundCache::setVolume(const std::string& name, float v)
 {
-    if (!audioOn) return;
-    const int i = slots.find(name);
-    if (i >= 0) Mix_VolumeChunk(slots[i].chunk, toMixVolume(v));
+    if (!audioOn_) return;
+    const int i = slots_.find(name);
+    if (i >= 0) Mix_VolumeChunk(slots_[i].chunk, toMixVolume(v));
 }
 
-int soundSlot(const std::string& name)
+std::uint32_t SoundCache::useCount(const std::string& name) const
 {
-    return slots.find(name);
+    const int i = slots_.find(name);
+    return i >= 0 ? slots_[i].uses : 0;
 }
 
-std::uint32_t soundUseCount(const std::string& name)
+int SoundCache::chunkVolume(const std::string& name) const
 {
-    const int i = slots.find(name);
-    return i >= 0 ? slots[i].uses : 0;
+    const int i = slots_.find(name);
+    return i >= 0 ? Mix_VolumeChunk(slots_[i].chunk, -1) : -1;
 }
 
-int soundChunkVolume(const std::string& name)
+int SoundCache::channelVolume(int channel) const
 {
-    const int i = slots.find(name);
-    return i >= 0 ? Mix_VolumeChunk(slots[i].chunk, -1) : -1;
-}
-
-int soundChannelVolume(int channel)
-{
-    if (!mixerOpen || channel < 0 || channel >= SoundSlots::kCount) return -1;
+    if (!mixerOpen_ || channel < 0 || channel >= SoundSlots::kCount) return -1;
     return Mix_Volume(channel, -1);
 }
 

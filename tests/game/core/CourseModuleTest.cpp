@@ -20,7 +20,7 @@ struct Recorder : CourseModule {
     {
         log_.push_back(std::string(n_) + (layer == DrawLayer::UnderFade ? " under" : " over"));
     }
-    void roundEnded(const RoundResult&) override { log_.push_back(std::string(n_) + " ended"); }
+    void roundEnded(const RoundResult&, const FrameTime&) override { log_.push_back(std::string(n_) + " ended"); }
     const char* n_;
     std::vector<std::string>& log_;
 };
@@ -58,7 +58,7 @@ TEST(CourseModules, FrameCallsFollowTheSameOrder)
     modules.simulate({120, 0.025f});
     modules.draw(DrawLayer::UnderFade, r);
     modules.draw(DrawLayer::OverFade, r);
-    modules.roundEnded({});
+    modules.roundEnded({}, {});
     EXPECT_EQ(log, (std::vector<std::string>{"a update 120", "b update 120", "a under", "b under", "a over",
                                              "b over", "a ended", "b ended"}));
 }

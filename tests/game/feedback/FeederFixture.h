@@ -44,7 +44,6 @@ class FeederTest : public ::testing::Test, public HostEventListener {
 protected:
     void SetUp() override
     {
-        clearMessage();
         logPath = ::testing::TempDir() + "feeder_log_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                   std::to_string(getpid()) + ".txt";
@@ -55,6 +54,8 @@ protected:
     // The feeder hands its numbers to the display, its round commands to the
     // queue and its other news to this test.
     void attach(NumberFeeder& feeder) { feeder.setOutputs({&display, &commands, this}); }
+    // Where the feeders the test makes put their messages.
+    MessageBoard board;
     // The round as the host's commands so far have left it.
     Round& round()
     {

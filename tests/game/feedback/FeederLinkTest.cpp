@@ -189,7 +189,7 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
     const std::string port = std::to_string(host.port());
     const std::string portWord = "PORT=" + port;
     const char* words[] = {"ENET=127.0.0.1", portWord.c_str(), "WIN"};
-    auto feeder = createNumberFeeder(words, 3, cfg());
+    auto feeder = createNumberFeeder(words, 3, cfg(), board);
     attach(*feeder);
     ASSERT_TRUE(host.accept());
     EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }, 3.0));
@@ -209,7 +209,7 @@ TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
 {
     Host host;
     useHost(host.port(), "localhost");
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:" + std::to_string(host.port()) + ", 17)\n"); }));
@@ -225,7 +225,7 @@ TEST_F(FeederLinkTest, APortBeyond16BitsIsCutAsEverButSaidInTheLog)
     const unsigned port = host.port();
     cfg().set("hostname", "127.0.0.1");
     cfg().set("port", std::to_string(port + 65536));
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -242,19 +242,19 @@ TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
 {
     const std::uint16_t port = freePort();
     useHost(port);
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
-    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
+    ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
     EXPECT_TRUE(logHas("Hovex: Connection failure (127.0.0.1:" + std::to_string(port) + ", 17)\n"));
     EXPECT_TRUE(logHas("Hovex: Connection failure reason: Connection refused\n"));
-    EXPECT_EQ(currentMessage(), kTcpMessage);
+    EXPECT_EQ(board.currentMessage(), kTcpMessage);
 
     Host host(port);
     ASSERT_TRUE(host.accept(3000));
-    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }, 2.0));
+    EXPECT_TRUE(tickUntil(f, [&] { return !board.hasMessage(); }, 2.0));
     EXPECT_TRUE(f.isConnected());
     EXPECT_EQ(host.next(), "130/1");
     CommSendFrame(host.link, 145, 0, nullptr, 0);
@@ -264,10 +264,10 @@ TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
 TEST_F(FeederLinkTest, NoSuchHostIsLoggedWithItsReason)
 {
     useHost(5510, "no-such-host.invalid");
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
-    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }, 5.0));
+    ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }, 5.0));
     EXPECT_TRUE(logHas("Hovex: Connection failure (no-such-host.invalid:5510, 1)\n"));
     EXPECT_TRUE(logHas("Hovex: Connection failure reason: "));
 }
@@ -276,7 +276,7 @@ TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -304,7 +304,7 @@ TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -348,7 +348,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     auto host = std::make_unique<Host>();
     const std::uint16_t port = host->port();
     useHost(port);
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -356,11 +356,11 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     EXPECT_EQ(host->next(), "130/1");
     CommSendFrame(host->link, 145, 0, nullptr, 0);
     host.reset();
-    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }));
+    EXPECT_TRUE(tickUntil(f, [&] { return board.hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
     EXPECT_EQ(f.rewardCount, 1u);
     EXPECT_TRUE(logHas("Hovex: Connection lost (the host closed the connection)\n"));
-    EXPECT_EQ(currentMessage(), kTcpMessage);
+    EXPECT_EQ(board.currentMessage(), kTcpMessage);
 
     LinkHealth down = f.linkHealth();
     EXPECT_FALSE(down.connected);
@@ -371,7 +371,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     host = std::make_unique<Host>(port);
     ASSERT_TRUE(host->accept(3000));
     EXPECT_EQ(host->next(), "130/1");
-    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
+    EXPECT_TRUE(tickUntil(f, [&] { return !board.hasMessage(); }));
     CommSendFrame(host->link, 145, 0, nullptr, 0);
     EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 2; }));
     EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
@@ -391,7 +391,7 @@ TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
 {
     RawTcpHost host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     host.accept();
@@ -403,7 +403,7 @@ TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
     const auto closedAfter = Clock::now() - t0;
     EXPECT_GT(closedAfter, std::chrono::milliseconds(1900));
     EXPECT_LT(closedAfter, std::chrono::milliseconds(2600));
-    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }));
+    EXPECT_TRUE(tickUntil(f, [&] { return board.hasMessage(); }));
     EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
 }
 
@@ -422,7 +422,7 @@ TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStret
                           Case{"serial, current", true, false}, Case{"serial, legacy", true, true}}) {
         SCOPED_TRACE(c.name);
         resetLogForTests(logPath.c_str());
-        clearMessage();
+        board.clearMessage();
         cfg().clear();
         cfg().set("legacy_compat", c.legacy ? "on" : "off");
         RawTcpHost tcp;
@@ -433,7 +433,7 @@ TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStret
         } else {
             useHost(tcp.port());
         }
-        HovexNumberFeeder f{cfg()};
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         f.start();
@@ -452,7 +452,7 @@ TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStret
             EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == said; }, 1.0));
             tickUntil(f, [] { return false; }, 2.6);  // quiet, beyond the silence limit
             EXPECT_TRUE(f.isConnected());
-            EXPECT_FALSE(hasMessage()) << currentMessage();
+            EXPECT_FALSE(board.hasMessage()) << board.currentMessage();
         }
         EXPECT_FALSE(logHas("Hovex: Connection lost")) << log();
         unsetenv("KELVANE_COM9");
@@ -468,7 +468,7 @@ TEST_F(FeederLinkTest, AVanishedOlderTcpHostIsFoundByTcpItself)
     if (!std::getenv("KELVANE_OWN_NETNS")) GTEST_SKIP() << "needs a network namespace of its own";
     RawTcpHost host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     host.accept();
@@ -476,7 +476,7 @@ TEST_F(FeederLinkTest, AVanishedOlderTcpHostIsFoundByTcpItself)
     ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1; }));
     ASSERT_EQ(std::system("ip link set lo down"), 0);
     const auto t0 = Clock::now();
-    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 12.0));
+    EXPECT_TRUE(tickUntil(f, [&] { return board.hasMessage(); }, 12.0));
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(9));
     EXPECT_TRUE(logHas("Hovex: Connection lost (Connection timed out)\n")) << log();
 }
@@ -490,7 +490,7 @@ TEST_F(FeederLinkTest, WhatASerialHostSendsAfterFallingQuietIsNotLost)
     Pty pty;
     setenv("KELVANE_COM9", pty.path, 1);
     cfg().set("comm_port", "9");
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -500,11 +500,11 @@ TEST_F(FeederLinkTest, WhatASerialHostSendsAfterFallingQuietIsNotLost)
     pty.write(hello);
     EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
 
-    ASSERT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 3.5));
+    ASSERT_TRUE(tickUntil(f, [&] { return board.hasMessage(); }, 3.5));
     EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
     pty.write(current(145, 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // longer than any pause before a reopen
-    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1 && !hasMessage(); }, 2.0));
+    EXPECT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1 && !board.hasMessage(); }, 2.0));
     EXPECT_TRUE(f.isConnected());
     EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));  // ready again for the host that is back
     unsetenv("KELVANE_COM9");
@@ -520,7 +520,7 @@ TEST_F(FeederLinkTest, AVolumeListBeyondEightEntriesIsSaidInTheLog)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -545,7 +545,7 @@ TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -564,7 +564,7 @@ TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
     f.tick(0.025f);
     EXPECT_EQ(f.rewardCount, 1u);
     EXPECT_LT(f.lastArrival() - stallStart, std::chrono::milliseconds(2000));
-    EXPECT_FALSE(hasMessage());
+    EXPECT_FALSE(board.hasMessage());
     EXPECT_TRUE(f.isConnected());
 }
 
@@ -574,7 +574,7 @@ TEST_F(FeederLinkTest, AMessageSplitAcrossAStallIsKept)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -592,7 +592,7 @@ TEST_F(FeederLinkTest, LegacyModeDecodesBytesAndNeverSaysReady)
     Host host;
     useHost(host.port());
     cfg().set("legacy_compat", "on");
-    auto f = std::make_unique<HovexNumberFeeder>(cfg());
+    auto f = std::make_unique<HovexNumberFeeder>(cfg(), board);
     attach(*f);
     f->setColourMode(1);
     f->connect();
@@ -618,7 +618,7 @@ TEST_F(FeederLinkTest, AHostOfTheOtherGenerationIsFollowedAndLogged)
         Host host;
         useHost(host.port());
         cfg().set("legacy_compat", configuredLegacy ? "on" : "off");
-        HovexNumberFeeder f{cfg()};
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         ASSERT_TRUE(host.accept());
@@ -649,7 +649,7 @@ TEST_F(FeederLinkTest, AFloodIsTakenOverSeveralFramesWithoutLoss)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -670,7 +670,7 @@ TEST_F(FeederLinkTest, SerialByComNumberInEitherGeneration)
         setenv("KELVANE_COM9", pty.path, 1);
         const char* words[] = {"COMM9"};
         cfg().set("legacy_compat", legacy ? "on" : "off");
-        auto f = createNumberFeeder(words, 1, cfg());
+        auto f = createNumberFeeder(words, 1, cfg(), board);
         attach(*f);
         EXPECT_FALSE(pty.next(link::FrameKind::Hello).empty());  // the game has opened the line
         EXPECT_TRUE(serviceUntil(*f, [&] { return logHas("Connecting with comm port: COM9\n"); }));
@@ -703,7 +703,7 @@ TEST_F(FeederLinkTest, SerialHostKilledAndRestartedOnTheSameLine)
     Pty pty;
     setenv("KELVANE_COM9", pty.path, 1);
     cfg().set("comm_port", "9");
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -718,15 +718,15 @@ TEST_F(FeederLinkTest, SerialHostKilledAndRestartedOnTheSameLine)
     EXPECT_TRUE(tickUntil(f, [&] { return logHas("Hovex: The host has started again\n"); }));
 
     // Killed: nothing more on the line.
-    EXPECT_TRUE(tickUntil(f, [&] { return hasMessage(); }, 3.5));
-    EXPECT_EQ(currentMessage(), kSerialMessage);
+    EXPECT_TRUE(tickUntil(f, [&] { return board.hasMessage(); }, 3.5));
+    EXPECT_EQ(board.currentMessage(), kSerialMessage);
     EXPECT_TRUE(logHas("Hovex: Connection lost (no data from the host for 2 s)\n"));
 
     // The line is reopened by itself; the restarted host speaks.
     ASSERT_FALSE(pty.next(link::FrameKind::Hello, 3000).empty());
     pty.write(hello);
     EXPECT_EQ(pty.next(), (Bytes{0x4B, 130, 1}));
-    EXPECT_TRUE(tickUntil(f, [&] { return !hasMessage(); }));
+    EXPECT_TRUE(tickUntil(f, [&] { return !board.hasMessage(); }));
     unsetenv("KELVANE_COM9");
 }
 
@@ -734,12 +734,12 @@ TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
 {
     setenv("KELVANE_COM4", "/nonexistent/tty", 1);
     cfg().set("comm_port", "4");
-    HovexNumberFeeder f{cfg()};
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
-    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
+    ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));
     EXPECT_FALSE(f.isConnected());
-    EXPECT_EQ(currentMessage(), kSerialMessage);
+    EXPECT_EQ(board.currentMessage(), kSerialMessage);
     EXPECT_TRUE(logHas("Hovex: Cannot open COM4: No such file or directory\n"));
     unsetenv("KELVANE_COM4");
 }
@@ -750,19 +750,19 @@ TEST_F(FeederLinkTest, AFatalErrorOnScreenOutlastsTheLink)
 {
     const std::uint16_t port = freePort();
     useHost(port);
-    showFatalMessage("Error(202): Could not load assets.");
-    HovexNumberFeeder f{cfg()};
+    board.showFatalMessage("Error(202): Could not load assets.");
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connection failure reason: "); }, 3.0));
     f.service();
-    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_EQ(board.currentMessage(), "Error(202): Could not load assets.");
     Host host(port);
     f.connect();
     ASSERT_TRUE(host.accept(6000));
     CommSendFrame(host.link, 145, 0, nullptr, 0);
     ASSERT_TRUE(tickUntil(f, [&] { return f.rewardCount == 1u; }));
-    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_EQ(board.currentMessage(), "Error(202): Could not load assets.");
     EXPECT_TRUE(logHas("Error(202): Could not load assets.\n"));
 }
 
@@ -775,14 +775,14 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
     const std::uint16_t port = freePort();
     useHost(port);
-    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg());
+    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg(), board);
     NumberFeeder& f = *feeder;
     attach(f);
-    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));  // the failed connection says so
+    ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));  // the failed connection says so
     f.start();
     startDemoPlayback(f);
     ASSERT_TRUE(f.isPlayingBack());
-    EXPECT_FALSE(hasMessage());  // the user chose the demo
+    EXPECT_FALSE(board.hasMessage());  // the user chose the demo
     f.tick(0);
     f.tick(0);
     startDemoPlayback(f);  // again: back to the first record
@@ -795,7 +795,7 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     f.tick(0);
     EXPECT_EQ(f.rewardCount, 2u);  // not the recording from its start
     EXPECT_TRUE(f.isPlayingBack());
-    EXPECT_FALSE(hasMessage());    // a failed try does not freeze the demo
+    EXPECT_FALSE(board.hasMessage());    // a failed try does not freeze the demo
 
     Host host(port);
     ASSERT_TRUE(host.accept(6000));
@@ -815,10 +815,10 @@ TEST_F(FeederLinkTest, TheHostsSessionKeepsNothingOfTheDemo)
     ASSERT_EQ(chdir(dir.c_str()), 0);
     const std::uint16_t port = freePort();
     useHost(port);
-    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg());
+    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg(), board);
     NumberFeeder& f = *feeder;
     attach(f);
-    ASSERT_TRUE(serviceUntil(f, [&] { return hasMessage(); }));
+    ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));
     f.start();
     Round& r = round();
     r.firstCourseLoaded = true;

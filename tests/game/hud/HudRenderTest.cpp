@@ -221,7 +221,7 @@ TEST_F(NitroPictures, WithoutAnyOfItsFivePicturesTheTankCountsButIsNeverDrawn)
         usePictures({missing});
         const std::size_t logged = log().size();
         auto painter = std::make_shared<NamingPainter>();
-        NitroTank tank(device_->getVideoDriver(), hud.rightBar(), painter);
+        NitroTank tank(device_->getVideoDriver(), hud.rightBar(), painter, nullptr);
         const bool whole = !*missing;
         EXPECT_EQ(tank.ready(), whole);
         EXPECT_EQ(log().find("Error preparing nitro tank.\n", logged) != std::string::npos, !whole);
@@ -255,7 +255,7 @@ TEST_F(NitroPictures, AMissingBannerFrameLeavesItAndTheLaterOnesUndrawnButTheBan
         SCOPED_TRACE(c.missing);
         usePictures({c.missing ? "hud/nitro" + std::to_string(c.missing) + ".png" : ""});
         auto painter = std::make_shared<NamingPainter>();
-        NitroBanner banner(device_->getVideoDriver(), painter);
+        NitroBanner banner(device_->getVideoDriver(), painter, nullptr);
         EXPECT_EQ(banner.framesLoaded(), c.loaded);
         banner.start();
         int steps = 0;

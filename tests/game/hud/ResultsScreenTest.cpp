@@ -9,7 +9,6 @@
 #include "game/engine/FileSystemReader.h"
 #include "game/hud/ResultsScreen.h"
 #include "game/sound/Sound.h"
-#include "game/sound/SoundQueries.h"
 
 #include <irrlicht.h>
 
@@ -70,12 +69,12 @@ protected:
         device_ = createDevice(video::EDT_NULL, core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
         kelvane::engine().set(device_);
-        kelvane::setSoundSetting(true);
+        sounds_.setSetting(true);
     }
 
     void TearDown() override
     {
-        kelvane::closeAudio();
+        sounds_.close();
         kelvane::engine().set(nullptr);
         if (device_) device_->drop();
         kelvane::resetLogForTests(logFile_.c_str());
@@ -84,9 +83,9 @@ protected:
     }
 
     // The round's end as the frame loop carries it out: results up, effects muted.
-    static void endRoundWith(kelvane::ResultsScreen& screen, unsigned rounds, std::uint32_t score)
+    void endRoundWith(kelvane::ResultsScreen& screen, unsigned rounds, std::uint32_t score)
     {
-        kelvane::setEffectsMuted(true);
+        sounds_.setEffectsMuted(true);
         kelvane::RoundResult result;
         result.roundsPlayed = static_cast<std::uint8_t>(rounds);
         result.score = score;
@@ -94,36 +93,37 @@ protected:
     }
 
     IrrlichtDevice* device_ = nullptr;
+    kelvane::SoundCache sounds_;
     std::string oldDir_, logFile_;
 };
 
 TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
-    kelvane::ResultsScreen screen;
+    ASSERT_TRUE(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())));
+    kelvane::ResultsScreen screen(&sounds_);
     endRoundWith(screen, 1, 12);
     RecordingCanvas canvas;
     screen.draw(canvas, 0.02f);
     EXPECT_EQ(screen.graph().points[0].mode, kelvane::results::GraphPoint::Full);
-    EXPECT_TRUE(kelvane::isSoundPlaying("results.wav"));
+    EXPECT_TRUE(sounds_.isPlaying("results.wav"));
 
     // Once for the round: the blip's long animation comes round again and
     // again while the results wait for the next start, the sound does not.
-    kelvane::stopSound("results.wav", 0.f);
+    sounds_.stop("results.wav", 0.f);
     for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
-    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 1u);
+    EXPECT_EQ(sounds_.useCount("results.wav"), 1u);
 
     endRoundWith(screen, 2, 20);
     screen.draw(canvas, 0.02f);
-    for (int i = 0; i < 300 && !kelvane::isSoundPlaying("results.wav"); ++i) screen.draw(canvas, 0.02f);
-    EXPECT_EQ(kelvane::soundUseCount("results.wav"), 2u) << "the next round's results";
+    for (int i = 0; i < 300 && !sounds_.isPlaying("results.wav"); ++i) screen.draw(canvas, 0.02f);
+    EXPECT_EQ(sounds_.useCount("results.wav"), 2u) << "the next round's results";
 
-    kelvane::setSoundSetting(false);
-    kelvane::stopSound("results.wav", 0.f);
+    sounds_.setSetting(false);
+    sounds_.stop("results.wav", 0.f);
     endRoundWith(screen, 3, 20);
     for (int i = 0; i < 300; ++i) screen.draw(canvas, 0.02f);
-    EXPECT_FALSE(kelvane::isSoundPlaying("results.wav")) << "the sound setting off keeps it silent";
+    EXPECT_FALSE(sounds_.isPlaying("results.wav")) << "the sound setting off keeps it silent";
 }
 
 // A sound that cannot play is tried once per round's results, not at every
@@ -148,8 +148,8 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
         ASSERT_EQ(chdir(c.folder.c_str()), 0);
         kelvane::resetLogForTests(logFile_.c_str());
         setenv("SDL_AUDIODRIVER", c.driver, 1);
-        EXPECT_EQ(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())), c.opens) << c.what;
-        kelvane::ResultsScreen screen;
+        EXPECT_EQ(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())), c.opens) << c.what;
+        kelvane::ResultsScreen screen(&sounds_);
         RecordingCanvas canvas;
         for (unsigned round = 1; round <= 2; ++round) {
             endRoundWith(screen, round, 10 * round);
@@ -165,7 +165,7 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
         if (!c.opens) {
             EXPECT_EQ(lines.size(), 1u) << c.what << ": only the line that says why";
         }
-        kelvane::closeAudio();
+        sounds_.close();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(chdir(KELVANE_TEST_GAME_DIR), 0);
@@ -177,16 +177,16 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
 TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
-    kelvane::ResultsScreen screen;
+    ASSERT_TRUE(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())));
+    kelvane::ResultsScreen screen(&sounds_);
     RecordingCanvas canvas;
     for (unsigned round = 1; round <= 3; ++round) {
         endRoundWith(screen, round, 10 * round);
         screen.draw(canvas, 0.02f);
     }
     ASSERT_EQ(screen.graph().pointsInUse(), 3);
-    const std::uint32_t played = kelvane::soundUseCount("results.wav");
-    kelvane::stopSound("results.wav", 0.f);
+    const std::uint32_t played = sounds_.useCount("results.wav");
+    sounds_.stop("results.wav", 0.f);
 
     screen.forgetRounds();
     endRoundWith(screen, 1, 7);
@@ -197,7 +197,7 @@ TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession
     EXPECT_EQ(screen.graph().points[1].value, 0u);
     EXPECT_EQ(screen.graph().maximum, 7u);
     EXPECT_EQ(canvas.pictures("hud/graphblip"), 1);
-    EXPECT_EQ(kelvane::soundUseCount("results.wav"), played + 1);
+    EXPECT_EQ(sounds_.useCount("results.wav"), played + 1);
 }
 
 TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
@@ -230,7 +230,7 @@ TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
         resources.font = [&](const io::path& name) -> gui::IGUIFont* {
             return c.missing.count(name.c_str()) ? nullptr : font(name);
         };
-        kelvane::ResultsScreen screen(resources);
+        kelvane::ResultsScreen screen(&sounds_, resources);
         EXPECT_EQ(screen.hasFont(), c.text) << c.name;
         endRoundWith(screen, 2, 30);
         RecordingCanvas canvas;

@@ -86,15 +86,14 @@ protected:
     void SetUp() override
     {
         RaceFixture::SetUp();
-        kelvane::setEffectsMuted(false);
-        kelvane::setSoundSetting(true);
+        sounds_.setEffectsMuted(false);
+        sounds_.setSetting(true);
     }
     void TearDown() override
     {
         sound_.reset();
         Mix_SetPostMix(nullptr, nullptr);
-        kelvane::closeAudio();
-        kelvane::setEffectsMuted(true);
+        sounds_.close();
         RaceFixture::TearDown();
     }
 
@@ -107,6 +106,7 @@ protected:
         return levels.levels();
     }
 
+    kelvane::SoundCache sounds_;
     std::unique_ptr<kelvane::BoatSound> sound_;
 };
 
@@ -114,10 +114,10 @@ TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
 {
     mkdir("sounds", 0755);
     writeFile("sounds/motor.ogg", squareWav(1000, 8000));
-    ASSERT_TRUE(kelvane::openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
+    ASSERT_TRUE(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())));
     SideLevels levels;
     Mix_SetPostMix(&SideLevels::onMix, &levels);
-    sound_ = std::make_unique<kelvane::BoatSound>();
+    sound_ = std::make_unique<kelvane::BoatSound>(&sounds_);
     kelvane::BoatSound* sound = sound_.get();
     ASSERT_GE(sound->channel(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(3200));  // past the fade-in
@@ -159,7 +159,7 @@ TEST_F(BoatSoundTest, PanningAndDistanceAreHeardAsMixed)
 TEST_F(BoatSoundTest, WithoutAChannelNothingIsSetAndABadBoatIsLogged)
 {
     // The audio is not open: the sound cannot start.
-    sound_ = std::make_unique<kelvane::BoatSound>();
+    sound_ = std::make_unique<kelvane::BoatSound>(&sounds_);
     kelvane::BoatSound* sound = sound_.get();
     EXPECT_EQ(sound->channel(), -1);
     sound->setBoat(1, 0.f, 1.f);

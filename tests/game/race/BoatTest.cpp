@@ -17,7 +17,7 @@ protected:
     Boat* addBoat(bool player, int index)
     {
         auto* boat = new Boat(smgr_->getRootSceneNode(), kelvane::fourCC("BOAT"), core::vector3df(0, 0, 0), player,
-                              index, smgr_);
+                              index, smgr_, timerTime());
         boat->drop();
         return boat;
     }

@@ -2,6 +2,7 @@
 // cap, flight, dive, five damped bounces, the 10 s give-up) and the round
 // end's pan, on the null device with the timer the test sets.
 
+#include "game/engine/EngineContext.h"
 #include "game/core/FourCC.h"
 #include "game/race/Boat.h"
 #include "game/race/JumpAnimator.h"
@@ -49,7 +50,7 @@ protected:
                   "v -3 -1 -10\nv 3 -1 -10\nv 3 3 -10\nv -3 3 -10\nv -3 -1 10\nv 3 -1 10\nv 3 3 10\nv -3 3 10\n"
                   "f 1 2 3\nf 1 3 4\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n");
         group_ = smgr_->addEmptySceneNode(nullptr, kelvane::fourCC("GROU"));
-        boat_ = new Boat(group_, kelvane::fourCC("BOAT"), core::vector3df(0, 0, 0), true, 1, smgr_);
+        boat_ = new Boat(group_, kelvane::fourCC("BOAT"), core::vector3df(0, 0, 0), true, 1, smgr_, timerTime());
         boat_->drop();
         boat_->attachEffects([this](scene::IMeshSceneNode*) { return std::make_unique<EffectLog>(effects_); });
         ASSERT_NE(boat_->meshNode(), nullptr);
@@ -82,7 +83,7 @@ protected:
 
     JumpAnimator* startJump()
     {
-        auto* jump = new JumpAnimator(boat_, selector_);
+        auto* jump = new JumpAnimator(boat_, selector_, timerTime(), nullptr);
         boat_->beginBoost();
         boat_->addAnimator(jump);
         jump->drop();
@@ -203,7 +204,7 @@ TEST_F(JumpTest, TheRampRisesHoldsAndSinksThenLeavesTheScene)
     scene::ISceneNode* ramp = smgr_->addEmptySceneNode();
     ramp->setPosition(core::vector3df(5, -100, 7));
     ramp->grab();
-    auto* rise = new kelvane::RampAnimator(2, 5, -15);
+    auto* rise = new kelvane::RampAnimator(2, 5, -15, timerTime());
     ramp->addAnimator(rise);
     rise->drop();
     struct Step {
@@ -265,10 +266,10 @@ TEST_F(JumpTest, PlacingARampRaisesItOnThePathWithItsLookAndSendsTheBoatOverIt)
         if (c.texture) fs::copy_file(KELVANE_GAME_DIR "/materials/rampflat.png", "materials/rampflat.png");
         TankHud hud;
         std::vector<scene::IMeshSceneNode*> looked;
-        kelvane::RaceRamps ramps(&hud, [&](scene::IMeshSceneNode* ramp) { looked.push_back(ramp); });
+        kelvane::RaceRamps ramps(&hud, nullptr, [&](scene::IMeshSceneNode* ramp) { looked.push_back(ramp); });
         ASSERT_TRUE(ramps.nitroFull());
 
-        ramps.placeRamp(*path, boat_, 2000);
+        ramps.placeRamp(*path, boat_, 2000, timerTime());
         EXPECT_TRUE(hud.emptying) << "the tank empties whatever becomes of the ramp";
         EXPECT_FALSE(ramps.nitroFull());
         scene::ISceneNode* node = smgr_->getSceneNodeFromId(kelvane::fourCC("RAMP"));
@@ -288,7 +289,7 @@ TEST_F(JumpTest, PlacingARampRaisesItOnThePathWithItsLookAndSendsTheBoatOverIt)
                 int lines = 0;
             } meshLog;
             device_->setEventReceiver(&meshLog);
-            for (int i = 0; i < 5; ++i) ramps.placeRamp(*path, boat_, 2000 + 25 * i);
+            for (int i = 0; i < 5; ++i) ramps.placeRamp(*path, boat_, 2000 + 25 * i, timerTime());
             device_->setEventReceiver(nullptr);
             EXPECT_EQ(meshLog.lines, 0);
             continue;

@@ -2,7 +2,6 @@
 // A null device working in a fresh temporary folder, with a timer the test
 // sets, the log in that folder and helpers to write path files.
 
-#include "game/engine/EngineContext.h"
 #include "game/core/Log.h"
 
 #include <irrlicht.h>
@@ -33,14 +32,12 @@ protected:
         resetLogForTests("log.txt");
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480));
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
         smgr_ = device_->getSceneManager();
         setTime(0);
     }
 
     void TearDown() override
     {
-        engine().set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");
         if (chdir(oldDir_.c_str()) != 0) return;
@@ -48,6 +45,8 @@ protected:
     }
 
     void setTime(irr::u32 ms) { device_->getTimer()->setTime(ms); }
+    // The timer's time, which the race's parts are handed where they start.
+    irr::u32 timerTime() const { return device_->getTimer()->getTime(); }
 
     // One frame of the engine at `ms`: the scene animates and draws.
     void frame(irr::u32 ms)

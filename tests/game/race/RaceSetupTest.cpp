@@ -6,7 +6,9 @@
 #include "game/hud/Nitro.h"
 #include "game/race/CSplineSceneNode.h"
 #include "RaceFixture.h"
+#include "game/race/RaceModule.h"
 #include "game/race/RaceSetup.h"
+#include "game/race/ResultsScreenAnimator.h"
 #include "game/engine/SceneHelpers.h"
 #include "game/race/SceneNodeFollower.h"
 #include "game/race/SplineAnimator.h"
@@ -21,7 +23,6 @@
 using namespace irr;
 using kelvane::Boat;
 using kelvane::fourCC;
-using kelvane::raceNodes;
 
 namespace {
 
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         RaceFixture::SetUp();
+        race_ = std::make_unique<kelvane::RaceScene>(smgr_);
+        colourListener_.race = race_.get();
         hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources{});
         feeder_.setOutputs({nullptr, nullptr, &colourListener_});
     }
@@ -37,18 +40,22 @@ protected:
     void TearDown() override
     {
         smgr_->clear();
-        kelvane::forgetRaceHud();
+        race_->forgetHud();
         hud_.reset();
+        race_.reset();
         RaceFixture::TearDown();
     }
 
     // The host's colour switches reach the race as they do in the game.
     struct ColourListener : kelvane::HostEventListener {
-        void colourModeChanged(int mode) override { kelvane::showColourMode(mode); }
+        void colourModeChanged(int mode) override { race->showColourMode(mode); }
+        kelvane::RaceScene* race = nullptr;
     };
+    std::unique_ptr<kelvane::RaceScene> race_;
     ColourListener colourListener_;
     kelvane::SettingsFile cfg_;
-    kelvane::HovexNumberFeeder feeder_{cfg_};
+    kelvane::MessageBoard messages_;
+    kelvane::HovexNumberFeeder feeder_{cfg_, messages_};
     std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.
@@ -78,15 +85,15 @@ protected:
     void frame(u32 ms)
     {
         RaceFixture::frame(ms);
-        raceNodes().stepSpeeds(ms);
+        race_->nodes().stepSpeeds(ms);
     }
 
     // What the course loader does after the scene file.
     void buildRace(u32 startMs = 0)
     {
-        kelvane::setupRace(smgr_, hud_.get());
+        race_->setup(timerTime(), hud_.get());
         kelvane::attachRoundPathAnimator(smgr_, startMs, 120);
-        kelvane::placeFollowers();
+        race_->placeFollowers();
     }
 
     static std::string textureOf(const Boat* boat)
@@ -95,9 +102,9 @@ protected:
         return t ? std::string(t->getName().getPath().c_str()) : std::string("none");
     }
 
-    static core::vector3df world(s32 id)
+    core::vector3df world(s32 id) const
     {
-        scene::ISceneNode* n = kelvane::findNodeById(id);
+        scene::ISceneNode* n = kelvane::findNodeById(id, smgr_->getRootSceneNode());
         return n ? n->getAbsolutePosition() : core::vector3df(-1e9f, -1e9f, -1e9f);
     }
 
@@ -110,8 +117,8 @@ protected:
 TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 {
     writeBoatFiles();
-    kelvane::setupRace(smgr_, hud_.get());
-    const kelvane::RaceNodes& race = raceNodes();
+    race_->setup(timerTime(), hud_.get());
+    const kelvane::RaceNodes& race = race_->nodes();
 
     std::vector<s32> ids;
     for (scene::ISceneNode* n : smgr_->getRootSceneNode()->getChildren()) ids.push_back(n->getID());
@@ -158,8 +165,8 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
         EXPECT_FALSE(m.BackfaceCulling);
         EXPECT_EQ(m.Shininess, 50.f);
     }
-    EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"))->getPosition(), core::vector3df(0, 14, 60));
-    EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"))->getPosition(), core::vector3df(0, 0, -20));
+    EXPECT_EQ(kelvane::findNodeById(fourCC("CAMP"), smgr_->getRootSceneNode())->getPosition(), core::vector3df(0, 14, 60));
+    EXPECT_EQ(kelvane::findNodeById(fourCC("LOKT"), smgr_->getRootSceneNode())->getPosition(), core::vector3df(0, 0, -20));
     ASSERT_NE(race.camera(), nullptr);
     EXPECT_EQ(race.camera()->getID(), fourCC("CAMR"));
     EXPECT_EQ(race.camera()->getParent(), race.cameraFollower);
@@ -173,16 +180,16 @@ TEST_F(RaceSetupTest, BuildsTheGroupsBoatsAndCameraRigInOrder)
 
     // Clearing the scene leaves no reference to its boats behind.
     smgr_->clear();
-    EXPECT_EQ(raceNodes().trainee, nullptr);
-    EXPECT_EQ(raceNodes().purple, nullptr);
+    EXPECT_EQ(race_->nodes().trainee, nullptr);
+    EXPECT_EQ(race_->nodes().purple, nullptr);
     EXPECT_EQ(hud->targetBar().client(), nullptr);
     EXPECT_EQ(hud->rightBar().client(), nullptr);
-    EXPECT_EQ(raceNodes().cameraFollower, nullptr);
-    EXPECT_EQ(raceNodes().camera(), nullptr);
-    EXPECT_EQ(raceNodes().group(kelvane::kTraineeBoat), nullptr);
+    EXPECT_EQ(race_->nodes().cameraFollower, nullptr);
+    EXPECT_EQ(race_->nodes().camera(), nullptr);
+    EXPECT_EQ(race_->nodes().group(kelvane::kTraineeBoat), nullptr);
     // A load that never reached the set-up: the round's end finds nothing to move.
-    kelvane::placeFollowers();
-    kelvane::endRaceScene(0);
+    race_->placeFollowers();
+    race_->endRace(0);
 }
 
 TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
@@ -190,8 +197,8 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
     writeBoatFiles();
     kelvane::HovexNumberFeeder& feeder = feeder_;
     feeder.setColourMode(1);
-    kelvane::setupRace(smgr_, hud_.get(), {}, feeder.colourMode());
-    Boat* trainee = raceNodes().trainee;
+    race_->setup(timerTime(), hud_.get(), {}, feeder.colourMode());
+    Boat* trainee = race_->nodes().trainee;
     EXPECT_TRUE(endsWith(textureOf(trainee), "materials/blueboat.png")) << "set up in the current mode";
 
     struct Step {
@@ -221,7 +228,7 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         trainee->meshNode()->setMaterialTexture(0, marker);
         feeder.handleCommand(static_cast<std::uint16_t>(130 << 8 | s.command));
         EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
-        kelvane::showColourMode(s.barColour);  // the host's own repeat goes the same way
+        race_->showColourMode(s.barColour);  // the host's own repeat goes the same way
         EXPECT_EQ(trainee->meshNode()->getMaterial(0).getTexture(0), marker);
     }
 
@@ -237,8 +244,8 @@ TEST_F(RaceSetupTest, ColourModeRetexturesOnlyOnAChangeAndPicksTheHostChannel)
         feeder.handleCommand(static_cast<std::uint16_t>(162 << 8 | 200));
         EXPECT_EQ(feeder.targetValue.count, 1u);
         // Told directly, the bar and the boat read the mode the same way.
-        kelvane::showColourMode(1);
-        kelvane::showColourMode(mode);
+        race_->showColourMode(1);
+        race_->showColourMode(mode);
         EXPECT_TRUE(endsWith(textureOf(trainee), "materials/greenboat.png")) << textureOf(trainee);
         hud_->setBoatColour(1);
         hud_->setBoatColour(mode);
@@ -250,7 +257,7 @@ TEST_F(RaceSetupTest, WithoutTheBoatMeshTheRaceStillRuns)
 {
     addCirclePath(500);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     for (Boat* b : {race.purple, race.trainee, race.yellow}) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->meshNode(), nullptr);
@@ -269,7 +276,7 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
 {
     addCirclePath(400);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     scene::ISceneNode* player = race.group(kelvane::kTraineeBoat);
     race.trainee->setFeedback(1.f);
     race.purple->setFeedback(1.f);
@@ -309,14 +316,14 @@ TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLak
 {
     addCirclePath(400);
     buildRace();
-    const kelvane::RaceNodes& race = raceNodes();
+    const kelvane::RaceNodes& race = race_->nodes();
     for (u32 t = 20; t <= 2000; t += 20) frame(t);
     race.camera()->updateAbsolutePosition();
     const core::vector3df position = race.camera()->getAbsolutePosition();
     const core::vector3df followerAt = race.lookFollower->getPosition();
     const core::vector3df centre(0, followerAt.Y, 0);
 
-    kelvane::endRaceScene(2000);
+    race_->endRace(2000);
     EXPECT_EQ(race.camera()->getParent(), smgr_->getRootSceneNode());
     EXPECT_FALSE(race.cameraFollower->active);
     EXPECT_FALSE(race.lookFollower->active);
@@ -372,10 +379,55 @@ TEST_F(RaceSetupTest, FollowersAskForTheNitroBannerWhileTheTankIsFull)
     tankSeen->full = true;
     for (u32 t = 40; t <= 100; t += 20) frame(t);
     EXPECT_GE(starts, 4) << "every frame while full; a running banner ignores the repeats";
-    kelvane::stopFollowers();
+    race_->stopFollowers();
     const int before = starts;
     frame(120);
     EXPECT_EQ(starts, before) << "not after the round's end";
+}
+
+// Each race is its own: two scenes keep their own boats and camera rigs, and
+// one scene letting its nodes go leaves the other's alone.
+TEST_F(RaceSetupTest, EachRaceKeepsTheNodesOfItsOwnScene)
+{
+    scene::ISceneManager* other = smgr_->createNewSceneManager(false);
+    {
+        kelvane::RaceScene otherRace(other);
+        otherRace.setup(timerTime());
+        race_->setup(timerTime(), hud_.get());
+        ASSERT_NE(otherRace.nodes().trainee, nullptr);
+        ASSERT_NE(race_->nodes().trainee, nullptr);
+        EXPECT_NE(otherRace.nodes().trainee, race_->nodes().trainee);
+        EXPECT_EQ(otherRace.nodes().trainee->getSceneManager(), other);
+        EXPECT_EQ(race_->nodes().trainee->getSceneManager(), smgr_);
+        EXPECT_EQ(otherRace.nodes().camera()->getSceneManager(), other);
+
+        other->clear();
+        EXPECT_EQ(otherRace.nodes().trainee, nullptr);
+        EXPECT_EQ(otherRace.nodes().lookFollower, nullptr);
+        EXPECT_NE(race_->nodes().trainee, nullptr) << "the other scene's boats went, not these";
+        EXPECT_NE(race_->nodes().lookFollower, nullptr);
+    }
+    other->drop();
+}
+
+// The round's end pans the camera from the frame's time it is handed, not
+// from whatever the engine timer reads by then.
+TEST_F(RaceSetupTest, TheRaceEndsItsRoundAtTheFramesTime)
+{
+    addCirclePath(400);
+    kelvane::RaceModule race(kelvane::RaceContext{smgr_, nullptr}, hud_.get(), {});
+    kelvane::SettingsFile course;
+    race.build(kelvane::CourseBuild{course, 0});
+    for (u32 t = 20; t <= 1000; t += 20) frame(t);
+    setTime(123456);
+    race.roundEnded({}, kelvane::FrameTime{1020, 0.02f});
+    scene::ICameraSceneNode* camera = race.nodes().camera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->getAnimators().size(), 1u);
+    auto* pan = dynamic_cast<kelvane::ResultsScreenAnimator*>(*camera->getAnimators().begin());
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(pan->startTime, 1020);
+    smgr_->clear();
 }
 
 } // namespace

@@ -54,6 +54,7 @@ public:
 struct Ramp {
     scene::ISceneNode* boat;
     std::int32_t raceMs;
+    u32 nowMs;  // the timer time its rise counts from
 };
 
 // Records the ramps asked for; its tank is as full as the test says.
@@ -61,9 +62,9 @@ class RecordingRampSite : public kelvane::RampSite {
 public:
     bool nitroFull() const override { return tankFull; }
     bool allRampsActivated() const override { return allRamps; }
-    void placeRamp(const SplineAnimator&, scene::ISceneNode* boat, std::int32_t raceMs) override
+    void placeRamp(const SplineAnimator&, scene::ISceneNode* boat, std::int32_t raceMs, u32 nowMs) override
     {
-        ramps.push_back({boat, raceMs});
+        ramps.push_back({boat, raceMs, nowMs});
     }
     bool tankFull = false;
     bool allRamps = false;
@@ -277,6 +278,7 @@ TEST_F(SplineAnimatorTest, RampIsPlacedForTheTraineeWhenTheStretchAheadIsLongEno
             ASSERT_EQ(ramps.size(), 2u) << c.name << ": once at the start, once in the frame";
             EXPECT_EQ(ramps.back().boat, boat) << c.name;
             EXPECT_EQ(ramps.back().raceMs, 1000 + 8000) << c.name;
+            EXPECT_EQ(ramps.back().nowMs, 1000u) << c.name << ": the ramp rises from the frame's time";
         } else {
             EXPECT_TRUE(ramps.empty()) << c.name;
         }

@@ -37,7 +37,6 @@ public:
     {
         RecordFixture::SetUp();
         resetLogForTests(logFile().c_str());
-        clearStatusLines();
     }
     void TearDown() override
     {
@@ -45,6 +44,8 @@ public:
         std::remove(logFile().c_str());
         RecordFixture::TearDown();
     }
+
+    kelvane::MessageBoard board;
 
     // Beside the scratch folder, which a test may make read-only.
     std::string logFile() const { return root + ".log"; }
@@ -57,6 +58,7 @@ public:
         s.raceCounts = [this] { return counts; };
         s.clock = [this] { return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs)); };
         s.wallClock = [] { return at(); };
+        s.messages = &board;
         return s;
     }
     // One frame: `ms` on, the feeder's news looked at, the picture sampled.
@@ -103,7 +105,7 @@ TEST_F(RecordModuleFixture, RewardsThatCameWithTheEndCountInTheirRound)
     round.creditedPoints = 5;
     round.averageScore = 5.f;
     counts = {2, 1};
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     const auto r = rows(m);
     ASSERT_EQ(r.size(), 2u);
@@ -129,7 +131,7 @@ TEST_F(RecordModuleFixture, TheLinkGoingAndComingIsCountedInTheRound)
     feeder.source_.protocol = "legacy";  // the host came back speaking the other generation
     m.linkChanged(true);
     frame(m);
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     const auto r = rows(m);
     ASSERT_EQ(r.size(), 2u);
@@ -167,18 +169,18 @@ TEST_F(RecordModuleFixture, AFolderThatCannotBeWrittenIsSaidOnceAndTheStatusLine
     {
         RecordModule m(&feeder, setup(root + "/records"));
         frame(m);
-        EXPECT_EQ(statusLines().size(), 1u);
-        ASSERT_FALSE(statusLines().empty());
-        EXPECT_EQ(statusLines()[0], geteuid() == 0 ? "Session record stopped: Read-only file system."
+        EXPECT_EQ(board.statusLines().size(), 1u);
+        ASSERT_FALSE(board.statusLines().empty());
+        EXPECT_EQ(board.statusLines()[0], geteuid() == 0 ? "Session record stopped: Read-only file system."
                                                    : "Session record stopped: Permission denied.");
-        clearStatusLines();
+        board.clearStatusLines();
         m.roundStarted();
         frame(m, 9000);
-        EXPECT_EQ(statusLines().size(), 1u);
-        clearStatusLines();
+        EXPECT_EQ(board.statusLines().size(), 1u);
+        board.clearStatusLines();
         frame(m, 1001);  // ten seconds on: gone
-        EXPECT_TRUE(statusLines().empty());
-        m.roundEnded(resultOf(round));
+        EXPECT_TRUE(board.statusLines().empty());
+        m.roundEnded(resultOf(round), {});
         m.endOfRun();
     }
     if (mounted) ::umount2(root.c_str(), MNT_DETACH);
@@ -200,7 +202,7 @@ TEST_F(RecordModuleFixture, TheFramesValuesAndTheirDelayAreSampled)
     feeder.targetThreshold.take();
     feeder.arrival = std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs + 15));
     frame(m);  // drawn 10 ms after the value came
-    m.roundEnded(resultOf(round));
+    m.roundEnded(resultOf(round), {});
     m.endOfRun();
     std::string samples = events(m.record());
     samples.replace(samples.size() - 10, 10, "beh.tsv");
@@ -232,12 +234,12 @@ TEST_F(RecordModuleFixture, ADiskThatFillsMidRoundIsSaidOnceAndShownWhileTheRoun
         for (int f = 0; f < 5000 && !shown; ++f) {
             frame(m);
             if (f % 100 == 0) usleep(2000);  // the writer's turn
-            shown = !statusLines().empty();
-            clearStatusLines();
+            shown = !board.statusLines().empty();
+            board.clearStatusLines();
         }
         EXPECT_TRUE(shown);
         EXPECT_FALSE(m.record().running());
-        m.roundEnded(resultOf(round));
+        m.roundEnded(resultOf(round), {});
         m.endOfRun();
     }
     ::umount2(root.c_str(), MNT_DETACH);

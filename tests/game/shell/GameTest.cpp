@@ -91,7 +91,7 @@ protected:
     void startGame()
     {
         cfg = SettingsFile(keys::kGameCfg, SettingsFile::diskReader());
-        game = std::make_unique<Game>(GameContext{quit, commands, cfg, SettingsFile::diskReader(), &link});
+        game = std::make_unique<Game>(GameContext{quit, commands, messages, cfg, SettingsFile::diskReader(), &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -121,16 +121,11 @@ protected:
     void endRound() { commands.push({RoundCommand::End}); }
     void requestCourse(int digit) { commands.push({RoundCommand::Course, digit}); }
     void demoGaveWayToHost() { commands.push({RoundCommand::LiveSession}); }
-    // The game's round, with the commands a frame has not taken yet applied
-    // and carried out, as at once.
-    Round& round()
-    {
-        game->takeCommands();
-        return game->round();
-    }
+    Round& round() { return game->round(); }
 
     std::atomic<bool> quit{false};
     RoundCommandQueue commands;
+    MessageBoard messages;
     SettingsFile cfg;  // the folder's game.cfg, as start-up reads it
     std::unique_ptr<Game> game;
     RecordingLink link;
@@ -141,7 +136,7 @@ protected:
 TEST_F(GameFixture, MissingStatusFontShowsTheAssetErrorAndEscapeStillQuits)
 {
     startGame();
-    EXPECT_EQ(currentMessage(), "Error(202): Could not load assets.");
+    EXPECT_EQ(messages.currentMessage(), "Error(202): Could not load assets.");
     EXPECT_TRUE(game->frame());
     EXPECT_EQ(round().state, RoundState::Start);  // a message freezes the round states
     EXPECT_TRUE(timer()->isStopped());
@@ -165,10 +160,10 @@ TEST_F(GameFixture, DamagedFontsGiveTheBuiltInFont)
         writeFile(name, xml.substr(0, xml.find("<c c=\"A\"") + 12));
     }
     startGame();
-    EXPECT_FALSE(hasMessage()) << "the status font is there, if only the built-in one";
+    EXPECT_FALSE(messages.hasMessage()) << "the status font is there, if only the built-in one";
     irr::gui::IGUIFont* builtIn = device_->getGUIEnvironment()->getBuiltInFont();
-    EXPECT_EQ(gameFonts().status, builtIn);
-    EXPECT_EQ(gameFonts().message, builtIn);
+    EXPECT_EQ(game->messageScreen().fonts().status, builtIn);
+    EXPECT_EQ(game->messageScreen().fonts().message, builtIn);
     const std::string log = readFile("log.txt");
     EXPECT_NE(log.find("Font trebuchet16.xml is damaged; using the built-in font.\n"), std::string::npos);
     EXPECT_NE(log.find("Font trebuchet24.xml is damaged; using the built-in font.\n"), std::string::npos);
@@ -179,7 +174,7 @@ TEST_F(GameFixture, NoCoursesShowsTheTrackError)
 {
     makeGameFolder(0);
     startGame();
-    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+    EXPECT_EQ(messages.currentMessage(), "Error: could not load track.");
 }
 
 // The host link comes and goes on its own: its message may not hide an error
@@ -198,20 +193,20 @@ TEST_F(GameFixture, AFatalStartUpErrorOutlastsTheLinksMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        clearMessage();
+        messages.clearMessage();
         std::system("rm -rf levels terrain trebuchet16.xml");
         makeGameFolder(c.courses);
         if (!c.statusFont) std::remove("trebuchet16.xml");
         resetLogForTests("log.txt");
         startGame();
-        ASSERT_EQ(currentMessage(), c.error);
+        ASSERT_EQ(messages.currentMessage(), c.error);
 
-        showMessage(linkMessage);  // the host is down
+        messages.showMessage(linkMessage);  // the host is down
         game->frame();
-        EXPECT_EQ(currentMessage(), c.error);
-        if (currentMessage() == linkMessage) clearMessage();  // the host has come
+        EXPECT_EQ(messages.currentMessage(), c.error);
+        if (messages.currentMessage() == linkMessage) messages.clearMessage();  // the host has come
         for (int i = 0; i < 5; ++i) game->frame();
-        EXPECT_EQ(currentMessage(), c.error);
+        EXPECT_EQ(messages.currentMessage(), c.error);
         EXPECT_EQ(round().state, RoundState::Start) << "no rounds without HUD or course";
         EXPECT_NE(readFile("log.txt").find(std::string(c.error) + "\n"), std::string::npos);
         game.reset();
@@ -223,7 +218,7 @@ TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
     makeGameFolder(2);
     startGame();
     EXPECT_EQ(game->courses().catalogue(), (std::vector<std::string>{"course0.cfg", "course1.cfg"}));
-    ASSERT_FALSE(hasMessage());
+    ASSERT_FALSE(messages.hasMessage());
     game->frame();  // Start
     EXPECT_EQ(round().state, RoundState::LoadCourse);
     requestRoundStart(false);  // while the first course loads
@@ -256,6 +251,7 @@ TEST_F(GameFixture, ARoundRunsThroughResultsToTheNextCourse)
 
     round().roundScore = 12;
     endRound();
+    game->frame();  // whose step takes the command
     EXPECT_EQ(round().state, RoundState::Results);
     ASSERT_TRUE(runUntil(RoundState::WaitForStart));
     EXPECT_EQ(round().fadeValue, 255.f);
@@ -306,6 +302,7 @@ TEST_F(GameFixture, TheHostTakingOverDuringADemosResultsWaitsOnTheLogo)
     for (int i = 0; i < 20; ++i) game->frame();
     round().roundScore = 4;
     endRound();
+    game->frame();  // whose step takes the command
     EXPECT_FLOAT_EQ(round().averageScore, 4.f);
     for (int i = 0; i < 10; ++i) game->frame();
     EXPECT_EQ(game->services().results->graph().pointsInUse(), 1);
@@ -380,8 +377,10 @@ TEST_F(GameFixture, NewCourseDuringARaceFadesOutAndStartsAtOnce)
     requestRoundStart(false);
     game->frame();
     requestCourse(2);
-    EXPECT_EQ(round().state, RoundState::NewCourse);
+    // The frame's step takes the command: the race gives way (NewCourse,
+    // which announces the new course) and the fade-out before the load begins.
     game->frame();
+    EXPECT_NE(readFile("log.txt").find("Start new level.\n"), std::string::npos) << "NewCourse's step";
     EXPECT_EQ(round().state, RoundState::LoadCourse);
     EXPECT_FALSE(game->feedingValues());
     ASSERT_TRUE(runUntil(RoundState::Racing));
@@ -529,7 +528,7 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     const std::string notice = game->courseNotice();
     EXPECT_TRUE(notice == "Course hollow could not be loaded." || notice == "Course lost could not be loaded.")
         << notice;
-    EXPECT_FALSE(hasMessage());
+    EXPECT_FALSE(messages.hasMessage());
 
     // Asked for again by its digit during a race, another course comes
     // instead; the missing one fails once, wherever it is met.
@@ -537,12 +536,14 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     game->frame();
     ASSERT_EQ(round().state, RoundState::Racing);
     requestCourse(1);
+    game->frame();  // whose step takes the command
     ASSERT_TRUE(runUntil(RoundState::Racing));
     EXPECT_NE(readFile("log.txt").find("Course lost.cfg could not be loaded; it is left out of the pick.\n"),
               std::string::npos);
     EXPECT_EQ(game->courseNotice(), "Course lost could not be loaded.");
     for (int i = 0; i < 5; ++i) {
         requestCourse(i % 3);
+        game->frame();  // whose step takes the command
         ASSERT_TRUE(runUntil(RoundState::Racing));
     }
     log = readFile("log.txt");
@@ -559,7 +560,7 @@ TEST_F(GameFixture, WithNoLoadableCourseTheGameSaysSo)
     writeFile("levels/lost.cfg", "terrain = lost.irr\n");
     startGame();
     for (int i = 0; i < 4; ++i) game->frame();
-    EXPECT_EQ(currentMessage(), "Error: could not load track.");
+    EXPECT_EQ(messages.currentMessage(), "Error: could not load track.");
     const std::string log = readFile("log.txt");
     EXPECT_EQ(loadsOf(log, 0) + loadsOf(log, 1), 2) << "each tried once";
 }

@@ -20,7 +20,8 @@ std::uint16_t cmd(int code, int b) { return static_cast<std::uint16_t>(code << 8
 
 struct OperatorModuleTest : ::testing::Test {
     SettingsFile cfg;
-    HovexNumberFeeder feeder{cfg};
+    MessageBoard messages;
+    HovexNumberFeeder feeder{cfg, messages};
     Round round;
     OperatorModule module{std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), &feeder,
                           round, nullptr, "medium", keys::roundDuration.fallback};
@@ -61,7 +62,7 @@ TEST_F(OperatorModuleTest, SnapshotHoldsWhatTheHostSentAndWhatTheScreenShows)
     EXPECT_TRUE(s.channels[1].shown);
     EXPECT_FALSE(s.channels[2].shown);
 
-    module.roundEnded({});
+    module.roundEnded({}, {});
     round.state = RoundState::Results;
     s = module.snapshot(OperatorModule::Clock::now());
     EXPECT_LT(s.round.timeLeftSeconds, 0.0);

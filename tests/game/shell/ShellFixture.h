@@ -29,8 +29,6 @@ protected:
         oldDir_ = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         resetLogForTests("log.txt");
-        clearMessage();
-        clearStatusLines();
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
         engine().set(device_);
@@ -39,7 +37,6 @@ protected:
 
     void TearDown() override
     {
-        gameFonts() = {};  // the fonts belong to the device
         engine().set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");

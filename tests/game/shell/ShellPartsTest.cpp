@@ -146,13 +146,13 @@ TEST(MessageLayout, LinesAndTheirPositions)
 
 TEST(StatusLines, TheEleventhLineOfAFrameIsDropped)
 {
-    clearStatusLines();
-    gameFonts() = {};
-    for (int i = 0; i < 11; ++i) addStatusLine("line " + std::to_string(i));
-    ASSERT_EQ(statusLines().size(), 10u);
-    EXPECT_EQ(statusLines().back(), "line 9");
-    drawStatusLines();  // no font here: still emptied for the next frame
-    EXPECT_TRUE(statusLines().empty());
+    MessageBoard board;
+    const MessageScreen screen(nullptr, board);
+    for (int i = 0; i < 11; ++i) board.addStatusLine("line " + std::to_string(i));
+    ASSERT_EQ(board.statusLines().size(), 10u);
+    EXPECT_EQ(board.statusLines().back(), "line 9");
+    screen.drawStatusLines();  // no font here: still emptied for the next frame
+    EXPECT_TRUE(board.statusLines().empty());
 }
 
 class CountingLink : public HostLink {
@@ -398,8 +398,10 @@ class Logo : public ShellFixture {};
 
 TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
 {
+    MessageBoard board;
+    const MessageScreen messages(device_, board);
     {
-        LogoScreen none;
+        LogoScreen none(messages);
         EXPECT_FALSE(none.hasPicture());
         none.draw();
     }
@@ -409,7 +411,7 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     writeFile("materials/.keep", "");
     driver->writeImageToFile(image, "materials/logo.png");
     image->drop();
-    LogoScreen logo;
+    LogoScreen logo(messages);
     ASSERT_TRUE(logo.hasPicture());
     EXPECT_EQ(logo.position(), irr::core::position2di(250, 125));  // screen 800x600
     EXPECT_NE(driver->findTexture("kelvane_logo"), nullptr);

@@ -1,5 +1,4 @@
 #include "game/sound/Sound.h"
-#include "game/sound/SoundQueries.h"
 #include "SoundTestFiles.h"
 
 #include "game/engine/EngineContext.h"
@@ -123,15 +122,15 @@ protected:
         archive_ = new MemoryArchive(device_->getFileSystem());
         // The file system takes our reference without grabbing; it drops the archive.
         device_->getFileSystem()->addFileArchive(archive_);
-        setEffectsMuted(true);
-        setEffectsMuted(false);
-        setSoundSetting(true);
+        sound_.setEffectsMuted(true);
+        sound_.setEffectsMuted(false);
+        sound_.setSetting(true);
     }
 
     void TearDown() override
     {
         capture_.stop();
-        closeAudio();
+        sound_.close();
         engine().set(nullptr);
         if (device_) device_->drop();
         std::remove(logPath_.c_str());
@@ -139,10 +138,12 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
     }
 
+    SoundCache sound_;
+
     void openWithCapture()
     {
-        ASSERT_TRUE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
-        setMasterVolume(1.f);
+        ASSERT_TRUE(sound_.open(kelvane::fileSystemReader(device_->getFileSystem())));
+        sound_.setMasterVolume(1.f);
         capture_.start();
     }
 
@@ -171,30 +172,31 @@ protected:
 
 TEST(SoundSetting, SoundAllowedNeedsSettingAndUnmutedEffects)
 {
-    setEffectsMuted(true);
-    setSoundSetting(true);
-    EXPECT_FALSE(soundAllowed());
-    setEffectsMuted(false);
-    EXPECT_TRUE(soundAllowed());
-    setSoundSetting(false);
-    EXPECT_FALSE(soundAllowed());
-    setSoundSetting(true);
+    SoundCache sound_;
+    sound_.setEffectsMuted(true);
+    sound_.setSetting(true);
+    EXPECT_FALSE(sound_.allowed());
+    sound_.setEffectsMuted(false);
+    EXPECT_TRUE(sound_.allowed());
+    sound_.setSetting(false);
+    EXPECT_FALSE(sound_.allowed());
+    sound_.setSetting(true);
 }
 
 TEST_F(SoundFixture, WithoutOpenAudioEveryCallDoesNothing)
 {
     addWav("wake.ogg");
-    preloadSound("wake.ogg");
-    EXPECT_EQ(playSound("wake.ogg", -1, 0.f), -1);
-    stopSound("never.wav", 0.f);
-    EXPECT_FALSE(isSoundPlaying("wake.ogg"));
-    fadeOutAllSounds(1.f);
-    setMasterVolume(0.5f);
-    setSoundVolume("wake.ogg", 0.5f);
-    closeAudio();
+    sound_.preload("wake.ogg");
+    EXPECT_EQ(sound_.play("wake.ogg", -1, 0.f), -1);
+    sound_.stop("never.wav", 0.f);
+    EXPECT_FALSE(sound_.isPlaying("wake.ogg"));
+    sound_.fadeOutAll(1.f);
+    sound_.setMasterVolume(0.5f);
+    sound_.setVolume("wake.ogg", 0.5f);
+    sound_.close();
 
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio device may open";
-    EXPECT_EQ(soundSlot("wake.ogg"), -1);
+    EXPECT_EQ(sound_.slot("wake.ogg"), -1);
     EXPECT_EQ(logText(), "") << "not even \"Sound to stop not found.\"";
 }
 
@@ -202,7 +204,7 @@ TEST_F(SoundFixture, WithoutOpenAudioEveryCallDoesNothing)
 
 TEST_F(SoundFixture, OpensTheMixerAt22050HzStereoWith32Channels)
 {
-    ASSERT_TRUE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
+    ASSERT_TRUE(sound_.open(kelvane::fileSystemReader(device_->getFileSystem())));
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
@@ -231,7 +233,7 @@ TEST_F(SoundFixture, AudioThatCannotStartIsLoggedAndTheGameGoesOnSilent)
         if (c.diskFile) setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
         addWav("splash01.wav");
 
-        EXPECT_FALSE(openAudio(kelvane::fileSystemReader(device_->getFileSystem())));
+        EXPECT_FALSE(sound_.open(kelvane::fileSystemReader(device_->getFileSystem())));
         const std::string opened = logText();
         EXPECT_EQ(opened.rfind(c.logPrefix, 0), 0u) << opened;
         EXPECT_GT(opened.size(), std::string(c.logPrefix).size() + 1) << "with SDL's reason";
@@ -239,18 +241,18 @@ TEST_F(SoundFixture, AudioThatCannotStartIsLoggedAndTheGameGoesOnSilent)
         // Silent from here on, and the one line above says why: a sound
         // asked for every frame adds nothing to the log and reads no file.
         for (int frame = 0; frame < 3; ++frame) {
-            preloadSound("splash01.wav");
-            EXPECT_EQ(playSound("splash01.wav", 0, 0.f), -1);
-            EXPECT_EQ(playUnmutedSound("splash01.wav", 0, 0.f), -1);
+            sound_.preload("splash01.wav");
+            EXPECT_EQ(sound_.play("splash01.wav", 0, 0.f), -1);
+            EXPECT_EQ(sound_.playUnmuted("splash01.wav", 0, 0.f), -1);
         }
-        EXPECT_FALSE(isSoundPlaying("splash01.wav"));
-        EXPECT_EQ(soundSlot("splash01.wav"), -1);
-        stopSound("splash01.wav", 1.f);
-        fadeOutAllSounds(1.f);
-        setMasterVolume(0.3f);
+        EXPECT_FALSE(sound_.isPlaying("splash01.wav"));
+        EXPECT_EQ(sound_.slot("splash01.wav"), -1);
+        sound_.stop("splash01.wav", 1.f);
+        sound_.fadeOutAll(1.f);
+        sound_.setMasterVolume(0.3f);
         EXPECT_EQ(logText().substr(opened.size()), "");
         EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 1) << opened;
-        closeAudio();
+        sound_.close();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }
 }
@@ -261,21 +263,21 @@ TEST_F(SoundFixture, PreloadThenPlayFromCacheOnTheSlotsChannel)
 {
     openWithCapture();
     addWav("nitro_tick.wav");
-    preloadSound("nitro_tick.wav");
-    preloadSound("NITRO_TICK.WAV");  // already cached: no second load, no log
-    ASSERT_EQ(soundSlot("nitro_tick.wav"), 0);
-    EXPECT_EQ(soundUseCount("nitro_tick.wav"), 0u);
+    sound_.preload("nitro_tick.wav");
+    sound_.preload("NITRO_TICK.WAV");  // already cached: no second load, no log
+    ASSERT_EQ(sound_.slot("nitro_tick.wav"), 0);
+    EXPECT_EQ(sound_.useCount("nitro_tick.wav"), 0u);
 
     EXPECT_EQ(archive_->opens(), 1);
 
     const Uint32 before = SDL_GetTicks();
-    EXPECT_EQ(playSound("Nitro_Tick.wav", 0, 0.f), 0);
+    EXPECT_EQ(sound_.play("Nitro_Tick.wav", 0, 0.f), 0);
     EXPECT_EQ(archive_->opens(), 1) << "a cached sound reads no file";
-    EXPECT_EQ(soundUseCount("nitro_tick.wav"), 1u);
-    EXPECT_TRUE(isSoundPlaying("nitro_tick.wav"));
+    EXPECT_EQ(sound_.useCount("nitro_tick.wav"), 1u);
+    EXPECT_TRUE(sound_.isPlaying("nitro_tick.wav"));
     EXPECT_TRUE(MixCapture::waitUntil([&] { return capture_.loudestSince(before) >= kAmplitude * 9 / 10; }))
         << "the sound reaches the mix at full volume";
-    EXPECT_TRUE(MixCapture::waitUntil([&] { return !isSoundPlaying("nitro_tick.wav"); }))
+    EXPECT_TRUE(MixCapture::waitUntil([&] { return !sound_.isPlaying("nitro_tick.wav"); }))
         << "played once (200 ms), then the channel is free";
 
     EXPECT_EQ(logText(),
@@ -288,13 +290,13 @@ TEST_F(SoundFixture, PlayingAPlayingSoundRestartsItOnItsChannel)
     openWithCapture();
     addWav("wake.ogg", 5000);
     addWav("motor.ogg");
-    const int motor = playSound("motor.ogg", -1, 0.f);
-    const int wake = playSound("wake.ogg", -1, 0.f);
+    const int motor = sound_.play("motor.ogg", -1, 0.f);
+    const int wake = sound_.play("wake.ogg", -1, 0.f);
     ASSERT_EQ(motor, 0);
     ASSERT_EQ(wake, 1);
-    EXPECT_EQ(playSound("WAKE.OGG", 0, 0.f), wake);
-    EXPECT_EQ(soundUseCount("wake.ogg"), 2u);
-    EXPECT_TRUE(isSoundPlaying("wake.ogg"));
+    EXPECT_EQ(sound_.play("WAKE.OGG", 0, 0.f), wake);
+    EXPECT_EQ(sound_.useCount("wake.ogg"), 2u);
+    EXPECT_TRUE(sound_.isPlaying("wake.ogg"));
     EXPECT_EQ(Mix_GetChunk(wake), Mix_GetChunk(1));
     EXPECT_EQ(Mix_Playing(-1), 2) << "one channel per sound, never a second copy";
     EXPECT_EQ(logText(),
@@ -307,25 +309,25 @@ TEST_F(SoundFixture, TheThirtyThirdSoundEvictsTheLowestScore)
 {
     openWithCapture();
     for (int i = 0; i < 33; ++i) addWav("s" + std::to_string(i) + ".wav", 50);
-    preloadSound("s0.wav");                                       // slot 0, score 1
-    for (int i = 1; i < 32; ++i) playSound("s" + std::to_string(i) + ".wav", 0, 0.f);  // score 2
-    playSound("s5.wav", 0, 0.f);                                  // score 3
+    sound_.preload("s0.wav");                                       // slot 0, score 1
+    for (int i = 1; i < 32; ++i) sound_.play("s" + std::to_string(i) + ".wav", 0, 0.f);  // score 2
+    sound_.play("s5.wav", 0, 0.f);                                  // score 3
 
     // Full: the preloaded, never played sound goes first, on its channel.
-    EXPECT_EQ(playSound("s32.wav", 0, 0.f), 0);
-    EXPECT_EQ(soundSlot("s0.wav"), -1);
-    EXPECT_EQ(soundUseCount("s32.wav"), 1u);
+    EXPECT_EQ(sound_.play("s32.wav", 0, 0.f), 0);
+    EXPECT_EQ(sound_.slot("s0.wav"), -1);
+    EXPECT_EQ(sound_.useCount("s32.wav"), 1u);
 
     // Now all score 2 but s5 (3): the lowest index among equals, slot 0 again.
-    preloadSound("s0.wav");
-    EXPECT_EQ(soundSlot("s0.wav"), 0);
-    EXPECT_EQ(soundSlot("s32.wav"), -1);
-    EXPECT_EQ(soundUseCount("s0.wav"), 0u);
+    sound_.preload("s0.wav");
+    EXPECT_EQ(sound_.slot("s0.wav"), 0);
+    EXPECT_EQ(sound_.slot("s32.wav"), -1);
+    EXPECT_EQ(sound_.useCount("s0.wav"), 0u);
 
     // A preloaded sound scores 1 and goes before those played once.
-    preloadSound("s32.wav");
-    EXPECT_EQ(soundSlot("s32.wav"), 0);
-    EXPECT_EQ(soundSlot("s5.wav"), 5) << "the most played sound stays";
+    sound_.preload("s32.wav");
+    EXPECT_EQ(sound_.slot("s32.wav"), 0);
+    EXPECT_EQ(sound_.slot("s5.wav"), 5) << "the most played sound stays";
     EXPECT_NE(logText().find("Playing sound: s32.wav\n"), std::string::npos);
 }
 
@@ -334,17 +336,17 @@ TEST_F(SoundFixture, EvictingAPlayingSoundStopsItsChannel)
     openWithCapture();
     addWav("long.wav", 5000);
     addWav("next.wav", 5000);
-    preloadSound("long.wav");
+    sound_.preload("long.wav");
     for (int i = 1; i < 32; ++i) {
         addWav("f" + std::to_string(i) + ".wav", 20);
-        playSound("f" + std::to_string(i) + ".wav", 0, 0.f);
-        playSound("f" + std::to_string(i) + ".wav", 0, 0.f);
+        sound_.play("f" + std::to_string(i) + ".wav", 0, 0.f);
+        sound_.play("f" + std::to_string(i) + ".wav", 0, 0.f);
     }
-    ASSERT_EQ(playSound("long.wav", -1, 0.f), 0);  // score 2, the others 3
-    ASSERT_EQ(playSound("next.wav", -1, 0.f), 0);
-    EXPECT_EQ(soundSlot("long.wav"), -1);
-    EXPECT_FALSE(isSoundPlaying("long.wav"));
-    EXPECT_TRUE(isSoundPlaying("next.wav"));
+    ASSERT_EQ(sound_.play("long.wav", -1, 0.f), 0);  // score 2, the others 3
+    ASSERT_EQ(sound_.play("next.wav", -1, 0.f), 0);
+    EXPECT_EQ(sound_.slot("long.wav"), -1);
+    EXPECT_FALSE(sound_.isPlaying("long.wav"));
+    EXPECT_TRUE(sound_.isPlaying("next.wav"));
 }
 
 // ---- Files ----
@@ -378,10 +380,10 @@ TEST_F(SoundFixture, BadFilesPlayNothingAndSayWhyExceptWhenMissing)
             resetLogForTests(logPath_.c_str());
             std::string expected;
             if (preload) {
-                preloadSound(c.name);
+                sound_.preload(c.name);
                 expected = std::string("Preloading sound: ") + c.name + "\n" + c.logAfterRequest;
             } else {
-                EXPECT_EQ(playSound(c.name, 0, 0.f), -1);
+                EXPECT_EQ(sound_.play(c.name, 0, 0.f), -1);
                 expected = std::string("Playing sound: ") + c.name + "\n" + c.logAfterRequest;
             }
             const std::string log = logText();
@@ -390,7 +392,7 @@ TEST_F(SoundFixture, BadFilesPlayNothingAndSayWhyExceptWhenMissing)
                 EXPECT_EQ(log, expected) << "a missing file is silent";
             }
             EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), *c.logAfterRequest ? 2 : 1) << log;
-            EXPECT_EQ(soundSlot(c.name), -1);
+            EXPECT_EQ(sound_.slot(c.name), -1);
         }
     }
     EXPECT_EQ(Mix_Playing(-1), 0);
@@ -413,11 +415,11 @@ TEST_F(SoundFixture, ReadsTheGameFolderOnDiskAndRefusesADirectory)
     const irr::io::path before = fs->getWorkingDirectory();
     ASSERT_TRUE(fs->changeWorkingDirectoryTo(folder.c_str()));
 
-    EXPECT_EQ(playSound("ramp_up.wav", 0, 0.f), 0);
-    EXPECT_TRUE(isSoundPlaying("ramp_up.wav"));
+    EXPECT_EQ(sound_.play("ramp_up.wav", 0, 0.f), 0);
+    EXPECT_TRUE(sound_.isPlaying("ramp_up.wav"));
     // A directory opens like a file on Linux and may claim any size.
-    EXPECT_EQ(playSound("folder.wav", 0, 0.f), -1);
-    EXPECT_EQ(soundSlot("folder.wav"), -1);
+    EXPECT_EQ(sound_.play("folder.wav", 0, 0.f), -1);
+    EXPECT_EQ(sound_.slot("folder.wav"), -1);
     const std::string log = logText();
     const std::string refused = log.substr(log.find("Playing sound: folder.wav\n") + 26);
     EXPECT_TRUE(refused.rfind("Error loading file: sounds/folder.wav\n", 0) == 0 ||
@@ -435,10 +437,10 @@ TEST_F(SoundFixture, OggVorbisAtTheMixerRateDecodesAndPlays)
 {
     openWithCapture();
     addSound("nitro.ogg", makeOgg(500, 0.5f));
-    preloadSound("nitro.ogg");
-    ASSERT_EQ(soundSlot("nitro.ogg"), 0) << logText();
+    sound_.preload("nitro.ogg");
+    ASSERT_EQ(sound_.slot("nitro.ogg"), 0) << logText();
     const Uint32 before = SDL_GetTicks();
-    ASSERT_EQ(playSound("nitro.ogg", 0, 0.f), 0);
+    ASSERT_EQ(sound_.play("nitro.ogg", 0, 0.f), 0);
     EXPECT_TRUE(MixCapture::waitUntil([&] { return capture_.loudestSince(before) > 10000; }))
         << "a half-scale sine peaks near 16000";
 }
@@ -447,14 +449,14 @@ TEST_F(SoundFixture, OggAboveTheMixerRateIsCachedOnlyWithSamples)
 {
     openWithCapture();
     addSound("wake.ogg", makeOgg(500, 0.5f, 44100));
-    preloadSound("wake.ogg");
-    if (soundSlot("wake.ogg") < 0) {
+    sound_.preload("wake.ogg");
+    if (sound_.slot("wake.ogg") < 0) {
         // The decoder may give nothing at this rate; that must be said, not cached.
         const std::string log = logText();
         EXPECT_NE(log.find("Mix_LoadWAV_RW: "), std::string::npos) << log;
-        EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1);
+        EXPECT_EQ(sound_.play("wake.ogg", 0, 0.f), -1);
     } else {
-        EXPECT_EQ(playSound("wake.ogg", 0, 0.f), 0);
+        EXPECT_EQ(sound_.play("wake.ogg", 0, 0.f), 0);
         const Uint32 before = SDL_GetTicks();
         EXPECT_TRUE(MixCapture::waitUntil([&] { return capture_.loudestSince(before) > 10000; }));
     }
@@ -468,23 +470,23 @@ TEST_F(SoundFixture, StopHaltsAtOnceForZeroAndFadesOtherwise)
     addWav("wake.ogg", 5000);
     addWav("motor.ogg", 5000);
 
-    stopSound("ramp_up.wav", 0.f);
+    sound_.stop("ramp_up.wav", 0.f);
     EXPECT_EQ(logText(), "Sound to stop not found.\n");
 
-    playSound("motor.ogg", -1, 0.f);
-    playSound("wake.ogg", -1, 0.f);
-    stopSound("MOTOR.ogg", 0.f);
-    EXPECT_FALSE(isSoundPlaying("motor.ogg")) << "0 s halts at once";
+    sound_.play("motor.ogg", -1, 0.f);
+    sound_.play("wake.ogg", -1, 0.f);
+    sound_.stop("MOTOR.ogg", 0.f);
+    EXPECT_FALSE(sound_.isPlaying("motor.ogg")) << "0 s halts at once";
 
     const Uint32 fadeStart = SDL_GetTicks();
-    stopSound("wake.ogg", 2.5f);
-    EXPECT_EQ(Mix_FadingChannel(soundSlot("wake.ogg")), MIX_FADING_OUT);
+    sound_.stop("wake.ogg", 2.5f);
+    EXPECT_EQ(Mix_FadingChannel(sound_.slot("wake.ogg")), MIX_FADING_OUT);
     // Half way through the 2500 ms the channel plays at about half volume.
     const int peak = capture_.peakAt(fadeStart + 1250);
     EXPECT_GT(peak, kAmplitude * 30 / 100);
     EXPECT_LT(peak, kAmplitude * 70 / 100);
-    EXPECT_TRUE(isSoundPlaying("wake.ogg"));
-    EXPECT_NE(soundSlot("motor.ogg"), -1) << "a stopped sound stays cached";
+    EXPECT_TRUE(sound_.isPlaying("wake.ogg"));
+    EXPECT_NE(sound_.slot("motor.ogg"), -1) << "a stopped sound stays cached";
 }
 
 TEST_F(SoundFixture, FadeInRisesOverTheGivenSeconds)
@@ -492,7 +494,7 @@ TEST_F(SoundFixture, FadeInRisesOverTheGivenSeconds)
     openWithCapture();
     addWav("motor.ogg", 5000);
     const Uint32 start = SDL_GetTicks();
-    ASSERT_EQ(playSound("motor.ogg", -1, 2.5f), 0);
+    ASSERT_EQ(sound_.play("motor.ogg", -1, 2.5f), 0);
     EXPECT_EQ(Mix_FadingChannel(0), MIX_FADING_IN);
     const int early = capture_.peakAt(start + 500);
     const int middle = capture_.peakAt(start + 1250);
@@ -502,9 +504,9 @@ TEST_F(SoundFixture, FadeInRisesOverTheGivenSeconds)
 
     // Without a fade the sound is at full volume in the first blocks.
     addWav("splash01.wav", 500);
-    stopSound("motor.ogg", 0.f);
+    sound_.stop("motor.ogg", 0.f);
     const Uint32 now = SDL_GetTicks();
-    ASSERT_EQ(playSound("splash01.wav", 0, 0.f), 1);
+    ASSERT_EQ(sound_.play("splash01.wav", 0, 0.f), 1);
     EXPECT_GT(capture_.peakAt(now + 30), kAmplitude * 9 / 10);
 }
 
@@ -513,16 +515,16 @@ TEST_F(SoundFixture, FadeOutAllReachesEveryChannelAndIsNotMuted)
     openWithCapture();
     for (int i = 0; i < 32; ++i) {
         addWav("c" + std::to_string(i) + ".wav", 5000);
-        ASSERT_EQ(playSound("c" + std::to_string(i) + ".wav", -1, 0.f), i);
+        ASSERT_EQ(sound_.play("c" + std::to_string(i) + ".wav", -1, 0.f), i);
     }
-    setEffectsMuted(true);  // a round end mutes, then fades
-    fadeOutAllSounds(1.f);
+    sound_.setEffectsMuted(true);  // a round end mutes, then fades
+    sound_.fadeOutAll(1.f);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(Mix_FadingChannel(i), MIX_FADING_OUT) << i;
     EXPECT_TRUE(MixCapture::waitUntil([] { return Mix_Playing(-1) == 0; }, 2500));
 
-    setEffectsMuted(false);
-    playSound("c3.wav", -1, 0.f);
-    fadeOutAllSounds(0.f);
+    sound_.setEffectsMuted(false);
+    sound_.play("c3.wav", -1, 0.f);
+    sound_.fadeOutAll(0.f);
     EXPECT_EQ(Mix_Playing(-1), 0) << "0 s halts at once";
 }
 
@@ -531,41 +533,41 @@ TEST_F(SoundFixture, WhileMutedNothingStartsButStopsStillWork)
     openWithCapture();
     addWav("wake.ogg", 5000);
     addWav("nitro_boost.wav");
-    playSound("wake.ogg", -1, 0.f);
-    setEffectsMuted(true);
+    sound_.play("wake.ogg", -1, 0.f);
+    sound_.setEffectsMuted(true);
     const std::size_t logged = logText().size();
 
-    EXPECT_EQ(playSound("nitro_boost.wav", 0, 0.f), -1);
-    EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1);
-    EXPECT_EQ(soundSlot("nitro_boost.wav"), -1) << "not even loaded";
-    EXPECT_EQ(soundUseCount("wake.ogg"), 1u);
-    setSoundVolume("wake.ogg", 0.5f);
-    EXPECT_EQ(soundChunkVolume("wake.ogg"), 64);
-    stopSound("wake.ogg", 0.f);
-    EXPECT_FALSE(isSoundPlaying("wake.ogg"));
+    EXPECT_EQ(sound_.play("nitro_boost.wav", 0, 0.f), -1);
+    EXPECT_EQ(sound_.play("wake.ogg", 0, 0.f), -1);
+    EXPECT_EQ(sound_.slot("nitro_boost.wav"), -1) << "not even loaded";
+    EXPECT_EQ(sound_.useCount("wake.ogg"), 1u);
+    sound_.setVolume("wake.ogg", 0.5f);
+    EXPECT_EQ(sound_.chunkVolume("wake.ogg"), 64);
+    sound_.stop("wake.ogg", 0.f);
+    EXPECT_FALSE(sound_.isPlaying("wake.ogg"));
     EXPECT_EQ(logText().substr(logged), "");
 
-    setSoundSetting(false);
-    setEffectsMuted(false);
-    EXPECT_EQ(playSound("wake.ogg", 0, 0.f), -1) << "the setting off also mutes";
+    sound_.setSetting(false);
+    sound_.setEffectsMuted(false);
+    EXPECT_EQ(sound_.play("wake.ogg", 0, 0.f), -1) << "the setting off also mutes";
 }
 
 TEST_F(SoundFixture, TheUnmutedCallPlaysThroughTheRoundsMuteButNotWithTheSettingOff)
 {
     openWithCapture();
     addWav("results.wav");
-    setEffectsMuted(true);
-    EXPECT_EQ(playSound("results.wav", 0, 0.f), -1);
-    const int channel = playUnmutedSound("results.wav", 0, 0.f);
+    sound_.setEffectsMuted(true);
+    EXPECT_EQ(sound_.play("results.wav", 0, 0.f), -1);
+    const int channel = sound_.playUnmuted("results.wav", 0, 0.f);
     ASSERT_GE(channel, 0);
-    EXPECT_TRUE(isSoundPlaying("results.wav"));
-    EXPECT_EQ(soundUseCount("results.wav"), 1u);
+    EXPECT_TRUE(sound_.isPlaying("results.wav"));
+    EXPECT_EQ(sound_.useCount("results.wav"), 1u);
     EXPECT_NE(logText().find("Playing sound: results.wav\n"), std::string::npos);
 
-    stopSound("results.wav", 0.f);
-    setSoundSetting(false);
-    EXPECT_EQ(playUnmutedSound("results.wav", 0, 0.f), -1);
-    EXPECT_FALSE(isSoundPlaying("results.wav"));
+    sound_.stop("results.wav", 0.f);
+    sound_.setSetting(false);
+    EXPECT_EQ(sound_.playUnmuted("results.wav", 0, 0.f), -1);
+    EXPECT_FALSE(sound_.isPlaying("results.wav"));
 }
 
 // ---- Volumes ----
@@ -574,7 +576,7 @@ TEST_F(SoundFixture, VolumesTruncateAndClampTo0To128)
 {
     openWithCapture();
     addWav("motor.ogg");
-    preloadSound("motor.ogg");
+    sound_.preload("motor.ogg");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float v;
@@ -583,13 +585,13 @@ TEST_F(SoundFixture, VolumesTruncateAndClampTo0To128)
                  {std::numeric_limits<float>::infinity(), 128}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.v);
-        setMasterVolume(c.v);
-        for (int ch = 0; ch < 32; ++ch) ASSERT_EQ(soundChannelVolume(ch), c.expected) << "channel " << ch;
-        setSoundVolume("MOTOR.OGG", c.v);
-        EXPECT_EQ(soundChunkVolume("motor.ogg"), c.expected);
+        sound_.setMasterVolume(c.v);
+        for (int ch = 0; ch < 32; ++ch) ASSERT_EQ(sound_.channelVolume(ch), c.expected) << "channel " << ch;
+        sound_.setVolume("MOTOR.OGG", c.v);
+        EXPECT_EQ(sound_.chunkVolume("motor.ogg"), c.expected);
     }
-    setSoundVolume("not-cached.ogg", 0.5f);
-    EXPECT_EQ(soundSlot("not-cached.ogg"), -1);
+    sound_.setVolume("not-cached.ogg", 0.5f);
+    EXPECT_EQ(sound_.slot("not-cached.ogg"), -1);
 }
 
 TEST_F(SoundFixture, VolumesScaleWhatIsHeard)
@@ -597,22 +599,22 @@ TEST_F(SoundFixture, VolumesScaleWhatIsHeard)
     openWithCapture();
     addWav("wake.ogg", 5000);
 
-    setMasterVolume(0.5f);
-    ASSERT_EQ(playSound("wake.ogg", -1, 0.f), 0);
-    EXPECT_EQ(soundChannelVolume(0), 64) << "a new play keeps the master volume";
+    sound_.setMasterVolume(0.5f);
+    ASSERT_EQ(sound_.play("wake.ogg", -1, 0.f), 0);
+    EXPECT_EQ(sound_.channelVolume(0), 64) << "a new play keeps the master volume";
     Uint32 now = SDL_GetTicks();
     int peak = capture_.peakAt(now + 50);
     EXPECT_NEAR(peak, kAmplitude / 2, kAmplitude / 20);
 
-    setSoundVolume("wake.ogg", 0.5f);
+    sound_.setVolume("wake.ogg", 0.5f);
     now = SDL_GetTicks();
     peak = capture_.peakAt(now + 50);
     EXPECT_NEAR(peak, kAmplitude / 4, kAmplitude / 20);
 
-    setMasterVolume(0.f);
+    sound_.setMasterVolume(0.f);
     now = SDL_GetTicks();
     EXPECT_EQ(capture_.peakAt(now + 50), 0);
-    EXPECT_TRUE(isSoundPlaying("wake.ogg")) << "silent, still playing";
+    EXPECT_TRUE(sound_.isPlaying("wake.ogg")) << "silent, still playing";
 }
 
 // ---- Closing ----
@@ -621,18 +623,18 @@ TEST_F(SoundFixture, CloseFreesTheCacheAndAReopenStartsAfresh)
 {
     openWithCapture();
     addWav("wake.ogg", 5000);
-    playSound("wake.ogg", -1, 0.f);
+    sound_.play("wake.ogg", -1, 0.f);
     capture_.stop();
-    closeAudio();
+    sound_.close();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_EQ(soundSlot("wake.ogg"), -1);
-    EXPECT_FALSE(isSoundPlaying("wake.ogg"));
-    EXPECT_EQ(playSound("wake.ogg", -1, 0.f), -1);
+    EXPECT_EQ(sound_.slot("wake.ogg"), -1);
+    EXPECT_FALSE(sound_.isPlaying("wake.ogg"));
+    EXPECT_EQ(sound_.play("wake.ogg", -1, 0.f), -1);
 
     openWithCapture();
-    EXPECT_EQ(playSound("wake.ogg", -1, 0.f), 0);
-    EXPECT_EQ(soundUseCount("wake.ogg"), 1u);
-    EXPECT_TRUE(isSoundPlaying("wake.ogg"));
+    EXPECT_EQ(sound_.play("wake.ogg", -1, 0.f), 0);
+    EXPECT_EQ(sound_.useCount("wake.ogg"), 1u);
+    EXPECT_TRUE(sound_.isPlaying("wake.ogg"));
 }
 
 } // namespace
