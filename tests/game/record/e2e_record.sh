@@ -39,6 +39,8 @@ fail = []
 def check(what, ok):
     print(("ok   " if ok else "FAIL ") + what)
     if not ok: fail.append(what)
+# The rounds' lengths as the simulator's script sends them: start to end.
+simulated = [3.5, 7.5]
 check("two rows in rounds.csv", len(rows) == 2)
 if len(rows) == 2:
     check("scores 5 and 7: %s" % [r["score"] for r in rows], [r["score"] for r in rows] == ["5", "7"])
@@ -46,9 +48,9 @@ if len(rows) == 2:
     check("reward ticks 5 and 7", [r["reward_ticks"] for r in rows] == ["5", "7"])
     check("averages 5 and 6", [float(r["average"]) for r in rows] == [5.0, 6.0])
     check("rounds 1 and 2", [r["round"] for r in rows] == ["1", "2"])
-    for r in rows:
+    for r, sent in zip(rows, simulated):
         d = float(r["duration_s"])
-        check("round %s lasts 3.5 s (%.3f)" % (r["round"], d), abs(d - 3.5) < 0.3)
+        check("round %s lasts %.1f s (%.3f)" % (r["round"], sent, d), abs(d - sent) < 0.3)
         check("round %s has a frame rate (%s)" % (r["round"], r["fps_median"]), float(r["fps_median"]) > 5)
         check("round %s measured its feedback delay (%s ms)" % (r["round"], r["delay_median_ms"]),
               r["delay_median_ms"] != "" and float(r["delay_p99_ms"]) < 1000)
@@ -69,8 +71,8 @@ ends_tsv = [float(e["onset"]) for e in events if e["trial_type"] == "round_end"]
 check("round ends in the log %s and the events %s within one frame" % (ends_log, ends_tsv),
       len(ends_log) == 2 and all(abs(a - b) <= 0.026 for a, b in zip(ends_log, ends_tsv)))
 starts = [float(e["onset"]) for e in events if e["trial_type"] == "round_start"]
-for s, e in zip(starts, ends_tsv):
-    check("start to end %.3f s, as the simulator's 3.5 s" % (e - s), abs(e - s - 3.5) < 0.3)
+for s, e, sent in zip(starts, ends_tsv, simulated):
+    check("start to end %.3f s, as the simulator's %.1f s" % (e - s, sent), abs(e - s - sent) < 0.3)
 marks = [e for e in events if e["trial_type"] == "mark"]
 check("the M key's mark in round 2, as the log has it",
       len(marks) == 1 and marks[0]["value"] == "1" and starts[1] <= float(marks[0]["onset"]) <= ends_tsv[1]
