@@ -207,7 +207,7 @@ def prepare_folder(source, work, name, course, settings):
     return folder
 
 
-def session(folder, display, poller_path, poll_us, samples, rng, dump=None):
+def session(folder, display, poller_path, poll_us, samples, rng, dump=None, cores="0,1"):
     """One game run: the race, then `samples` steps. Returns (latencies ns, frame periods ns, missed)."""
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
@@ -215,7 +215,7 @@ def session(folder, display, poller_path, poll_us, samples, rng, dump=None):
     listener.settimeout(60)
     port = listener.getsockname()[1]
     env = dict(os.environ, DISPLAY=display, LP_NUM_THREADS="2", SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen(["taskset", "-c", "0,1", os.path.join(folder, "kelvane"), "ENET=127.0.0.1",
+    game = subprocess.Popen(["taskset", "-c", cores, os.path.join(folder, "kelvane"), "ENET=127.0.0.1",
                              "PORT=%d" % port, "WIN"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     conn, _ = listener.accept()
     listener.close()
@@ -343,6 +343,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--dump", help="append every step, bar change and frame to this file")
     ap.add_argument("--poll-us", type=int, default=250, help="the poller's pause between reads (250 us)")
+    ap.add_argument("--cores", default="0,1", help="the cores the game is pinned to (0,1)")
     ap.add_argument("--xvfb-cores", default="0,1", help="where the X server runs ('' for anywhere)")
     a = ap.parse_args()
 
@@ -360,15 +361,15 @@ def main():
             order = builds if k % 2 == 0 else builds[::-1]
             for name, _ in order:
                 log("session %d of %s" % (k + 1, name))
-                lat, per, _ = session(folders[name], display, a.poller, a.poll_us, a.samples, rng, a.dump)
+                lat, per, _ = session(folders[name], display, a.poller, a.poll_us, a.samples, rng, a.dump, a.cores)
                 results[name][0].extend(lat)
                 results[name][1].extend(per)
     finally:
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    print("send -> first pixel move of the bar, %dx%d, cores 0,1, LP_NUM_THREADS=2, course %s%s"
-          % (SCREEN_W, SCREEN_H, a.course, "".join(", " + s for s in a.set)))
+    print("send -> first pixel move of the bar, %dx%d, cores %s, LP_NUM_THREADS=2, course %s%s"
+          % (SCREEN_W, SCREEN_H, a.cores, a.course, "".join(", " + s for s in a.set)))
     stats = {name: summary(name, *results[name]) for name, _ in builds}
     if a.baseline:
         n, b = stats["new"], stats["baseline"]

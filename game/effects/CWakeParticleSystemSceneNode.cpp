@@ -176,15 +176,23 @@ void CWakeParticleSystemSceneNode::render()
     // picture, blended by its colour or its alpha: it gets no quad.
     growBuffer(static_cast<u32>(particles_.size()));
     u32 count = 0;
+    u32 lit = 0;
     for (const scene::SParticle& p : particles_) {
         if (p.color.color == 0) continue;
+        if (lit++ % thinning_ != 0) continue;
+        video::SColor colour = p.color;
+        if (thinning_ > 1) {
+            auto stronger = [this](u32 c) { return std::min<u32>(255, c * thinning_); };
+            colour.set(stronger(colour.getAlpha()), stronger(colour.getRed()), stronger(colour.getGreen()),
+                       stronger(colour.getBlue()));
+        }
         video::S3DVertex* v = &buffer_.Vertices[count++ * 4];
         v[0].Pos = p.pos + horizontal + vertical;
         v[1].Pos = p.pos + horizontal - vertical;
         v[2].Pos = p.pos - horizontal - vertical;
         v[3].Pos = p.pos - horizontal + vertical;
         for (int c = 0; c < 4; ++c) {
-            v[c].Color = p.color;
+            v[c].Color = colour;
             v[c].Normal = normal;
         }
     }

@@ -57,6 +57,14 @@ public:
     WakeLayer* layer() const { return layer_; }
 
     const std::vector<irr::scene::SParticle>& particles() const { return particles_; }
+    // Draws one particle in `every` (1: all), its colour and alpha that many
+    // times stronger: where the quads are added over each other the picture
+    // keeps its brightness with a fraction of the quads (the water's small
+    // mirror image, rippled by the normal map, shows no single puff).
+    void setThinning(irr::u32 every) { thinning_ = every < 1 ? 1 : every; }
+    irr::u32 thinning() const { return thinning_; }
+    // The quads of the last render, four vertices a particle drawn.
+    const irr::scene::SMeshBuffer& quads() const { return buffer_; }
 
 private:
     void emit(irr::u32 now, irr::u32 elapsed, const irr::core::vector3df& pathDelta);
@@ -71,6 +79,7 @@ private:
     irr::u32 lastEmitTime_ = 0;
     irr::scene::SMeshBuffer buffer_;
     bool global_ = true;
+    irr::u32 thinning_ = 1;
     bool billboard_;
     bool hasLastPosition_ = false;
     irr::core::vector3df lastPosition_;

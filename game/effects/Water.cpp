@@ -8,9 +8,13 @@
 #include "game/effects/ShaderMaterials.h"
 #include "game/effects/SimpleWater.h"
 #include "game/effects/UnderwaterGroundClip.h"
+#include "game/engine/CoarseGround.h"
 #include "game/engine/EngineContext.h"
+#include "game/engine/GroundLod.h"
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
+
+#include <algorithm>
 
 namespace kelvane {
 
@@ -42,6 +46,8 @@ namespace {
 
 constexpr s32 kBoatId = fourCC("BOAT");
 constexpr s32 kRampId = fourCC("RAMP");
+// One wake particle in this many goes into the mirror image.
+constexpr u32 kMirrorWakeThinning = 2;
 // The shader writes its own colour, so the surface is drawn as a solid: it
 // goes in the solid pass, writes depth, and the sky behind the scene is then
 // shaded only where it shows instead of under the whole lake.
@@ -57,19 +63,7 @@ bool isParticles(const scene::ISceneNode* node)
     return node->getType() == kWakeParticleType || node->getType() == scene::ESNT_PARTICLE_SYSTEM;
 }
 
-// A node's own render and then its children's, depth first. Hidden nodes
-// stay out of the images, and particles unless asked for; cameras and
-// lights are left alone (a camera's render would put its own view back, the
-// lights are set per pass).
-void renderTree(scene::ISceneNode* node, bool particles)
-{
-    if (!node->isVisible() || (!particles && isParticles(node))) return;
-    const scene::ESCENE_NODE_TYPE type = node->getType();
-    if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) node->render();
-    for (scene::ISceneNode* child : node->getChildren()) renderTree(child, particles);
-}
-
-// Whether renderTree would draw anything see-through for the node.
+// Whether renderPassTree would draw anything see-through for the node.
 bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool particles)
 {
     if (!node->isVisible() || (!particles && isParticles(node))) return false;
@@ -84,6 +78,27 @@ bool drawsTransparent(scene::ISceneNode* node, video::IVideoDriver* driver, bool
 }
 
 } // namespace
+
+void renderPassTree(scene::ISceneNode* node, const PassContent& content, video::IVideoDriver* driver)
+{
+    // The ground is hidden while a stand-in draws it in the frame's view.
+    if (node != content.ground && (!node->isVisible() || (!content.particles && isParticles(node)))) return;
+    if (node->getType() == kGroundLodType) return;
+    const scene::ESCENE_NODE_TYPE type = node->getType();
+    if (node == content.ground && content.groundTiles) {
+        content.groundTiles->renderCoarse();
+    } else if (node == content.ground && content.coarseGround) {
+        driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation());
+        const u32 buffers = std::min(content.coarseGround->getMeshBufferCount(), node->getMaterialCount());
+        for (u32 i = 0; i < buffers; ++i) {
+            driver->setMaterial(node->getMaterial(i));
+            driver->drawMeshBuffer(content.coarseGround->getMeshBuffer(i));
+        }
+    } else if (type != scene::ESNT_CAMERA && type != scene::ESNT_LIGHT && !isSky(node)) {
+        node->render();
+    }
+    for (scene::ISceneNode* child : node->getChildren()) renderPassTree(child, content, driver);
+}
 
 std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVideoDriver* driver, bool particles)
 {
@@ -119,6 +134,15 @@ void WaterModule::releaseWater()
     reflectionCamera_ = nullptr;
     shader_.setReflectionCamera(nullptr);
     reflected_.clear();
+    ground_ = nullptr;
+    groundTiles_ = nullptr;
+    if (coarseGround_) {
+        // Made for this course alone: its buffer objects go with it.
+        for (u32 i = 0; driver && i < coarseGround_->getMeshBufferCount(); ++i)
+            driver->removeHardwareBuffer(coarseGround_->getMeshBuffer(i));
+        coarseGround_->drop();
+        coarseGround_ = nullptr;
+    }
 }
 
 void WaterModule::beforeLoad()
@@ -239,8 +263,27 @@ void WaterModule::createWater(const char* terrainName)
         m.TextureLayer[layer].TextureWrapV = video::ETC_CLAMP_TO_EDGE;
     }
 
-    // The scene manager holds it.
-    groundClip_ = new UnderwaterGroundClip(ground, clip_);
+    ground_ = ground;
+    NodeList standIns;
+    findNodesByType(kGroundLodType, standIns, smgr->getRootSceneNode());
+    groundTiles_ = standIns.empty() ? nullptr : static_cast<GroundLodSceneNode*>(standIns.front());
+    if (!groundTiles_ && (ground->getType() == scene::ESNT_OCTREE || ground->getType() == scene::ESNT_MESH)) {
+        if (const scene::IMesh* fine = static_cast<scene::IMeshSceneNode*>(ground)->getMesh())
+            coarseGround_ = coarseGroundMesh(*fine);
+    }
+    if (coarseGround_) {
+        const scene::IMesh* fine = static_cast<scene::IMeshSceneNode*>(ground)->getMesh();
+        u32 fineTriangles = 0, coarseTriangles = 0;
+        for (u32 i = 0; i < fine->getMeshBufferCount(); ++i) fineTriangles += fine->getMeshBuffer(i)->getIndexCount() / 3;
+        for (u32 i = 0; i < coarseGround_->getMeshBufferCount(); ++i)
+            coarseTriangles += coarseGround_->getMeshBuffer(i)->getIndexCount() / 3;
+        logPrint("Water: the images draw the ground with %u of its %u triangles.\n", coarseTriangles, fineTriangles);
+    }
+    if (groundTiles_) logPrint("Water: the images draw the ground's tiles in view at half its resolution.\n");
+
+    // The scene manager holds it. Where the ground has a stand-in in the
+    // frame's view, that is what the solid pass draws.
+    groundClip_ = new UnderwaterGroundClip(groundTiles_ ? groundTiles_ : ground, clip_);
     smgr->setLightManager(groundClip_);
     groundClip_->drop();
 
@@ -344,8 +387,17 @@ void WaterModule::renderPasses(u32 timeMs)
     if (reflection_ && reflectionCamera_ && driver->setRenderTarget(reflection_, false, true, clear)) {
         smgr->setActiveCamera(reflectionCamera_);
         reflectionCamera_->render();
+        // The wakes' foam in the small mirror image from half their quads.
+        // (Asked by class: a node may draw as a wake without being one.)
+        NodeList found;
+        findNodesByType(kWakeParticleType, found, smgr->getRootSceneNode());
+        std::vector<CWakeParticleSystemSceneNode*> wakes;
+        for (scene::ISceneNode* node : found)
+            if (auto* wake = dynamic_cast<CWakeParticleSystemSceneNode*>(node)) wakes.push_back(wake);
+        for (CWakeParticleSystemSceneNode* wake : wakes) wake->setThinning(fullDetail_ ? 1 : kMirrorWakeThinning);
         // Keeps what stands at or above y = -1.
         drawPass(quality_ == kWaterReflectAll, true, core::plane3df(core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)));
+        for (CWakeParticleSystemSceneNode* wake : wakes) wake->setThinning(1);
         backToScene(driver);
         smgr->setActiveCamera(camera);
         if (camera) camera->render();
@@ -401,14 +453,15 @@ void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df
     // pass and before the first one with anything see-through in it (the
     // boats' spray), so only the sky that shows is shaded and the picture is
     // the one the sky drawn first would give.
+    const PassContent content{particles, ground_, passGround(), groundTiles_};
     const std::size_t head = opaqueHead(order, driver, particles);
     clip.set(0, keep, true);
-    for (std::size_t i = 0; i < head; ++i) renderTree(order[i], particles);
+    for (std::size_t i = 0; i < head; ++i) renderPassTree(order[i], content, driver);
     clip.enable(0, false);
     for (scene::ISceneNode* sky : skies)
         if (sky->isVisible()) sky->render();
     clip.set(0, keep, true);
-    for (std::size_t i = head; i < order.size(); ++i) renderTree(order[i], particles);
+    for (std::size_t i = head; i < order.size(); ++i) renderPassTree(order[i], content, driver);
 }
 
 } // namespace kelvane

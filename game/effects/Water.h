@@ -15,6 +15,7 @@
 
 namespace kelvane {
 
+class GroundLodSceneNode;
 class SceneTarget;
 class ShaderMaterials;
 class UnderwaterGroundClip;
@@ -25,6 +26,24 @@ class WaterSceneNode;
 // `particles`); the pass's sky goes in after them.
 std::size_t opaqueHead(const std::vector<irr::scene::ISceneNode*>& order, irr::video::IVideoDriver* driver,
                        bool particles);
+
+// What a water pass draws of the scene: the ground's own triangles give way
+// to a copy at half its resolution (the images are small and the normal map
+// ripples them), and particle nodes stay out unless `particles`.
+struct PassContent {
+    bool particles = true;
+    irr::scene::ISceneNode* ground = nullptr;
+    const irr::scene::IMesh* coarseGround = nullptr;  // drawn with the ground's materials
+    // The ground's tiles, which draw it coarse and only where the pass's
+    // camera looks (before the coarse mesh).
+    GroundLodSceneNode* groundTiles = nullptr;
+};
+
+// A node's own drawing and then its children's, depth first, as a water pass
+// draws them: hidden nodes stay out; cameras, lights and skies are left
+// alone (a camera's render would put its own view back, the lights are set
+// per pass, the skies go in at the far plane).
+void renderPassTree(irr::scene::ISceneNode* node, const PassContent& content, irr::video::IVideoDriver* driver);
 
 
 // The water surface is the plane y = 0 everywhere.
@@ -64,6 +83,12 @@ public:
     const UnderwaterGroundClip* groundClip() const { return groundClip_; }
     const NodeList& reflectedNodes() const { return reflected_; }
     const NormalMapBlend& normalBlend() const { return blend_; }
+    // The ground as the passes draw it (nullptr: its own triangles).
+    const irr::scene::IMesh* passGround() const { return fullDetail_ ? nullptr : coarseGround_; }
+    GroundLodSceneNode* passTiles() const { return groundTiles_; }
+    // true: the passes draw the ground's own triangles (the still frames'
+    // full picture, which the reduced one is measured against).
+    void setFullDetail(bool full) { fullDetail_ = full; }
 
 private:
     void releaseWater();
@@ -92,6 +117,10 @@ private:
     WaterSceneNode* node_ = nullptr;
     UnderwaterGroundClip* groundClip_ = nullptr;
     NodeList reflected_;
+    irr::scene::ISceneNode* ground_ = nullptr;
+    irr::scene::IMesh* coarseGround_ = nullptr;  // held
+    GroundLodSceneNode* groundTiles_ = nullptr;  // the scene's
+    bool fullDetail_ = false;
 };
 
 } // namespace kelvane

@@ -23,6 +23,7 @@
 #include "game/shell/LogoScreen.h"
 #include "game/shell/MessageScreen.h"
 #include "game/shell/OperatorModule.h"
+#include "game/effects/Water.h"
 #include "game/shell/SceneBudget.h"
 #include "game/shell/StillFrames.h"
 #include "game/shell/SoftwareGl.h"
@@ -120,6 +121,11 @@ void Game::initialise()
             if (services_.record) services_.record->frameBudget(step);
         });
     stills_ = StillFrames::fromEnvironment();
+    if (stills_)
+        stills_->setDetailSwitch([water = services_.shaderWater, ground = services_.groundLod.get()](bool full) {
+            if (water) water->setFullDetail(full);
+            if (ground) ground->setFullDetail(full);
+        });
     courses_.setModules(&services_.modules);
     courses_.setLoadingOverlay(services_.results.get());
 

@@ -126,6 +126,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         boatEffects(s.shader, shaded, boatParticleEffects(particles)), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
+    s.groundLod = std::make_unique<GroundLodModule>(engine().sceneManager());
     s.shaderWater = nullptr;
     if (shaded) {
         auto shaderWater = std::make_unique<WaterModule>(*s.shader, quality.water, s.clipPlanes);
@@ -152,13 +153,15 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     // the ground's trees and grass, the HUD (its bars step with the newest
     // values and feed the boats), the race (boats, path, camera rig, the
     // engine sound; the boats' speeds after the bars fed them), the course's
-    // materials, the results (over the fade), the water after the load.
+    // materials, the results (over the fade), the ground's far detail and
+    // the water after the load (the water clips the ground's stand-in).
     s.modules.clear();
     s.modules.add(*s.vegetation);
     s.modules.add(*s.hudModule);
     s.modules.add(*s.race);
     s.modules.add(*s.courseMaterials);
     s.modules.add(*s.resultsModule);
+    s.modules.add(*s.groundLod);
     s.modules.add(*s.water);
     std::function<void()> mark;
     if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
@@ -180,6 +183,7 @@ void destroyGameServices(GameServices& s)
     s.record.reset();
     s.shaderWater = nullptr;
     s.water.reset();
+    s.groundLod.reset();
     s.courseMaterials.reset();
     s.hudModule.reset();
     s.race.reset();

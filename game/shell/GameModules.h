@@ -8,6 +8,7 @@
 #include "game/core/CourseModule.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/engine/SceneHelpers.h"
+#include "game/engine/GroundLod.h"
 #include "game/engine/SceneTarget.h"
 #include "settings/SettingsKeys.h"
 #include "game/shell/CourseMaterials.h"
@@ -53,6 +54,7 @@ struct GameServices {
     std::unique_ptr<ResultsScreen> results;  // also drawn under the small loading picture
     std::unique_ptr<ResultsModule> resultsModule;
     std::unique_ptr<CourseMaterialsModule> courseMaterials;
+    std::unique_ptr<GroundLodModule> groundLod;
     // The shader water, or the simple water when it cannot run.
     std::unique_ptr<CourseModule> water;
     std::unique_ptr<record::RecordModule> record;  // none with `records` off

@@ -89,7 +89,8 @@ bool StillFrames::due(std::uint32_t racingMs)
 void StillFrames::capture(video::IVideoDriver* driver, SceneBudget& budget, const std::function<void()>& drawScene)
 {
     const int current = budget.level();
-    const auto draw = [&](const BudgetLevel& level) {
+    const auto draw = [&](const BudgetLevel& level, bool fullDetail = false) {
+        if (fullDetail_) fullDetail_(fullDetail);
         budget.use(level);
         driver->setRenderTarget(nullptr, true, true, video::SColor(255, 0, 0, 0));
         budget.beginScene(driver);
@@ -98,20 +99,26 @@ void StillFrames::capture(video::IVideoDriver* driver, SceneBudget& budget, cons
         return readBack(driver);
     };
     holdTimer(true);
-    // The full picture: the whole scene, wakes and mirror images at full size.
+    // The full picture: the whole scene, wakes and mirror images at full
+    // size, every ground triangle in them.
     const BudgetLevel full{1.f, 1, 512};
     // Drawn twice: the first pass only brings the mirror images to their size.
-    draw(full);
-    const std::vector<std::uint8_t> reference = draw(full);
+    draw(full, true);
+    const std::vector<std::uint8_t> reference = draw(full, true);
     writePng(driver, reference, prefix_ + "-full.png");
     // Each of the preset's cheaper buffers alone.
     const struct {
         const char* what;
         BudgetLevel level;
-    } alone[] = {{"half-size wakes alone", {1.f, 2, 512}}, {"256-pixel mirror images alone", {1.f, 1, 256}}};
+        bool fullDetail;
+    } alone[] = {{"half-size wakes alone", {1.f, 2, 512}, true},
+                 {"256-pixel mirror images alone", {1.f, 1, 256}, true},
+                 {"reduced detail alone", {1.f, 1, 512}, false}};
     for (const auto& a : alone) {
-        draw(a.level);
-        const PictureDifference d = pictureDifference(reference, draw(a.level));
+        draw(a.level, a.fullDetail);
+        const std::vector<std::uint8_t> picture = draw(a.level, a.fullDetail);
+        if (!a.fullDetail) writePng(driver, picture, prefix_ + "-reduced.png");
+        const PictureDifference d = pictureDifference(reference, picture);
         logPrint("Still frame: %s: RMSE %.4f, largest difference %.0f %%.\n", a.what, d.rmse, d.largest * 100.0);
     }
     const std::vector<BudgetLevel>& ladder = budget.ladder();
@@ -123,6 +130,7 @@ void StillFrames::capture(video::IVideoDriver* driver, SceneBudget& budget, cons
         logPrint("Still frame: level %d (%s): RMSE %.4f, largest difference %.0f %%.\n", static_cast<int>(i),
                  describe(ladder[i]).c_str(), d.rmse, d.largest * 100.0);
     }
+    if (fullDetail_) fullDetail_(false);
     budget.use(ladder[static_cast<std::size_t>(current)]);
     holdTimer(false);
 }

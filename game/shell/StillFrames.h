@@ -37,11 +37,15 @@ public:
     // Draws the scene (`drawScene`: the frame's 3D part) at each level and
     // writes the pictures and the log lines; leaves the budget's level as it was.
     void capture(irr::video::IVideoDriver* driver, SceneBudget& budget, const std::function<void()>& drawScene);
+    // Switches the scene's reduced detail (the water images' ground, the far
+    // ground) off for the full picture and on for every other one.
+    void setDetailSwitch(std::function<void(bool full)> fullDetail) { fullDetail_ = std::move(fullDetail); }
 
 private:
     std::string prefix_;
     std::uint32_t afterMs_;
     bool done_ = false;
+    std::function<void(bool full)> fullDetail_;
 };
 
 } // namespace kelvane

@@ -233,6 +233,50 @@ TEST_F(WakeNodeTest, ParticlesFadedToNothingGetNoQuad)
     }
 }
 
+TEST_F(WakeNodeTest, ThinnedDrawsOneParticleInNStrongerByN)
+{
+    smgr_->addCameraSceneNode(nullptr, core::vector3df(0, 0, -50), core::vector3df(0, 0, 0));
+    video::IVideoDriver* driver = smgr_->getVideoDriver();
+    const video::SColor lit(40, 30, 100, 0), clear(0, 0, 0, 0);
+    u32 now = 1000;
+    node_->update(now);
+    node_->update(now += 10);
+    // Faded particles count for nothing: five lit ones, two faded between.
+    const std::vector<video::SColor> colours = {lit, clear, lit, lit, clear, lit, lit};
+    emitter_->line_up(static_cast<u32>(colours.size()), 1000);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        emitter_->next[i].color = emitter_->next[i].startColor = colours[i];
+        emitter_->next[i].pos.set(static_cast<float>(i), 0, 0);
+    }
+    node_->update(now += 10);
+    const struct {
+        u32 every;
+        u32 triangles;
+        video::SColor colour;
+    } cases[] = {
+        {1, 10, lit},
+        {2, 6, video::SColor(80, 60, 200, 0)},
+        {3, 4, video::SColor(120, 90, 255, 0)},  // each channel stops at full
+        {0, 10, lit},                              // taken as 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.every);
+        node_->setThinning(c.every);
+        driver->beginScene(true, true, video::SColor(0, 0, 0, 0));
+        node_->render();
+        driver->endScene();
+        EXPECT_EQ(driver->getPrimitiveCountDrawn(), c.triangles);
+        const auto* v = static_cast<const video::S3DVertex*>(node_->quads().getVertices());
+        EXPECT_EQ(v[0].Color, c.colour);
+        EXPECT_EQ(v[3].Color, c.colour);
+    }
+    // The second quad at one in two is the third lit particle (x = 3).
+    node_->setThinning(2);
+    node_->render();
+    const auto* v = static_cast<const video::S3DVertex*>(node_->quads().getVertices());
+    EXPECT_NEAR((v[4].Pos.X + v[6].Pos.X) / 2.f, 3.f, 1e-4f);
+}
+
 // Gravity, case by case: one particle, the affector run at `now` after a run at 1000.
 struct GravityCase {
     const char* name;

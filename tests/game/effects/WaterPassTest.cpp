@@ -1,6 +1,9 @@
 #include "game/effects/Water.h"
 
 #include "game/effects/CWakeParticleSystemSceneNode.h"
+#include "game/engine/CoarseGround.h"
+#include "game/engine/GroundLod.h"
+#include "tests/game/engine/GridMesh.h"
 
 #include <irrlicht.h>
 
@@ -70,4 +73,38 @@ TEST_F(WaterPassOrder, TheSkyGoesInBeforeTheFirstNodeWithAnythingSeeThroughBenea
         video::EMT_TRANSPARENT_ADD_COLOR;
     EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver, false), 2u);
     EXPECT_EQ(kelvane::opaqueHead({terrain, wakeBoat, boat}, driver, true), 1u);
+}
+
+TEST_F(WaterPassOrder, APassDrawsTheGroundCoarseEvenHiddenAndLeavesItsStandInOut)
+{
+    video::IVideoDriver* driver = device_->getVideoDriver();
+    scene::SMesh* mesh = testgrid::meshOf({testgrid::gridBuffer(64, 10.f, 0.f, 0.f)});
+    scene::IMeshSceneNode* ground = smgr_->addOctreeSceneNode(mesh);
+    scene::SMesh* coarse = kelvane::coarseGroundMesh(*mesh);
+    mesh->drop();
+    scene::ICameraSceneNode* camera = smgr_->addCameraSceneNode(nullptr, {320, 3000, 320}, {320, 0, 321});
+    camera->setFarValue(10000.f);
+    camera->updateAbsolutePosition();
+    camera->render();
+    auto drawn = [&](const kelvane::PassContent& content, scene::ISceneNode* node) {
+        driver->beginScene();
+        kelvane::renderPassTree(node, content, driver);
+        driver->endScene();
+        return driver->getPrimitiveCountDrawn(0);
+    };
+    const u32 whole = 64u * 64u * 2u, quarter = whole / 4u;
+    EXPECT_EQ(drawn({true, ground, nullptr, nullptr}, ground), whole);
+    EXPECT_EQ(drawn({true, ground, coarse, nullptr}, ground), quarter);
+
+    // With its tiles standing in for it in the frame's view the ground is
+    // hidden, yet the pass draws it, coarse, from the tiles; the tiles'
+    // own node draws nothing in a pass.
+    kelvane::GroundLodSceneNode* tiles = kelvane::GroundLodSceneNode::add(ground, smgr_, 200.f);
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_FALSE(ground->isVisible());
+    EXPECT_EQ(drawn({true, ground, coarse, tiles}, ground), quarter);
+    EXPECT_EQ(drawn({true, ground, coarse, tiles}, tiles), 0u);
+    EXPECT_EQ(drawn({true, nullptr, nullptr, nullptr}, ground), 0u);  // any other hidden node stays out
+
+    coarse->drop();
 }
