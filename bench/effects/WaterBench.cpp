@@ -87,9 +87,9 @@ public:
         smgr->clear();
         const bool shaded = shader_->shaderSupport() && water != kelvane::kWaterSimple;
         if (shaded)
-            water_ = std::make_unique<kelvane::WaterModule>(*shader_, water, clip_);
+            water_ = std::make_unique<kelvane::WaterModule>(engine_, *shader_, water, clip_);
         else
-            water_ = std::make_unique<kelvane::SimpleWaterModule>();
+            water_ = std::make_unique<kelvane::SimpleWaterModule>(engine_);
         water_->beforeLoad();
         if (!smgr->loadScene("terrain/meadow_lake.irr")) {
             problem_ = "no course";
@@ -140,13 +140,15 @@ private:
             problem_ = "no OpenGL device (run under a display)";
             return;
         }
-        kelvane::engine().set(device_);
+        engine_.set(device_);
         kelvane::registerSplineSceneNodeFactory(device_->getSceneManager(), device_, kelvane::createFogSkyBox);
         video::IVideoDriver* driver = device_->getVideoDriver();
-        shader_ = new kelvane::ShaderMaterials(driver->queryFeature(video::EVDF_ARB_GLSL));
-        hud_ = std::make_unique<kelvane::HUDOverlay>();
+        shader_ = new kelvane::ShaderMaterials(engine_, driver->queryFeature(video::EVDF_ARB_GLSL));
+        hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources::fromEngine(engine_));
+        clip_ = kelvane::ClipPlaneTable(driver);
     }
 
+    kelvane::EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     kelvane::ShaderMaterials* shader_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;

@@ -42,7 +42,7 @@ public:
 void BM_HudFrame(benchmark::State& state)
 {
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(1024, 768));
-    kelvane::engine().set(device);
+    kelvane::EngineContext engine(device);
     std::map<std::string, SizedTexture*> pictures;
     for (const char* c : {"purple", "yellow"})
         for (auto [piece, h] : {std::pair{"_top.png", 20}, {"_middle.png", 32}, {"_bottom.png", 20}})
@@ -51,7 +51,7 @@ void BM_HudFrame(benchmark::State& state)
         for (auto [piece, w] : {std::pair{"_left.png", 32}, {"_middle.png", 32}, {"_right.png", 32}})
             pictures[std::string("hud/") + c + piece] = new SizedTexture("p", w, 64);
 
-    kelvane::HUDResources resources = kelvane::HUDResources::fromEngine();
+    kelvane::HUDResources resources = kelvane::HUDResources::fromEngine(engine);
     resources.texture = [&](const io::path& name) -> video::ITexture* {
         auto it = pictures.find(name.c_str());
         return it == pictures.end() ? nullptr : it->second;
@@ -75,7 +75,7 @@ void BM_HudFrame(benchmark::State& state)
         }
     }
     for (auto& [name, texture] : pictures) texture->drop();
-    kelvane::engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
 }
 BENCHMARK(BM_HudFrame);

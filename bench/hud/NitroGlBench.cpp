@@ -44,13 +44,11 @@ IrrlichtDevice* openGl(benchmark::State& state)
     params.WindowSize = core::dimension2du(1024, 768);
     IrrlichtDevice* device = createDeviceEx(params);
     if (!device) state.SkipWithError("no OpenGL device");
-    kelvane::engine().set(device);
     return device;
 }
 
 void closeGl(IrrlichtDevice* device)
 {
-    kelvane::engine().set(nullptr);
     device->closeDevice();
     device->run();
     device->drop();
@@ -62,8 +60,9 @@ void BM_TankFrameGl(benchmark::State& state)
     if (!device) return;
     video::IVideoDriver* driver = device->getVideoDriver();
     {
-        kelvane::HUDOverlay hud;
-        std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter();
+        kelvane::EngineContext engine(device);
+        kelvane::HUDOverlay hud(kelvane::HUDResources::fromEngine(engine));
+        std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter(driver);
         kelvane::NitroTank tank(driver, hud.rightBar(), painter, nullptr);
         if (!tank.ready()) state.SkipWithError("the tank's pictures are missing");
         tank.setTimeLimit(1e9f);
@@ -87,10 +86,11 @@ void BM_HudFrameGl(benchmark::State& state)
     if (!device) return;
     video::IVideoDriver* driver = device->getVideoDriver();
     {
-        kelvane::HUDOverlay hud;
+        kelvane::EngineContext engine(device);
+        kelvane::HUDOverlay hud(kelvane::HUDResources::fromEngine(engine));
         const bool nitro = state.range(0) != 0;
         if (nitro) {
-            std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter();
+            std::shared_ptr<kelvane::HUDPainter> painter = kelvane::createDriverPainter(driver);
             hud.setNitro(std::make_unique<kelvane::NitroTank>(driver, hud.rightBar(), painter, nullptr),
                          std::make_unique<kelvane::NitroBanner>(driver, painter, nullptr));
             hud.setNitroTimeLimit(1e9f);

@@ -42,14 +42,14 @@ public:
             problem_ = "no device";
             return;
         }
-        kelvane::engine().set(device_);
+        engine_.set(device_);
         scene::ISceneManager* smgr = device_->getSceneManager();
         kelvane::registerSplineSceneNodeFactory(smgr, device_, kelvane::createFogSkyBox);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) {
             problem_ = "no course";
             return;
         }
-        hud_ = std::make_unique<kelvane::HUDOverlay>();
+        hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources::fromEngine(engine_));
         kelvane::BoatParticleLook look;
         look.wakes = wakes;
         if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
@@ -57,7 +57,7 @@ public:
         kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
         race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
-        kelvane::createSimpleWater(smgr);
+        kelvane::createSimpleWater(engine_);
         const kelvane::RaceNodes& race = race_->nodes();
         race.purple->setFeedback(fullSpeed ? 1.f : 0.3f);
         race.trainee->setFeedback(fullSpeed ? 1.f : 0.6f);
@@ -69,7 +69,7 @@ public:
         if (race_) race_->forgetHud();
         race_.reset();
         hud_.reset();
-        kelvane::engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
     }
 
@@ -78,9 +78,11 @@ public:
     // The next frame's time: 40 frames a second.
     u32 step() { return now_ += 25; }
     IrrlichtDevice* device() const { return device_; }
+    kelvane::EngineContext& engine() { return engine_; }
     kelvane::HUDOverlay& hud() { return *hud_; }
 
 private:
+    kelvane::EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<kelvane::HUDOverlay> hud_;
     std::unique_ptr<kelvane::RaceScene> race_;  // after the HUD: it lets go first
@@ -130,7 +132,7 @@ void BM_WakeUpdate(benchmark::State& state)
     for (auto _ : state) step();
     std::size_t particles = 0;
     kelvane::NodeList nodes;
-    kelvane::findNodesByType(kelvane::kWakeParticleType, nodes);
+    kelvane::findNodesByType(kelvane::kWakeParticleType, nodes, root);
     for (scene::ISceneNode* n : nodes) particles += static_cast<kelvane::CWakeParticleSystemSceneNode*>(n)->particles().size();
     state.counters["particles"] = static_cast<double>(particles);
 }
@@ -144,7 +146,7 @@ void raceFrames(benchmark::State& state, Race& race)
         return;
     }
     IrrlichtDevice* device = race.device();
-    kelvane::engine().set(device);  // the boats read the timer of the race that runs
+    race.engine().set(device);  // the animators ask the hold of the race that runs
     for (auto _ : state) {
         if (!device->run()) break;
         device->getTimer()->setTime(race.step());

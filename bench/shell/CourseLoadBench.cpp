@@ -39,10 +39,10 @@ static void BM_CourseLoad(benchmark::State& state)
 {
     GameFolder folder;
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
-    engine().set(device);
+    EngineContext engine(device);
     {
         const std::atomic<bool> quit{false};
-        CourseLoader loader(quit, SettingsFile::diskReader());
+        CourseLoader loader(engine, quit, SettingsFile::diskReader());
         loader.buildCatalogue();
         loader.addResourceArchives();
         const int index = static_cast<int>(state.range(0));
@@ -56,7 +56,7 @@ static void BM_CourseLoad(benchmark::State& state)
             }
         }
     }
-    engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
 }
 BENCHMARK(BM_CourseLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

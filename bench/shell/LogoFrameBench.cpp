@@ -25,20 +25,20 @@ static void BM_LogoFrame(benchmark::State& state)
         return;
     }
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
-    engine().set(device);
+    EngineContext engine(device);
     {
         std::atomic<bool> quit{false};
         RoundCommandQueue commands;
         MessageBoard messages;
         SettingsFile cfg(keys::kGameCfg, SettingsFile::diskReader());
-        Game game({quit, commands, messages, cfg, SettingsFile::diskReader()});
+        Game game({engine, quit, commands, messages, cfg, SettingsFile::diskReader()});
         game.initialise();
         game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
         for (int i = 0; i < 10 && game.round().state != RoundState::Logo; ++i) game.frame();
         if (game.round().state != RoundState::Logo) state.SkipWithError("the logo screen was not reached");
         for (auto _ : state) game.frame();
     }
-    engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
     const std::string clean = "rm -rf '" + dir + "'";
     std::system(clean.c_str());

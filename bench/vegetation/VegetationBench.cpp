@@ -67,7 +67,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
         return;
     }
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(1024, 768));
-    engine().set(device);
+    EngineContext engine(device);
     const FoliageLevel foliage = keys::foliage.at(static_cast<int>(state.range(0)));
     state.SetLabel(kFoliage[state.range(0)]);
     registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
@@ -77,7 +77,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
         CourseModules modules;
         modules.add(vegetation);
         const std::atomic<bool> quit{false};
-        CourseLoader loader(quit, SettingsFile::diskReader());
+        CourseLoader loader(engine, quit, SettingsFile::diskReader());
         loader.setModules(&modules);
         loader.buildCatalogue();
         loader.addResourceArchives();
@@ -92,7 +92,7 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
             }
         vegetation.endOfRun();
     }
-    engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
 }
 BENCHMARK(BM_CourseLoadByFoliage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -105,11 +105,11 @@ struct GlRace {
         if (chdir(KELVANE_BENCH_GAME_DIR) != 0) return;
         device = createDevice(video::EDT_OPENGL, core::dimension2du(1024, 768), 32, false, false, false);
         if (!device) return;
-        engine().set(device);
+        engine.set(device);
         registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
         // The leaves through the game's vertex-colour shader.
-        shader = new ShaderMaterials(true);
-        hud = std::make_unique<HUDOverlay>();
+        shader = new ShaderMaterials(engine, true);
+        hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(engine));
     }
     ~GlRace()
     {
@@ -117,7 +117,7 @@ struct GlRace {
         race.reset();
         population.reset();
         hud.reset();
-        engine().set(nullptr);
+        engine.set(nullptr);
         if (device) device->drop();
         if (shader) shader->drop();
     }
@@ -137,10 +137,11 @@ struct GlRace {
         attachRoundPathAnimator(smgr, device->getTimer()->getTime(), 120);
         race->placeFollowers();
         prepareCourseMaterials(smgr);
-        createSimpleWater(smgr);
+        createSimpleWater(engine);
         race->nodes().trainee->setFeedback(0.6f);
         return true;
     }
+    EngineContext engine;
     IrrlichtDevice* device = nullptr;
     ShaderMaterials* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;

@@ -48,7 +48,8 @@ void defineVariant(int slot, std::string& source)
 
 } // namespace
 
-ShaderMaterials::ShaderMaterials(bool shaderSupport) : shaderSupport_(shaderSupport)
+ShaderMaterials::ShaderMaterials(const EngineContext& engine, bool shaderSupport)
+    : engine_(engine), shaderSupport_(shaderSupport)
 {
     for (irr::s32& type : materialTypes_) type = -1;
 }
@@ -69,13 +70,13 @@ irr::s32 ShaderMaterials::getMaterialType(int slot, irr::s32 fallback)
 
 irr::s32 ShaderMaterials::compile(int slot, irr::s32 fallback)
 {
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = engine_.driver();
     // The game's shaders are GLSL; every other driver keeps its built-in materials.
     if (!driver || driver->getDriverType() != irr::video::EDT_OPENGL) return fallback;
     irr::video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
     if (!gpu) return fallback;
     const std::string base = std::string("shaders/") + getShaderName(slot);
-    irr::io::IFileSystem* files = engine().device() ? engine().device()->getFileSystem() : nullptr;
+    irr::io::IFileSystem* files = engine_.device() ? engine_.device()->getFileSystem() : nullptr;
     std::string vertex, pixel;
     // The engine links a program without a missing stage and calls it a success.
     if (!files || !readSource(files, base + "_vs.glsl", vertex) || !readSource(files, base + "_ps.glsl", pixel))
@@ -142,7 +143,7 @@ void ShaderMaterials::setWaterConstants(IMaterialRendererServices* services)
         const irr::core::matrix4 reflected = reflectionCamera_->getProjectionMatrix() * viewWorld;
         services->setVertexShaderConstant("g_reflectWorldViewProj", reflected.pointer(), 16);
     }
-    irr::ITimer* timer = engine().timer();
+    irr::ITimer* timer = engine_.timer();
     const float time = timer ? static_cast<float>(timer->getTime()) / 100000.f : 0.f;
     services->setVertexShaderConstant("g_time", &time, 1);
     const float waterColour[4] = {kLakeRed, kLakeGreen, kLakeBlue, 0.7f};

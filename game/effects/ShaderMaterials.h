@@ -20,10 +20,14 @@ enum ShaderSlot : int {
     kShaderSlots = 5
 };
 
+class EngineContext;
+
 class ShaderMaterials : public irr::video::IShaderConstantSetCallBack {
 public:
-    // `shaderSupport`: the driver's verdict taken once at initialisation.
-    explicit ShaderMaterials(bool shaderSupport);
+    // Compiles through `engine`'s driver and files (`engine` outlives the
+    // manager); `shaderSupport`: the driver's verdict taken once at
+    // initialisation.
+    ShaderMaterials(const EngineContext& engine, bool shaderSupport);
     ~ShaderMaterials() override;
 
     // The material type to put on a node for `slot`. The first request for a
@@ -50,6 +54,7 @@ private:
     void setLitConstants(irr::video::IMaterialRendererServices* services, int slot);
     void setWaterConstants(irr::video::IMaterialRendererServices* services);
 
+    const EngineContext& engine_;
     bool shaderSupport_;
     bool linearFog_ = true;
     irr::s32 materialTypes_[kShaderSlots];

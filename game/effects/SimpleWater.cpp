@@ -7,8 +7,9 @@
 #include "game/engine/SceneHelpers.h"
 
 namespace kelvane {
-irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
+irr::scene::ISceneNode* createSimpleWater(const EngineContext& engine)
 {
+    irr::scene::ISceneManager* smgr = engine.sceneManager();
     NodeList grounds;
     findNodesByName("terrain", grounds, smgr->getRootSceneNode());
     if (grounds.empty()) return nullptr;
@@ -48,14 +49,14 @@ irr::scene::ISceneNode* createSimpleWater(irr::scene::ISceneManager* smgr)
     }
     m.Lighting = false;
     m.FogEnable = true;
-    irr::ITimer* timer = engine().timer();
-    irr::scene::ISceneNodeAnimator* scroll =
-        new TexScrollAnimator(timer ? timer->getTime() : 0, irr::core::vector2df(0.1f, 0.1f));
+    irr::ITimer* timer = engine.timer();
+    irr::scene::ISceneNodeAnimator* scroll = new TexScrollAnimator(engine.engineTimer(), timer ? timer->getTime() : 0,
+                                                                   irr::core::vector2df(0.1f, 0.1f));
     water->addAnimator(scroll);
     scroll->drop();
     return water;
 }
 
-void SimpleWaterModule::afterLoad() { createSimpleWater(engine().sceneManager()); }
+void SimpleWaterModule::afterLoad() { createSimpleWater(engine_); }
 
 } // namespace kelvane

@@ -107,8 +107,8 @@ std::size_t opaqueHead(const std::vector<scene::ISceneNode*>& order, video::IVid
     return n;
 }
 
-WaterModule::WaterModule(ShaderMaterials& shader, int quality, ClipPlaneTable& clip)
-    : shader_(shader), clip_(clip), quality_(keys::water.at(quality))
+WaterModule::WaterModule(EngineContext& engine, ShaderMaterials& shader, int quality, ClipPlaneTable& clip)
+    : engine_(engine), shader_(shader), clip_(clip), quality_(keys::water.at(quality))
 {
 }
 
@@ -122,11 +122,11 @@ void WaterModule::releaseWater()
     if (node_) node_->forget();
     node_ = nullptr;
     if (groundClip_) {
-        if (scene::ISceneManager* smgr = engine().sceneManager()) smgr->setLightManager(nullptr);
+        if (scene::ISceneManager* smgr = engine_.sceneManager()) smgr->setLightManager(nullptr);
         groundClip_ = nullptr;
     }
     meshNode_ = nullptr;
-    video::IVideoDriver* driver = engine().driver();
+    video::IVideoDriver* driver = engine_.driver();
     if (reflection_ && driver) driver->removeTexture(reflection_);
     if (refraction_ && driver) driver->removeTexture(refraction_);
     reflection_ = refraction_ = nullptr;
@@ -157,7 +157,7 @@ void WaterModule::beforeLoad()
     }
     if (useShader_) {
         loadNormalStrip();
-        video::IVideoDriver* driver = engine().driver();
+        video::IVideoDriver* driver = engine_.driver();
         if (!normalTexture_ && driver) {
             // Without mip levels: reading them halves the frame rate of
             // Mesa's software rasteriser, and the fog hides the far shimmer.
@@ -168,7 +168,7 @@ void WaterModule::beforeLoad()
             driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
         }
     }
-    if (ITimer* timer = engine().timer()) randomSeed(timer->getRealTime());
+    if (ITimer* timer = engine_.timer()) randomSeed(timer->getRealTime());
     blend_.start();
 }
 
@@ -176,7 +176,7 @@ void WaterModule::loadNormalStrip()
 {
     if (stripLoaded_) return;
     strip_.frameWidth = strip_.frameHeight = 128;
-    video::IVideoDriver* driver = engine().driver();
+    video::IVideoDriver* driver = engine_.driver();
     video::IImage* image = driver ? driver->createImageFromFile("materials/textures/perlin.png") : nullptr;
     if (!image) return;
     const core::dimension2du size = image->getDimension();
@@ -194,7 +194,7 @@ void WaterModule::loadNormalStrip()
 
 void WaterModule::afterLoad()
 {
-    scene::ISceneManager* smgr = engine().sceneManager();
+    scene::ISceneManager* smgr = engine_.sceneManager();
     if (!smgr) return;
     if (useShader_ && quality_ != kWaterNoReflect)
         reflectionCamera_ = smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 0), -1,
@@ -205,7 +205,7 @@ void WaterModule::afterLoad()
 
 void WaterModule::createWater(const char* terrainName)
 {
-    scene::ISceneManager* smgr = engine().sceneManager();
+    scene::ISceneManager* smgr = engine_.sceneManager();
     NodeList grounds;
     findNodesByName(terrainName, grounds, smgr->getRootSceneNode());
     if (grounds.empty()) return;
@@ -221,7 +221,7 @@ void WaterModule::createWater(const char* terrainName)
         if (reflectionCamera_) reflectionCamera_->remove();
         reflectionCamera_ = nullptr;
         shader_.setReflectionCamera(nullptr);
-        createSimpleWater(smgr);
+        createSimpleWater(engine_);
         return;
     }
 
@@ -288,17 +288,18 @@ void WaterModule::createWater(const char* terrainName)
     groundClip_->drop();
 
     // The engine's sky boxes and the game's own fog sky boxes alike.
-    findNodesByType(scene::ESNT_SKY_BOX, reflected_);
-    findNodesByType(kFogSkyBoxType, reflected_);
-    findNodesByName(terrainName, reflected_);
-    findNodesByName("buoy", reflected_);
-    findNodesById(kBoatId, reflected_);
+    scene::ISceneNode* root = smgr->getRootSceneNode();
+    findNodesByType(scene::ESNT_SKY_BOX, reflected_, root);
+    findNodesByType(kFogSkyBoxType, reflected_, root);
+    findNodesByName(terrainName, reflected_, root);
+    findNodesByName("buoy", reflected_, root);
+    findNodesById(kBoatId, reflected_, root);
     logPrint("Water: %s.\n", keys::water.word(quality_));
 }
 
 void WaterModule::makeImages()
 {
-    video::IVideoDriver* driver = engine().driver();
+    video::IVideoDriver* driver = engine_.driver();
     const core::dimension2du size(static_cast<u32>(imageSize_), static_cast<u32>(imageSize_));
     refraction_ = driver->addRenderTargetTexture(size, "waterReflect");
     if (refraction_ && quality_ >= kWaterReflectSome) reflection_ = driver->addRenderTargetTexture(size, "waterRefract");
@@ -311,7 +312,7 @@ void WaterModule::setImageSize(int pixels)
     imageSize_ = pixels;
     // A course under way gets new images at once (the next frame draws them).
     if (!meshNode_ || !useShader_ || !refraction_) return;
-    video::IVideoDriver* driver = engine().driver();
+    video::IVideoDriver* driver = engine_.driver();
     if (reflection_) driver->removeTexture(reflection_);
     driver->removeTexture(refraction_);
     reflection_ = refraction_ = nullptr;
@@ -341,7 +342,7 @@ void WaterModule::endOfRun() { releaseWater(); }
 
 void WaterModule::mirrorCamera()
 {
-    scene::ICameraSceneNode* active = engine().sceneManager()->getActiveCamera();
+    scene::ICameraSceneNode* active = engine_.sceneManager()->getActiveCamera();
     if (!active || active == reflectionCamera_) return;
     active->updateAbsolutePosition();
     reflectionCamera_->setFarValue(active->getFarValue());
@@ -362,10 +363,10 @@ void WaterModule::renderPasses(u32 timeMs)
 {
     if (reflectionCamera_ && useShader_ && quality_ != kWaterNoReflect) mirrorCamera();
     if (!meshNode_ || !meshNode_->isVisible() || !useShader_) return;
-    scene::ISceneManager* smgr = engine().sceneManager();
-    video::IVideoDriver* driver = engine().driver();
+    scene::ISceneManager* smgr = engine_.sceneManager();
+    video::IVideoDriver* driver = engine_.driver();
     meshNode_->setVisible(false);
-    holdTimer(true);
+    engine_.engineTimer().hold(true);
     scene::ICameraSceneNode* camera = smgr->getActiveCamera();
     if (camera) camera->grab();
 
@@ -405,7 +406,7 @@ void WaterModule::renderPasses(u32 timeMs)
 
     clip_.enable(0, false);
     if (camera) camera->drop();
-    holdTimer(false);
+    engine_.engineTimer().hold(false);
     meshNode_->setVisible(true);
 }
 
@@ -417,8 +418,8 @@ void WaterModule::backToScene(video::IVideoDriver* driver) const
 
 void WaterModule::drawPass(bool wholeScene, bool particles, const core::plane3df& keep)
 {
-    scene::ISceneManager* smgr = engine().sceneManager();
-    video::IVideoDriver* driver = engine().driver();
+    scene::ISceneManager* smgr = engine_.sceneManager();
+    video::IVideoDriver* driver = engine_.driver();
     scene::ISceneNode* root = smgr->getRootSceneNode();
     ClipPlaneTable& clip = clip_;
 

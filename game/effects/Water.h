@@ -15,6 +15,7 @@
 
 namespace kelvane {
 
+class EngineContext;
 class GroundLodSceneNode;
 class SceneTarget;
 class ShaderMaterials;
@@ -51,8 +52,8 @@ constexpr float getWaterHeight() { return 0.f; }
 
 class WaterModule : public CourseModule {
 public:
-    // `clip` is the game's clip planes (outlives the module).
-    WaterModule(ShaderMaterials& shader, int quality, ClipPlaneTable& clip);
+    // `engine` and `clip`, the game's clip planes, outlive the module.
+    WaterModule(EngineContext& engine, ShaderMaterials& shader, int quality, ClipPlaneTable& clip);
     ~WaterModule() override;
 
     const char* name() const override { return "water"; }
@@ -99,6 +100,7 @@ private:
     void mirrorCamera();
     void drawPass(bool wholeScene, bool particles, const irr::core::plane3df& keep);
 
+    EngineContext& engine_;
     ShaderMaterials& shader_;
     ClipPlaneTable& clip_;
     const WaterQuality quality_;

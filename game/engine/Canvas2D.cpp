@@ -1,6 +1,5 @@
 #include "game/engine/Canvas2D.h"
 
-#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 
@@ -10,16 +9,20 @@ namespace {
 
 class DriverCanvas : public Canvas2D {
 public:
+    explicit DriverCanvas(video::IVideoDriver* driver) : driver_(driver) {}
     void drawImage(video::ITexture* texture, const core::recti& source, const core::position2di& at,
                    video::SColor colour) override
     {
-        if (video::IVideoDriver* driver = engine().driver(); driver && texture)
-            driver->draw2DImage(texture, at, source, nullptr, colour, true);
+        if (driver_ && texture)
+            driver_->draw2DImage(texture, at, source, nullptr, colour, true);
     }
     void drawLine(const core::position2di& from, const core::position2di& to, video::SColor colour) override
     {
-        if (video::IVideoDriver* driver = engine().driver()) driver->draw2DLine(from, to, colour);
+        if (driver_) driver_->draw2DLine(from, to, colour);
     }
+
+private:
+    video::IVideoDriver* driver_;
 };
 
 gui::IGUIFontBitmap* asBitmap(gui::IGUIFont* font)
@@ -29,7 +32,10 @@ gui::IGUIFontBitmap* asBitmap(gui::IGUIFont* font)
 
 } // namespace
 
-std::unique_ptr<Canvas2D> createDriverCanvas() { return std::make_unique<DriverCanvas>(); }
+std::unique_ptr<Canvas2D> createDriverCanvas(video::IVideoDriver* driver)
+{
+    return std::make_unique<DriverCanvas>(driver);
+}
 
 void drawBitmapText(Canvas2D& canvas, gui::IGUIFont* font, const wchar_t* text, const core::position2di& at,
                     video::SColor colour)

@@ -21,8 +21,8 @@ public:
                           irr::video::SColor colour) = 0;
 };
 
-// Draws through the engine's current video driver.
-std::unique_ptr<Canvas2D> createDriverCanvas();
+// Draws through `driver` (none: draws nothing).
+std::unique_ptr<Canvas2D> createDriverCanvas(irr::video::IVideoDriver* driver);
 
 // `text` with its top-left corner at `at` (no centring), as the engine's
 // bitmap font draws it. Nothing for a font that is not a bitmap font.

@@ -2,14 +2,20 @@
 
 #include <irrlicht.h>
 
-#include <chrono>
-
 namespace kelvane {
+namespace {
+EngineContext* filledLast = nullptr;
 
-EngineContext& EngineContext::instance()
+EngineTimer& filledLastTimer()
 {
-    static EngineContext context;
-    return context;
+    static EngineTimer spare;
+    return filledLast ? filledLast->engineTimer() : spare;
+}
+} // namespace
+
+EngineContext::~EngineContext()
+{
+    if (filledLast == this) filledLast = nullptr;
 }
 
 void EngineContext::set(irr::IrrlichtDevice* device)
@@ -17,52 +23,11 @@ void EngineContext::set(irr::IrrlichtDevice* device)
     device_ = device;
     driver_ = device ? device->getVideoDriver() : nullptr;
     smgr_ = device ? device->getSceneManager() : nullptr;
-    timer_ = device ? device->getTimer() : nullptr;
+    engineTimer_.attach(device ? device->getTimer() : nullptr);
+    if (device) filledLast = this;
 }
 
-void startEngineTimer()
-{
-    irr::ITimer* timer = engine().timer();
-    for (int guard = 0; timer && timer->isStopped() && guard < 64; ++guard) timer->start();
-}
-
-void stopEngineTimer()
-{
-    irr::ITimer* timer = engine().timer();
-    if (timer && !timer->isStopped()) timer->stop();
-}
-
-namespace {
-int holdDepth = 0;
-} // namespace
-
-bool timerHeld() { return holdDepth > 0; }
-
-void holdTimer(bool hold)
-{
-    using Clock = std::chrono::steady_clock;
-    int& depth = holdDepth;
-    static Clock::time_point heldSince;
-    static bool wasRunning = false;
-    irr::ITimer* timer = engine().timer();
-    if (hold) {
-        if (depth++ == 0) {
-            heldSince = Clock::now();
-            wasRunning = timer && !timer->isStopped();
-            if (timer) timer->stop();
-        }
-        return;
-    }
-    if (depth == 0) return;
-    if (--depth == 0 && timer) {
-        // A timer stopped before the hold (a message, a drag of the window)
-        // stays where it stood.
-        if (wasRunning) {
-            auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heldSince);
-            timer->setTime(timer->getTime() + static_cast<irr::u32>(held.count()));
-        }
-        timer->start();
-    }
-}
+bool timerHeld() { return filledLastTimer().held(); }
+void holdTimer(bool hold) { filledLastTimer().hold(hold); }
 
 } // namespace kelvane

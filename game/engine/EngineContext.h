@@ -1,10 +1,14 @@
 #pragma once
-// The one place every part of the game reaches the engine through.
-// All four objects are borrowed from the device; nothing here is dropped.
+// The device, driver, scene manager and timer that a part of the game
+// reaches the engine through. Start-up makes one from each device it makes
+// and empties it when the device goes; the root hands it (or the one
+// object of it a part uses) to each part. The engine objects are borrowed
+// from the device; nothing here is dropped.
+
+#include "game/engine/EngineTimer.h"
 
 namespace irr {
 class IrrlichtDevice;
-class ITimer;
 namespace video { class IVideoDriver; }
 namespace scene { class ISceneManager; }
 } // namespace irr
@@ -13,7 +17,12 @@ namespace kelvane {
 
 class EngineContext {
 public:
-    static EngineContext& instance();
+    EngineContext() = default;
+    explicit EngineContext(irr::IrrlichtDevice* device) { set(device); }
+    ~EngineContext();
+    // Parts keep references to it and to its timer.
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
 
     // Fills the context from `device` (or empties it with nullptr).
     void set(irr::IrrlichtDevice* device);
@@ -21,27 +30,21 @@ public:
     irr::IrrlichtDevice* device() const { return device_; }
     irr::video::IVideoDriver* driver() const { return driver_; }
     irr::scene::ISceneManager* sceneManager() const { return smgr_; }
-    irr::ITimer* timer() const { return timer_; }
+    irr::ITimer* timer() const { return engineTimer_.timer(); }
+    EngineTimer& engineTimer() { return engineTimer_; }
+    const EngineTimer& engineTimer() const { return engineTimer_; }
 
 private:
     irr::IrrlichtDevice* device_ = nullptr;
     irr::video::IVideoDriver* driver_ = nullptr;
     irr::scene::ISceneManager* smgr_ = nullptr;
-    irr::ITimer* timer_ = nullptr;
+    EngineTimer engineTimer_;
 };
 
-inline EngineContext& engine() { return EngineContext::instance(); }
-
-// The engine timer counts its stops and starts; these switch it to running
-// or stopped whatever the count was.
-void startEngineTimer();
-void stopEngineTimer();
-
-// Nested hold of the engine timer: the timer stands still during held work
-// and then, if it was running, catches up with the real time that passed.
-void holdTimer(bool hold);
-// true while a hold runs (per-frame code that must not run twice a frame
-// skips the water's extra scene passes by it).
+// Only for the race's animators and their tests, until they take the timer
+// by constructor: the hold of the context last filled with a device (of a
+// spare timer before that).
 bool timerHeld();
+void holdTimer(bool hold);
 
 } // namespace kelvane

@@ -1,7 +1,5 @@
 #include "game/engine/SceneHelpers.h"
 
-#include "game/engine/EngineContext.h"
-
 #include <cstring>
 
 namespace kelvane {
@@ -18,32 +16,23 @@ void search(irr::scene::ISceneNode* node, NodeList& out, const Match& match)
     for (irr::scene::ISceneNode* child : node->getChildren()) search(child, out, match);
 }
 
-irr::scene::ISceneNode* rootOr(irr::scene::ISceneNode* start)
-{
-    if (start) return start;
-    irr::scene::ISceneManager* smgr = engine().sceneManager();
-    return smgr ? smgr->getRootSceneNode() : nullptr;
-}
-
-irr::video::IVideoDriver* driver() { return engine().driver(); }
-
 } // namespace
 
 void findNodesByName(const char* name, NodeList& out, irr::scene::ISceneNode* start)
 {
-    search(rootOr(start), out, [name](irr::scene::ISceneNode* n) {
+    search(start, out, [name](irr::scene::ISceneNode* n) {
         return n->getName() && std::strcmp(n->getName(), name) == 0;
     });
 }
 
 void findNodesById(irr::s32 id, NodeList& out, irr::scene::ISceneNode* start)
 {
-    search(rootOr(start), out, [id](irr::scene::ISceneNode* n) { return n->getID() == id; });
+    search(start, out, [id](irr::scene::ISceneNode* n) { return n->getID() == id; });
 }
 
 void findNodesByType(irr::scene::ESCENE_NODE_TYPE type, NodeList& out, irr::scene::ISceneNode* start)
 {
-    search(rootOr(start), out, [type](irr::scene::ISceneNode* n) { return n->getType() == type; });
+    search(start, out, [type](irr::scene::ISceneNode* n) { return n->getType() == type; });
 }
 
 irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start)
@@ -58,14 +47,14 @@ void ClipPlaneTable::set(int i, const irr::core::plane3df& plane, bool on)
     if (i < 0 || i >= kPlanes) return;
     planes_[i] = plane;
     enabled_[i] = on;
-    if (driver()) driver()->setClipPlane(static_cast<irr::u32>(i), plane, on);
+    if (driver_) driver_->setClipPlane(static_cast<irr::u32>(i), plane, on);
 }
 
 void ClipPlaneTable::enable(int i, bool on)
 {
     if (i < 0 || i >= kPlanes) return;
     enabled_[i] = on;
-    if (driver()) driver()->enableClipPlane(static_cast<irr::u32>(i), on);
+    if (driver_) driver_->enableClipPlane(static_cast<irr::u32>(i), on);
 }
 
 irr::core::plane3df ClipPlaneTable::get(int i) const
@@ -76,9 +65,9 @@ irr::core::plane3df ClipPlaneTable::get(int i) const
 
 void ClipPlaneTable::applyAll(bool on)
 {
-    if (!driver()) return;
+    if (!driver_) return;
     for (int i = 0; i < kPlanes; ++i)
-        driver()->enableClipPlane(static_cast<irr::u32>(i), on && enabled_[i]);
+        driver_->enableClipPlane(static_cast<irr::u32>(i), on && enabled_[i]);
 }
 
 void ClipPlaneTable::reset()

@@ -10,13 +10,12 @@ namespace kelvane {
 using NodeList = std::vector<irr::scene::ISceneNode*>;
 
 // A matching node is appended and its children are not searched; otherwise
-// the children are searched in order. `start` defaults to the scene root.
-void findNodesByName(const char* name, NodeList& out, irr::scene::ISceneNode* start = nullptr);
-void findNodesById(irr::s32 id, NodeList& out, irr::scene::ISceneNode* start = nullptr);
-void findNodesByType(irr::scene::ESCENE_NODE_TYPE type, NodeList& out,
-                     irr::scene::ISceneNode* start = nullptr);
+// the children are searched in order (nothing under a null `start`).
+void findNodesByName(const char* name, NodeList& out, irr::scene::ISceneNode* start);
+void findNodesById(irr::s32 id, NodeList& out, irr::scene::ISceneNode* start);
+void findNodesByType(irr::scene::ESCENE_NODE_TYPE type, NodeList& out, irr::scene::ISceneNode* start);
 // The first match, or nullptr.
-irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start = nullptr);
+irr::scene::ISceneNode* findNodeById(irr::s32 id, irr::scene::ISceneNode* start);
 // Marks the meshes of the mesh nodes under `start` (and `start` itself) as
 // static, so that the driver keeps them in buffer objects instead of
 // sending their vertices every frame; returns how many meshes it marked.
@@ -29,6 +28,9 @@ class ClipPlaneTable {
 public:
     static constexpr int kPlanes = 6;
 
+    // The planes go to `driver` as they are set (none: only stored).
+    explicit ClipPlaneTable(irr::video::IVideoDriver* driver = nullptr) : driver_(driver) {}
+
     void set(int i, const irr::core::plane3df& plane, bool enabled);
     void enable(int i, bool enabled);
     // The stored plane when enabled, else the zero plane.
@@ -39,6 +41,7 @@ public:
     void reset();
 
 private:
+    irr::video::IVideoDriver* driver_;
     irr::core::plane3df planes_[kPlanes];
     bool enabled_[kPlanes] = {};
 };

@@ -1,6 +1,5 @@
 #include "game/hud/HUDOverlay.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/hud/PointCounter.h"
 
 namespace kelvane {
@@ -81,8 +80,7 @@ void HUDOverlay::drawPoints() const
 {
     if (!font_ || !resources_.painter) return;
     const irr::core::stringw text(points_);
-    const irr::video::IVideoDriver* driver = engine().driver();
-    const int width = driver ? static_cast<int>(driver->getScreenSize().Width) : 0;
+    const int width = static_cast<int>(resources_.screenSize().Width);
     resources_.painter->drawText(font_, text.c_str(), hud::pointShadowBox(width, target_.rect()),
                                  irr::video::SColor(127, 0, 0, 0));
     resources_.painter->drawText(font_, text.c_str(), hud::pointTextBox(width, target_.rect()),

@@ -23,7 +23,7 @@ public:
     // Loads the font and the bar pictures (the target bar's in colour
     // `colour`), lays the bars out for the driver's screen size; its first
     // step counts from timer time `startMs`.
-    explicit HUDOverlay(HUDResources resources = HUDResources::fromEngine(), int colour = 0,
+    explicit HUDOverlay(HUDResources resources, int colour = 0,
                         std::uint32_t startMs = 0);
     ~HUDOverlay() override;
 

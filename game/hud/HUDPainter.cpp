@@ -10,19 +10,19 @@ irr::core::recti toRect(const hud::PixelRect& r) { return {r.left, r.top, r.righ
 
 class DriverPainter : public HUDPainter {
 public:
+    explicit DriverPainter(irr::video::IVideoDriver* driver) : driver_(driver) {}
+
     void drawPicture(irr::video::ITexture* texture, int x, int y, int width, int height) override
     {
-        irr::video::IVideoDriver* driver = engine().driver();
-        if (!driver || !texture) return;
-        driver->draw2DImage(texture, {x, y}, {0, 0, width, height}, nullptr, irr::video::SColor(255, 255, 255, 255),
+        if (!driver_ || !texture) return;
+        driver_->draw2DImage(texture, {x, y}, {0, 0, width, height}, nullptr, irr::video::SColor(255, 255, 255, 255),
                             true);
     }
 
     void drawGradient(const hud::PixelRect& rect, irr::video::SColor top, irr::video::SColor bottom) override
     {
-        irr::video::IVideoDriver* driver = engine().driver();
-        if (!driver) return;
-        driver->draw2DRectangle(toRect(rect), top, top, bottom, bottom);
+        if (!driver_) return;
+        driver_->draw2DRectangle(toRect(rect), top, top, bottom, bottom);
     }
 
     void drawText(irr::gui::IGUIFont* font, const wchar_t* text, const hud::PixelRect& box,
@@ -30,24 +30,35 @@ public:
     {
         if (font) font->draw(text, toRect(box), colour, true, true);
     }
+
+private:
+    irr::video::IVideoDriver* driver_;
 };
 
 } // namespace
 
-std::unique_ptr<HUDPainter> createDriverPainter() { return std::make_unique<DriverPainter>(); }
+std::unique_ptr<HUDPainter> createDriverPainter(irr::video::IVideoDriver* driver)
+{
+    return std::make_unique<DriverPainter>(driver);
+}
 
-HUDResources HUDResources::fromEngine()
+HUDResources HUDResources::fromEngine(const EngineContext& engine)
 {
     HUDResources r;
-    r.texture = [](const irr::io::path& name) -> irr::video::ITexture* {
-        irr::video::IVideoDriver* driver = engine().driver();
+    r.texture = [driver = engine.driver()](const irr::io::path& name) -> irr::video::ITexture* {
         return driver ? driver->getTexture(name) : nullptr;
     };
-    r.font = [](const irr::io::path& name) -> irr::gui::IGUIFont* {
-        return loadFont(engine().device(), name);
+    r.font = [device = engine.device()](const irr::io::path& name) -> irr::gui::IGUIFont* {
+        return loadFont(device, name);
     };
-    r.painter = createDriverPainter();
+    r.painter = createDriverPainter(engine.driver());
+    r.screen = engine.driver();
     return r;
+}
+
+irr::core::dimension2du HUDResources::screenSize() const
+{
+    return screen ? screen->getScreenSize() : irr::core::dimension2du(0, 0);
 }
 
 } // namespace kelvane

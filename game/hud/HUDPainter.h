@@ -23,17 +23,24 @@ public:
                           irr::video::SColor colour) = 0;
 };
 
-// Draws through the engine's current video driver.
-std::unique_ptr<HUDPainter> createDriverPainter();
+class EngineContext;
 
-// Where the HUD gets its pictures, its font and its painter. The defaults
-// use the engine (the driver's texture cache, the GUI environment's fonts).
+// Draws through `driver` (none: draws nothing).
+std::unique_ptr<HUDPainter> createDriverPainter(irr::video::IVideoDriver* driver);
+
+// Where the HUD gets its pictures, its font, its painter and the screen it
+// lays itself out on.
 struct HUDResources {
     std::function<irr::video::ITexture*(const irr::io::path&)> texture;
     std::function<irr::gui::IGUIFont*(const irr::io::path&)> font;
     std::shared_ptr<HUDPainter> painter;
+    irr::video::IVideoDriver* screen = nullptr;  // whose screen size counts (none: an empty screen)
 
-    static HUDResources fromEngine();
+    // The engine's: the driver's texture cache and screen, the GUI
+    // environment's fonts (`engine` outlives what is made with them).
+    static HUDResources fromEngine(const EngineContext& engine);
+    // The screen's size in pixels, 0 x 0 without one.
+    irr::core::dimension2du screenSize() const;
 };
 
 } // namespace kelvane

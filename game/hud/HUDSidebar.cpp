@@ -1,6 +1,5 @@
 #include "game/hud/HUDSidebar.h"
 
-#include "game/engine/EngineContext.h"
 
 namespace kelvane {
 
@@ -13,12 +12,11 @@ HUDSidebar::HUDSidebar(const std::string& colour, Side side, const HUDResources&
 
 void HUDSidebar::layout()
 {
-    irr::video::IVideoDriver* driver = engine().driver();
-    if (!picturesOk_ || !driver) {
+    if (!picturesOk_ || !resources_.screen) {
         rect_ = {};
         return;
     }
-    const irr::core::dimension2du screen = driver->getScreenSize();
+    const irr::core::dimension2du screen = resources_.screenSize();
     rect_ = hud::sidebarLayout(static_cast<int>(screen.Width), static_cast<int>(screen.Height), side_,
                                pictureSizes().middle);
 }

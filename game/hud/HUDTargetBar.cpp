@@ -1,6 +1,5 @@
 #include "game/hud/HUDTargetBar.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/feedback/FeedbackDisplay.h"
 
 namespace kelvane {
@@ -19,12 +18,11 @@ HUDTargetBar::HUDTargetBar(const HUDSidebar& left, const HUDSidebar& right, int 
 
 void HUDTargetBar::layout()
 {
-    irr::video::IVideoDriver* driver = engine().driver();
-    if (!picturesOk_ || !driver) {
+    if (!picturesOk_ || !resources_.screen) {
         rect_ = {};
         return;
     }
-    const irr::core::dimension2du screen = driver->getScreenSize();
+    const irr::core::dimension2du screen = resources_.screenSize();
     rect_ = hud::targetBarLayout(static_cast<int>(screen.Width), static_cast<int>(screen.Height), left_.rect(),
                                  right_.rect(), pictureSizes().middle);
 }

@@ -1,6 +1,5 @@
 #include "game/hud/ResultsScreen.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/sound/Sound.h"
 
 #include <cstdio>
@@ -15,12 +14,6 @@ namespace {
 const video::SColor kWhite(255, 255, 255, 255);
 const video::SColor kShadow(255, 0, 0, 0);
 
-core::dimension2du screenSize()
-{
-    video::IVideoDriver* driver = engine().driver();
-    return driver ? driver->getScreenSize() : core::dimension2du(0, 0);
-}
-
 video::SColor white(u32 alpha) { return video::SColor(alpha, 255, 255, 255); }
 
 } // namespace
@@ -28,9 +21,9 @@ video::SColor white(u32 alpha) { return video::SColor(alpha, 255, 255, 255); }
 ResultsScreen::ResultsScreen(SoundCache* sounds, HUDResources resources)
     : sounds_(sounds),
       resources_(std::move(resources)),
-      graph_(static_cast<int>(screenSize().Width), static_cast<int>(screenSize().Height))
+      graph_(static_cast<int>(resources_.screenSize().Width), static_cast<int>(resources_.screenSize().Height))
 {
-    const core::dimension2du screen = screenSize();
+    const core::dimension2du screen = resources_.screenSize();
     const int w = static_cast<int>(screen.Width), h = static_cast<int>(screen.Height);
     if (resources_.font) {
         font_ = resources_.font(results::fontFor(w).file);
@@ -132,8 +125,7 @@ std::vector<video::ITexture*> ResultsScreen::texturesForLoading()
 void ResultsModule::draw(DrawLayer layer, const Round&)
 {
     if (layer != DrawLayer::OverFade) return;
-    video::IVideoDriver* driver = engine().driver();
-    const s32 fps = driver ? driver->getFPS() : 0;
+    const s32 fps = driver_ ? driver_->getFPS() : 0;
     screen_.draw(*canvas_, fps > 0 ? 1.f / static_cast<float>(fps) : 0.f);
 }
 

@@ -22,9 +22,9 @@ class SoundCache;
 
 class ResultsScreen : public LoadingOverlay, public HostEventListener {
 public:
-    // Fonts by the driver's screen width, the blip pictures and the axis font;
-    // the graph's sound from `sounds` (may be null: silent).
-    explicit ResultsScreen(SoundCache* sounds, HUDResources resources = HUDResources::fromEngine());
+    // Fonts by the screen's width, the blip pictures and the axis font; the
+    // graph's sound from `sounds` (may be null: silent).
+    ResultsScreen(SoundCache* sounds, HUDResources resources);
 
     // "Results for <name>" from the host (8-bit text, widened).
     void setTitle(const std::string& title);
@@ -65,13 +65,18 @@ private:
 // step asks for them.
 class ResultsModule : public CourseModule {
 public:
-    explicit ResultsModule(ResultsScreen& screen) : screen_(screen), canvas_(createDriverCanvas()) {}
+    // Drawn through `driver`, whose frame rate steps the blips.
+    ResultsModule(ResultsScreen& screen, irr::video::IVideoDriver* driver)
+        : screen_(screen), driver_(driver), canvas_(createDriverCanvas(driver))
+    {
+    }
     const char* name() const override { return "results"; }
     void roundEnded(const RoundResult& result, const FrameTime&) override { screen_.showResult(result); }
     void draw(DrawLayer layer, const Round& round) override;
 
 private:
     ResultsScreen& screen_;
+    irr::video::IVideoDriver* driver_;
     std::unique_ptr<Canvas2D> canvas_;
 };
 

@@ -45,10 +45,9 @@ std::vector<std::string> listFiles(const std::string& dir, const char* extension
 
 // Reads the scene through the engine's file system (so archives count),
 // refusing text the engine's XML reader could choke on.
-bool loadSceneFile(const std::string& path)
+bool loadSceneFile(const EngineContext& engine, const std::string& path)
 {
-    irr::IrrlichtDevice* device = engine().device();
-    irr::io::IFileSystem* fs = device->getFileSystem();
+    irr::io::IFileSystem* fs = engine.device()->getFileSystem();
     irr::io::IReadFile* file = fs->createAndOpenFile(path.c_str());
     if (!file) {
         logPrint("Could not open scene file %s.\n", path.c_str());
@@ -62,15 +61,15 @@ bool loadSceneFile(const std::string& path)
     }
     irr::io::IReadFile* memory =
         fs->createMemoryReadFile(&text[0], static_cast<irr::s32>(text.size()), path.c_str(), false);
-    const bool ok = memory && engine().sceneManager()->loadScene(memory);
+    const bool ok = memory && engine.sceneManager()->loadScene(memory);
     if (memory) memory->drop();
     return ok;
 }
 
 } // namespace
 
-CourseLoader::CourseLoader(const std::atomic<bool>& quit, SettingsFile::Reader readCourse)
-    : quit_(quit), readCourse_(std::move(readCourse))
+CourseLoader::CourseLoader(EngineContext& engine, const std::atomic<bool>& quit, SettingsFile::Reader readCourse)
+    : engine_(engine), quit_(quit), readCourse_(std::move(readCourse))
 {
 }
 CourseLoader::~CourseLoader() = default;
@@ -103,7 +102,7 @@ void CourseLoader::noteFailure(std::size_t entry)
 
 void CourseLoader::addResourceArchives(const std::string& dir)
 {
-    irr::io::IFileSystem* fs = engine().device()->getFileSystem();
+    irr::io::IFileSystem* fs = engine_.device()->getFileSystem();
     for (const std::string& name : listFiles(dir, ".kva")) {
         const std::string path = dir + "/" + name;
         if (!fs->addFileArchive(path.c_str(), true, false, irr::io::EFAT_ZIP))
@@ -113,7 +112,7 @@ void CourseLoader::addResourceArchives(const std::string& dir)
 
 void CourseLoader::createLoaderContext()
 {
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = engine_.driver();
     if (!driver || driver->getDriverType() != irr::video::EDT_OPENGL) return;
     const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
     glContext_ = std::make_unique<LoaderGlContext>();
@@ -128,27 +127,27 @@ bool CourseLoader::loadCourse(int index)
     if (loading_ || catalogue_.empty()) return false;
     loading_ = true;
     sceneFailed_ = false;
-    irr::scene::IMeshCache* meshes = engine().sceneManager()->getMeshCache();
+    irr::scene::IMeshCache* meshes = engine_.sceneManager()->getMeshCache();
     if (meshCheck_) meshCheck_->takeRefused(meshes);  // whatever came before is not this course's
     const auto loadStarted = std::chrono::steady_clock::now();
     const std::size_t n = catalogue_.size();
     const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
     course_ = &courseSettings("levels/" + catalogue_[entry]);
-    startMs_ = engine().timer() ? engine().timer()->getTime() : 0;
+    startMs_ = engine_.timer() ? engine_.timer()->getTime() : 0;
 
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = engine_.driver();
     const bool openGl = driver && driver->getDriverType() == irr::video::EDT_OPENGL;
     if (openGl && !glContext_) {
         // Without a shared context the GL driver can only be used here, so the
         // course is built on this thread behind a still loading picture.
-        LoadingScreen screen(smallPicture_, overlay_);
+        LoadingScreen screen(*driver, smallPicture_, overlay_);
         screen.drawStill();
         useGlContext_ = false;
         buildCourse();
     } else {
         useGlContext_ = openGl;
         // The picture is read before the loader thread owns the file system.
-        LoadingScreen screen(smallPicture_, overlay_);
+        LoadingScreen screen(*driver, smallPicture_, overlay_);
         std::thread loader;
         try {
             loader = std::thread([this] { buildCourse(); });
@@ -183,7 +182,7 @@ void CourseLoader::runLoadingScreen(LoadingScreen& screen)
 {
     // The loader thread owns the engine's driver and scene while it runs;
     // this thread draws with raw GL in its own context, or not at all.
-    irr::IrrlichtDevice* device = engine().device();
+    irr::IrrlichtDevice* device = engine_.device();
     bool first = true;
     while (loading_ && !quit_) {
         if (!first) {
@@ -208,7 +207,7 @@ void CourseLoader::buildCourse()
         return;
     }
     const std::string scene = "terrain/" + keys::terrain.read(*course_);
-    sceneFailed_ = !loadSceneFile(scene);
+    sceneFailed_ = !loadSceneFile(engine_, scene);
     if (modules_ && !modules_->build(CourseBuild{*course_, startMs_}, stop)) return;
     if (stop()) return;
     if (useGlContext_ && !glContext_->release()) logPrint("Cannot deactivate child GL rendering context.\n");

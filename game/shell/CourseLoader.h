@@ -16,6 +16,7 @@ namespace kelvane {
 
 class CheckedMeshLoader;
 class CourseModules;
+class EngineContext;
 class GameWindow;
 class LoaderGlContext;
 class LoadingOverlay;
@@ -23,10 +24,11 @@ class LoadingScreen;
 
 class CourseLoader {
 public:
-    // `quit` (the game's quit flag, which outlives the loader) stops a load
-    // at its next step. `readCourse` reads a course's settings file, the
-    // first time that course is loaded; the loader keeps each for the run.
-    CourseLoader(const std::atomic<bool>& quit, SettingsFile::Reader readCourse);
+    // Builds into `engine`'s scene; `quit` (the game's quit flag) stops a
+    // load at its next step; both outlive the loader. `readCourse` reads a
+    // course's settings file, the first time that course is loaded; the
+    // loader keeps each for the run.
+    CourseLoader(EngineContext& engine, const std::atomic<bool>& quit, SettingsFile::Reader readCourse);
     ~CourseLoader();
 
     // Lists levels/*.cfg (sorted, so an index means the same course everywhere).
@@ -70,6 +72,7 @@ private:
     void runLoadingScreen(LoadingScreen& screen);
     SettingsFile& courseSettings(const std::string& name);
 
+    EngineContext& engine_;
     const std::atomic<bool>& quit_;
     std::vector<std::string> catalogue_;
     std::vector<bool> failed_;  // per catalogue entry, for the rest of the run

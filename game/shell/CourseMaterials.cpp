@@ -3,7 +3,6 @@
 #include "game/core/Log.h"
 #include "game/effects/DrawableMaterials.h"
 #include "game/effects/ShaderMaterials.h"
-#include "game/engine/EngineContext.h"
 #include "game/engine/SceneHelpers.h"
 
 namespace kelvane {
@@ -92,7 +91,7 @@ RampLook courseRampLook(ShaderMaterials* shader, bool shaded)
 
 void CourseMaterialsModule::build(const CourseBuild&)
 {
-    prepareCourseMaterials(engine().sceneManager(), shader_, shaded_);
+    prepareCourseMaterials(smgr_, shader_, shaded_);
 }
 
 } // namespace kelvane

@@ -27,11 +27,16 @@ RampLook courseRampLook(ShaderMaterials* shader, bool shaded);
 
 class CourseMaterialsModule : public CourseModule {
 public:
-    CourseMaterialsModule(ShaderMaterials* shader, bool shaded) : shader_(shader), shaded_(shaded) {}
+    // Over the materials of `smgr`'s scene (which outlives the module).
+    CourseMaterialsModule(irr::scene::ISceneManager* smgr, ShaderMaterials* shader, bool shaded)
+        : smgr_(smgr), shader_(shader), shaded_(shaded)
+    {
+    }
     const char* name() const override { return "course materials"; }
     void build(const CourseBuild& build) override;
 
 private:
+    irr::scene::ISceneManager* smgr_;
     ShaderMaterials* shader_;
     bool shaded_;
 };

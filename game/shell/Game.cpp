@@ -51,8 +51,9 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 Game::Game(const GameContext& context)
     : context_(context),
-      courses_(context.quit, context.readCourse),
-      messages_(std::make_unique<MessageScreen>(engine().device(), context.messages))
+      courses_(context.engine, context.quit, context.readCourse),
+      movePause_(context.engine.engineTimer()),
+      messages_(std::make_unique<MessageScreen>(context.engine.device(), context.messages))
 {
     services_.window = context.window;
     courses_.setWindow(context.window);
@@ -62,21 +63,23 @@ Game::~Game() = default;
 
 void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 {
+    EngineContext& engine = context_.engine;
     const std::uint32_t fps = keys::fpsLimit.readRaw(context_.cfg);
-    pacer_ = std::make_unique<FramePacer>(engine().timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
+    pacer_ = std::make_unique<FramePacer>(engine.timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
 }
 
 void Game::initialise()
 {
+    EngineContext& engine = context_.engine;
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
     const SettingsFile& cfg = context_.cfg;
     services_.sound.setSetting(keys::sound.read(cfg));
-    if (services_.sound.setting()) services_.sound.open(fileSystemReader(engine().device()->getFileSystem()));
+    if (services_.sound.setting()) services_.sound.open(fileSystemReader(engine.device()->getFileSystem()));
     quality_ = readGraphicsQuality(cfg);
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
-    meshCheck_ = installMeshCheck(engine().sceneManager(), engine().device()->getFileSystem());
+    meshCheck_ = installMeshCheck(engine.sceneManager(), engine.device()->getFileSystem());
     courses_.setMeshCheck(meshCheck_);
     round_.courseCount = static_cast<int>(courses_.catalogue().size());
     messages_->loadMessageFont();
@@ -85,27 +88,27 @@ void Game::initialise()
         return;
     }
 
-    irr::IrrlichtDevice* device = engine().device();
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::IrrlichtDevice* device = engine.device();
+    irr::video::IVideoDriver* driver = engine.driver();
     if (device->run()) {
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         messages_->drawMessageLine("Loading ...", 0);
         driver->endScene();
     }
-    stopEngineTimer();
+    engine.engineTimer().stop();
 
     driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, true);
     const bool shaders = driverHasShaders(driver);
     finishSceneBeforeHud_ = rendersInSoftware(driver);
     logPrint("Shader support: %s.\n", shaders ? "on" : "off");
 
-    engine().sceneManager()->getMesh("models/ramp.3ds");
+    engine.sceneManager()->getMesh("models/ramp.3ds");
     loadBoatMesh();
     for (const char* texture : {"materials/rampflat.png", "materials/blueboat.png", "materials/greenboat.png"})
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) services_.sound.preload(sound);
 
-    createGameServices(services_, {cfg, engine().timer()->getTime(), shaders, quality_,
+    createGameServices(services_, {cfg, engine, engine.timer()->getTime(), shaders, quality_,
                                    context_.link ? context_.link->feeder() : nullptr, &round_,
                                    &context_.messages});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
@@ -120,7 +123,7 @@ void Game::initialise()
             logPrint("%s", budgetStepLine(step).c_str());
             if (services_.record) services_.record->frameBudget(step);
         });
-    stills_ = StillFrames::fromEnvironment();
+    stills_ = StillFrames::fromEnvironment(engine.engineTimer());
     if (stills_)
         stills_->setDetailSwitch([water = services_.shaderWater, ground = services_.groundLod.get()](bool full) {
             if (water) water->setFullDetail(full);
@@ -137,18 +140,20 @@ void Game::initialise()
 // with what is wrong with it (a missing one leaves the boats unseen).
 void Game::loadBoatMesh()
 {
-    engine().sceneManager()->getMesh(kBoatMesh);
+    EngineContext& engine = context_.engine;
+    engine.sceneManager()->getMesh(kBoatMesh);
     if (!meshCheck_) return;
-    for (const RefusedMesh& m : meshCheck_->takeRefused(engine().sceneManager()->getMeshCache()))
+    for (const RefusedMesh& m : meshCheck_->takeRefused(engine.sceneManager()->getMeshCache()))
         fatalError("The boat model " + m.file + " is damaged:\n" + m.problem +
                    ".\n\nThere is no race without boats: install the game again.");
 }
 
 void Game::run()
 {
-    irr::IrrlichtDevice* device = engine().device();
-    startEngineTimer();
-    engine().timer()->setSpeed(1.0f);
+    EngineContext& engine = context_.engine;
+    irr::IrrlichtDevice* device = engine.device();
+    engine.engineTimer().start();
+    engine.timer()->setSpeed(1.0f);
     if (!pacer_) setPacing(steadyMicroseconds, sleepMicroseconds);
     logPrint("FPS Limit: %d\n", static_cast<int>(keys::fpsLimit.read(context_.cfg)));
     while (device->run() && frame()) {
@@ -173,10 +178,11 @@ void Game::run()
 // modules' steps and the drawing (courseFrame); the status lines last.
 bool Game::frame()
 {
+    EngineContext& engine = context_.engine;
     readInput();
     if (context_.quit) return false;
 
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = engine.driver();
     driver->beginScene(false, true, irr::video::SColor(0));
     // A full-screen message is all that is drawn, and it freezes the round.
     const bool message = messages_->drawMessageScreen();
@@ -204,7 +210,7 @@ void Game::readInput()
     time_.seconds = pacer_->beginFrame();
     workStartUs_ = steadyMicroseconds();
     sceneDrawn_ = false;
-    time_.nowMs = engine().timer()->getTime();
+    time_.nowMs = context_.engine.timer()->getTime();
     if (!context_.link) return;
     context_.link->service();
     if (feeding_) context_.link->tick(time_.seconds, round_.racing());
@@ -218,10 +224,10 @@ void Game::carryOut(const RoundEffects& e)
     if (e.quit) context_.quit = true;
     if (e.announceNewCourse) logPrint("Start new level.\n");
     if (e.stopTimer) {
-        stopEngineTimer();
+        context_.engine.engineTimer().stop();
         movePause_.roundStoppedTimer();
     }
-    if (e.startTimer) startEngineTimer();
+    if (e.startTimer) context_.engine.engineTimer().start();
     if (e.stopFeeding) feeding_ = false;
     if (e.startFeeding) feeding_ = true;
     if (e.stopWake) {
@@ -244,7 +250,7 @@ void Game::carryOut(const RoundEffects& e)
     }
     if (e.gameReady && context_.link) context_.link->gameReady();
     if (e.showLogo) {
-        if (!logo_) logo_ = std::make_unique<LogoScreen>(*messages_);
+        if (!logo_) logo_ = std::make_unique<LogoScreen>(context_.engine.driver(), *messages_);
         logo_->draw();
     }
     if (e.courseFrame) courseFrame();
@@ -252,12 +258,13 @@ void Game::carryOut(const RoundEffects& e)
 
 void Game::loadCourse(int courseIndex)
 {
+    EngineContext& engine = context_.engine;
     // A course that fails is said for a moment and another one is tried,
     // until one loads or none is left.
     for (int index = courseIndex;; index = -1) {
         services_.modules.beforeLoad();
-        engine().sceneManager()->clear();
-        courseCaches_.startLoad(engine().sceneManager()->getMeshCache(), engine().driver());
+        engine.sceneManager()->clear();
+        courseCaches_.startLoad(engine.sceneManager()->getMeshCache(), engine.driver());
         const int entry = courses_.pickEntry(index >= 0 ? index : randomNumber());
         if (entry < 0) {
             context_.messages.showFatalMessage("Error: could not load track.");
@@ -266,9 +273,9 @@ void Game::loadCourse(int courseIndex)
         logPrint("Load level #%d.\n", entry);
         loadedCourse_ = entry;
         const bool loaded = courses_.loadCourse(entry);
-        markStaticMeshes(engine().sceneManager()->getRootSceneNode());
-        courseCaches_.endLoad(engine().sceneManager()->getRootSceneNode(), engine().sceneManager()->getMeshCache(),
-                              engine().driver());
+        markStaticMeshes(engine.sceneManager()->getRootSceneNode());
+        courseCaches_.endLoad(engine.sceneManager()->getRootSceneNode(), engine.sceneManager()->getMeshCache(),
+                              engine.driver());
         if (loaded || context_.quit) break;
         std::string name = courses_.catalogue()[static_cast<std::size_t>(entry)];
         name.resize(name.size() - 4);  // ".cfg"
@@ -280,6 +287,7 @@ void Game::loadCourse(int courseIndex)
 
 void Game::courseFrame()
 {
+    EngineContext& engine = context_.engine;
     Round& r = round_;
     if (logo_ && r.state != RoundState::Logo) logo_.reset();
     if (context_.quit) return;
@@ -289,13 +297,13 @@ void Game::courseFrame()
     if (stills_ && budget_ && r.state == RoundState::Racing) {
         racingMs_ += pacer_->lastDeltaMs();
         if (stills_->due(racingMs_))
-            stills_->capture(engine().driver(), *budget_, [] { engine().sceneManager()->drawAll(); });
+            stills_->capture(engine.driver(), *budget_, [&engine] { engine.sceneManager()->drawAll(); });
     }
-    if (budget_) budget_->beginScene(engine().driver());
+    if (budget_) budget_->beginScene(engine.driver());
     // The scene: the engine animates it as it draws it (the boats along the
     // path at the speeds of the last feedback step, their weather and effects).
-    engine().sceneManager()->drawAll();
-    if (budget_) budget_->endScene(engine().driver());
+    engine.sceneManager()->drawAll();
+    if (budget_) budget_->endScene(engine.driver());
     sceneDrawn_ = true;
     // The values the bars show and pass on to the boats are taken as late as
     // they can be: after the scene's pixels, right before the bars' step.
@@ -316,10 +324,11 @@ void Game::courseFrame()
 
 void Game::drawFadeOverlay()
 {
+    EngineContext& engine = context_.engine;
     const float fade = round_.fadeValue;
     if (fade <= 0.f) return;
     const int alpha = fade >= 255.f ? 255 : static_cast<int>(fade);
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = engine.driver();
     const irr::core::dimension2du size = driver->getScreenSize();
     driver->draw2DRectangle(irr::video::SColor(static_cast<irr::u32>(alpha), 0, 0, 0),
                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)));

@@ -19,6 +19,7 @@
 namespace kelvane {
 
 class CheckedMeshLoader;
+class EngineContext;
 class EventHandler;
 class GameWindow;
 class HostLink;
@@ -30,6 +31,7 @@ class StillFrames;
 
 // What start-up made that the game runs with; everything outlives the game.
 struct GameContext {
+    EngineContext& engine;          // the real device's
     std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
     RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
     MessageBoard& messages;         // the full-screen message and the status lines, shown by everyone

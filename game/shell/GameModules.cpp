@@ -65,8 +65,8 @@ private:
 };
 
 // The session record, from start to quit; none when `records` is off.
-std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const RaceModule& race, NumberFeeder* feeder,
-                                                 MessageBoard* messages)
+std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, irr::video::IVideoDriver* driver,
+                                                 const RaceModule& race, NumberFeeder* feeder, MessageBoard* messages)
 {
     if (!keys::records.read(cfg)) return nullptr;
     record::RecordSetup setup;
@@ -75,7 +75,6 @@ std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, const 
     setup.root = record::recordsRoot(settingsPlace(folder), keys::recordsDir.read(cfg));
     setup.info.version = KELVANE_VERSION;
     setup.info.settings = record::settingsInForce(cfg);
-    irr::video::IVideoDriver* driver = engine().driver();
     for (const wchar_t* c = driver->getName(); c && *c; ++c)
         setup.info.renderer += *c < 128 ? static_cast<char>(*c) : '?';
     setup.info.screenWidth = static_cast<int>(driver->getScreenSize().Width);
@@ -97,48 +96,51 @@ GameServices::~GameServices()
 
 void createGameServices(GameServices& s, const ServicesContext& context)
 {
-    registerSplineSceneNodeFactory(engine().sceneManager(), engine().device(), createFogSkyBox);
+    EngineContext& engine = context.engine;
+    irr::video::IVideoDriver* driver = engine.driver();
+    registerSplineSceneNodeFactory(engine.sceneManager(), engine.device(), createFogSkyBox);
     const GraphicsQuality& quality = context.quality;
-    s.shader = new ShaderMaterials(context.shaders);
-    registerTreeSceneNodeFactory(engine().sceneManager(), engine().device(), quality.foliage, s.shader);
-    s.vegetation = std::make_unique<VegetationModule>(engine().sceneManager(), quality.foliage);
+    s.shader = new ShaderMaterials(engine, context.shaders);
+    registerTreeSceneNodeFactory(engine.sceneManager(), engine.device(), quality.foliage, s.shader);
+    s.vegetation = std::make_unique<VegetationModule>(engine.sceneManager(), quality.foliage);
     // The one choice of the water: the shader water, with the shader
     // manager's lit materials on the course's models, the ramps and the
     // boats, or the simple water with the engine's own materials.
     const bool shaded = s.shader->shaderSupport() && quality.water != kWaterSimple;
 
-    s.results = std::make_unique<ResultsScreen>(&s.sound);
-    s.resultsModule = std::make_unique<ResultsModule>(*s.results);
+    s.results = std::make_unique<ResultsScreen>(&s.sound, HUDResources::fromEngine(engine));
+    s.resultsModule = std::make_unique<ResultsModule>(*s.results, driver);
     // The host's colour is green until its first switch, which comes in a frame.
-    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(), 0, context.startMs);
-    std::shared_ptr<HUDPainter> painter = createDriverPainter();
-    s.hud->setNitro(std::make_unique<NitroTank>(engine().driver(), s.hud->rightBar(), painter, &s.sound),
-                    std::make_unique<NitroBanner>(engine().driver(), painter, &s.sound));
+    s.hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(engine), 0, context.startMs);
+    std::shared_ptr<HUDPainter> painter = createDriverPainter(driver);
+    s.hud->setNitro(std::make_unique<NitroTank>(driver, s.hud->rightBar(), painter, &s.sound),
+                    std::make_unique<NitroBanner>(driver, painter, &s.sound));
     BoatParticleLook particles;
     // The software renderer adds the particle pictures at full strength,
     // whatever their colours: its wakes would be a white sheet over the lake.
-    particles.wakes = quality.wakes && engine().driver()->getDriverType() != kSoftwareDriver;
+    particles.wakes = quality.wakes && driver->getDriverType() != kSoftwareDriver;
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
     particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(
-        RaceContext{engine().sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg)}, s.hud.get(),
+        RaceContext{engine.sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg)}, s.hud.get(),
         boatEffects(s.shader, shaded, boatParticleEffects(particles)), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
-    s.courseMaterials = std::make_unique<CourseMaterialsModule>(s.shader, shaded);
-    s.groundLod = std::make_unique<GroundLodModule>(engine().sceneManager());
+    s.courseMaterials = std::make_unique<CourseMaterialsModule>(engine.sceneManager(), s.shader, shaded);
+    s.groundLod = std::make_unique<GroundLodModule>(engine.sceneManager());
     s.shaderWater = nullptr;
+    s.clipPlanes = ClipPlaneTable(driver);
     if (shaded) {
-        auto shaderWater = std::make_unique<WaterModule>(*s.shader, quality.water, s.clipPlanes);
+        auto shaderWater = std::make_unique<WaterModule>(engine, *s.shader, quality.water, s.clipPlanes);
         shaderWater->setImageSize(quality.waterImageSize);
         shaderWater->setSceneTarget(&s.sceneTarget);
         s.shaderWater = shaderWater.get();
         s.water = std::move(shaderWater);
     } else {
-        s.water = std::make_unique<SimpleWaterModule>();
+        s.water = std::make_unique<SimpleWaterModule>(engine);
     }
 
-    s.record = makeRecord(context.cfg, *s.race, context.feeder, context.messages);
+    s.record = makeRecord(context.cfg, driver, *s.race, context.feeder, context.messages);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);
@@ -165,8 +167,8 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.modules.add(*s.water);
     std::function<void()> mark;
     if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
-    s.operatorPage = OperatorModule::create(context.cfg, context.feeder, *context.round,
-                                            engine().driver(), kQualityWords[quality.quality], std::move(mark));
+    s.operatorPage = OperatorModule::create(context.cfg, context.feeder, *context.round, driver,
+                                            kQualityWords[quality.quality], std::move(mark));
     if (s.operatorPage) s.modules.add(*s.operatorPage);
     // Last: it samples what the HUD has just been handed.
     if (s.record) s.modules.add(*s.record);

@@ -18,6 +18,7 @@
 
 namespace kelvane {
 
+class EngineContext;
 class GameWindow;
 class MessageBoard;
 class HostLink;
@@ -77,6 +78,7 @@ struct GameServices {
 // host's events and lists the course modules.
 struct ServicesContext {
     const SettingsFile& cfg;    // the game's settings, which outlive the services
+    EngineContext& engine;      // the game's device, which outlives the services
     std::uint32_t startMs = 0;  // the engine timer
     bool shaders = false;       // the driver runs the game's shaders
     GraphicsQuality quality;    // the settings' graphics record

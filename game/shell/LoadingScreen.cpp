@@ -1,6 +1,5 @@
 #include "game/shell/LoadingScreen.h"
 
-#include "game/engine/EngineContext.h"
 #include "platform/LoaderGlContext.h"
 #include "game/shell/GlCanvas.h"
 #include "game/shell/MessageScreen.h"
@@ -14,9 +13,8 @@
 namespace kelvane {
 namespace {
 
-const irr::video::SExposedVideoData* glData()
+const irr::video::SExposedVideoData* glData(irr::video::IVideoDriver* driver)
 {
-    irr::video::IVideoDriver* driver = engine().driver();
     if (!driver || driver->getDriverType() != irr::video::EDT_OPENGL) return nullptr;
     return &driver->getExposedVideoData();
 }
@@ -48,17 +46,17 @@ void LoadingScreen::placement(bool small, unsigned screenW, unsigned screenH, un
     }
 }
 
-LoadingScreen::LoadingScreen(bool small, LoadingOverlay* overlay) : last_(std::chrono::steady_clock::now())
+LoadingScreen::LoadingScreen(irr::video::IVideoDriver& driver, bool small, LoadingOverlay* overlay)
+    : driver_(driver), last_(std::chrono::steady_clock::now())
 {
-    gl_ = glData() != nullptr;
+    gl_ = glData(&driver_) != nullptr;
     if (!gl_) return;
     if (small && overlay) {
         overlay_ = overlay;
         canvas_ = std::make_unique<GlCanvas>(overlay->texturesForLoading());
     }
-    irr::video::IVideoDriver* driver = engine().driver();
     irr::video::IImage* image =
-        driver->createImageFromFile(small ? "materials/loading-sm.png" : "materials/loading.png");
+        driver_.createImageFromFile(small ? "materials/loading-sm.png" : "materials/loading.png");
     if (!image) return;
     picW_ = image->getDimension().Width;
     picH_ = image->getDimension().Height;
@@ -75,7 +73,7 @@ LoadingScreen::LoadingScreen(bool small, LoadingOverlay* overlay) : last_(std::c
             p[3] = static_cast<unsigned char>(c.getAlpha());
         }
     image->drop();
-    const irr::core::dimension2du screen = driver->getScreenSize();
+    const irr::core::dimension2du screen = driver_.getScreenSize();
     placement(small, screen.Width, screen.Height, picW_, picH_, x_, y_);
 
     SavedGlState saved;
@@ -108,7 +106,7 @@ void LoadingScreen::clear()
 
 void LoadingScreen::present()
 {
-    if (const irr::video::SExposedVideoData* data = glData())
+    if (const irr::video::SExposedVideoData* data = glData(&driver_))
         swapWindowBuffers(data->OpenGLLinux.X11Display, data->OpenGLLinux.X11Window);
 }
 
@@ -134,7 +132,7 @@ void LoadingScreen::drawStill()
 void LoadingScreen::drawOverlay(float seconds)
 {
     if (!overlay_ || !canvas_) return;
-    const irr::core::dimension2du screen = engine().driver()->getScreenSize();
+    const irr::core::dimension2du screen = driver_.getScreenSize();
     SavedGlState saved;
     canvas_->begin(screen.Width, screen.Height);
     overlay_->drawUnderLoadingPicture(*canvas_, seconds);
@@ -143,7 +141,7 @@ void LoadingScreen::drawOverlay(float seconds)
 void LoadingScreen::drawPicture(float alpha)
 {
     if (!gl_ || !texture_) return;
-    const irr::core::dimension2du screen = engine().driver()->getScreenSize();
+    const irr::core::dimension2du screen = driver_.getScreenSize();
     SavedGlState saved;
     beginPixelDrawing(screen.Width, screen.Height);
     glEnable(GL_TEXTURE_2D);

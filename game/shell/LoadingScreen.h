@@ -8,6 +8,10 @@
 #include <chrono>
 #include <memory>
 
+namespace irr::video {
+class IVideoDriver;
+} // namespace irr::video
+
 namespace kelvane {
 
 class GlCanvas;
@@ -27,9 +31,10 @@ private:
 
 class LoadingScreen {
 public:
-    // With the small picture, `overlay` (may be null) is drawn under it;
-    // its textures are copied now, while this thread owns the driver.
-    explicit LoadingScreen(bool small, LoadingOverlay* overlay = nullptr);
+    // On `driver`'s screen. With the small picture, `overlay` (may be null)
+    // is drawn under it; its textures are copied now, while this thread
+    // owns the driver.
+    LoadingScreen(irr::video::IVideoDriver& driver, bool small, LoadingOverlay* overlay = nullptr);
     ~LoadingScreen();
     LoadingScreen(const LoadingScreen&) = delete;
     LoadingScreen& operator=(const LoadingScreen&) = delete;
@@ -49,6 +54,7 @@ private:
     void drawPicture(float alpha);
     void drawOverlay(float seconds);
 
+    irr::video::IVideoDriver& driver_;
     bool gl_ = false;
     unsigned texture_ = 0;
     unsigned texW_ = 0, texH_ = 0, picW_ = 0, picH_ = 0;

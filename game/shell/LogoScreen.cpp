@@ -1,13 +1,12 @@
 #include "game/shell/LogoScreen.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/shell/MessageScreen.h"
 
 namespace kelvane {
 
-LogoScreen::LogoScreen(const MessageScreen& messages) : messages_(messages)
+LogoScreen::LogoScreen(irr::video::IVideoDriver* driver, const MessageScreen& messages)
+    : driver_(driver), messages_(messages)
 {
-    irr::video::IVideoDriver* driver = engine().driver();
     logo_ = createPaddedTexture(driver, "materials/logo.png", "kelvane_logo");
     if (!logo_.texture) return;
     const irr::core::dimension2du screen = driver->getScreenSize();
@@ -18,12 +17,12 @@ LogoScreen::LogoScreen(const MessageScreen& messages) : messages_(messages)
 
 LogoScreen::~LogoScreen()
 {
-    if (logo_.texture && engine().driver()) engine().driver()->removeTexture(logo_.texture);
+    if (logo_.texture && driver_) driver_->removeTexture(logo_.texture);
 }
 
 void LogoScreen::draw()
 {
-    irr::video::IVideoDriver* driver = engine().driver();
+    irr::video::IVideoDriver* driver = driver_;
     if (!driver) return;
     const irr::core::dimension2du screen = driver->getScreenSize();
     driver->draw2DRectangle(irr::video::SColor(255, 0, 0, 0),

@@ -9,8 +9,9 @@ class MessageScreen;
 
 class LogoScreen {
 public:
-    // Without the logo picture its text fallback is a message line of `messages`.
-    explicit LogoScreen(const MessageScreen& messages);
+    // Drawn through `driver`, which outlives the screen; without the logo
+    // picture its text fallback is a message line of `messages`.
+    LogoScreen(irr::video::IVideoDriver* driver, const MessageScreen& messages);
     ~LogoScreen();
     LogoScreen(const LogoScreen&) = delete;
     LogoScreen& operator=(const LogoScreen&) = delete;
@@ -20,6 +21,7 @@ public:
     irr::core::position2di position() const { return position_; }
 
 private:
+    irr::video::IVideoDriver* driver_;
     const MessageScreen& messages_;
     PaddedTexture logo_;
     irr::core::position2di position_;

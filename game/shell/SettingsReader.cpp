@@ -9,10 +9,10 @@
 
 namespace kelvane {
 
-SettingsFile::Reader engineSettingsReader()
+SettingsFile::Reader engineSettingsReader(const EngineContext& engine)
 {
-    return [](const std::string& name, std::string& text) {
-        irr::IrrlichtDevice* device = engine().device();
+    return [&engine](const std::string& name, std::string& text) {
+        irr::IrrlichtDevice* device = engine.device();
         if (!device) return false;
         struct stat info {};
         if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {

@@ -6,10 +6,13 @@
 
 namespace kelvane {
 
-// Reads through the engine's device of the moment (none: nothing read). A
+class EngineContext;
+
+// Reads through `engine`'s device of the moment (none: nothing read), which
+// outlives the reader's use. A
 // name that is on the disk but no regular file (a FIFO, a directory, a
 // device) would block or never end: it reads as an empty file, with a line
 // in the log.
-SettingsFile::Reader engineSettingsReader();
+SettingsFile::Reader engineSettingsReader(const EngineContext& engine);
 
 } // namespace kelvane

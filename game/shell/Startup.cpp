@@ -91,16 +91,16 @@ std::unique_ptr<GameWindow> createGameWindow(const SettingsFile& cfg, const irr:
 
 // The engine's X connection, on which it reads its input; only the OpenGL
 // driver tells it (nullptr otherwise).
-void* engineDisplay()
+void* engineDisplay(irr::video::IVideoDriver* driver)
 {
-    const irr::video::SExposedVideoData& data = engine().driver()->getExposedVideoData();
+    const irr::video::SExposedVideoData& data = driver->getExposedVideoData();
     return data.OpenGLLinux.X11Display;
 }
 
 // The engine has no window icon of its own on X11.
-void setIconFromPicture(GameWindow& window, const char* picture)
+void setIconFromPicture(GameWindow& window, irr::video::IVideoDriver* driver, const char* picture)
 {
-    irr::video::IImage* image = engine().driver()->createImageFromFile(picture);
+    irr::video::IImage* image = driver->createImageFromFile(picture);
     if (!image) return;
     const irr::core::dimension2du size = image->getDimension();
     std::vector<std::uint32_t> argb;
@@ -130,10 +130,12 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480), 24,
                                                     false, false, false, &events);
     if (!device) fatalError("Could not create device.");
-    engine().set(device);
+    // The device of the moment: the null one for the settings and the
+    // window, then the real one for the game.
+    EngineContext engine(device);
     // The run's settings, read once here and handed to whoever reads them;
     // the host's launch words change them in memory only.
-    const SettingsFile::Reader readSettings = placeReader(engineSettingsReader(), place);
+    const SettingsFile::Reader readSettings = placeReader(engineSettingsReader(engine), place);
     SettingsFile cfg(keys::kGameCfg, readSettings);
 
     std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, cfg, messages) : nullptr;
@@ -144,7 +146,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     const irr::core::dimension2du size = windowSize(cfg, {screen->width, screen->height});
     const DriverChoice choice = chooseDriver(renderer);
     std::unique_ptr<GameWindow> window = createGameWindow(cfg, size, fsaa, choice.first);
-    engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
 
     std::string refusal;
@@ -159,16 +161,16 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     }
     if (!device) fatalError(noDeviceMessage(choice.first, refusal));
     screen.reset();
-    engine().set(device);
-    if (window) window->adopt(engineDisplay());
+    engine.set(device);
+    if (window) window->adopt(engineDisplay(engine.driver()));
     if (!window) logPrint("Display: the engine's own %ux%u window.\n", size.Width, size.Height);
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game({quit, commands, messages, cfg, readSettings, link.get(), window.get(), &events});
+        Game game({engine, quit, commands, messages, cfg, readSettings, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
-        if (window) setIconFromPicture(*window, "boat.png");
+        if (window) setIconFromPicture(*window, engine.driver(), "boat.png");
         logPrint("argc = %d\n", static_cast<int>(args.size()));
         for (std::size_t i = 0; i < args.size(); ++i)
             logPrint("argv[%d] = %s\n", static_cast<int>(i), args[i].c_str());
@@ -182,7 +184,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
         events.setBusy(nullptr);
         link.reset();
     }
-    engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
     return 0;
 }

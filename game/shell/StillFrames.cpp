@@ -1,7 +1,7 @@
 #include "game/shell/StillFrames.h"
 
 #include "game/core/Log.h"
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/shell/SceneBudget.h"
 
 #include <GL/gl.h>
@@ -71,12 +71,12 @@ PictureDifference pictureDifference(const std::vector<std::uint8_t>& a, const st
     return d;
 }
 
-std::unique_ptr<StillFrames> StillFrames::fromEnvironment()
+std::unique_ptr<StillFrames> StillFrames::fromEnvironment(EngineTimer& timer)
 {
     const char* prefix = std::getenv("KELVANE_STILL_FRAMES");
     if (!prefix || !*prefix) return nullptr;
     const char* after = std::getenv("KELVANE_STILL_AFTER_MS");
-    return std::make_unique<StillFrames>(prefix, after ? static_cast<std::uint32_t>(std::strtoul(after, nullptr, 10)) : 8000u);
+    return std::make_unique<StillFrames>(timer, prefix, after ? static_cast<std::uint32_t>(std::strtoul(after, nullptr, 10)) : 8000u);
 }
 
 bool StillFrames::due(std::uint32_t racingMs)
@@ -98,7 +98,7 @@ void StillFrames::capture(video::IVideoDriver* driver, SceneBudget& budget, cons
         budget.endScene(driver);
         return readBack(driver);
     };
-    holdTimer(true);
+    timer_.hold(true);
     // The full picture: the whole scene, wakes and mirror images at full
     // size, every ground triangle in them.
     const BudgetLevel full{1.f, 1, 512};
@@ -132,7 +132,7 @@ void StillFrames::capture(video::IVideoDriver* driver, SceneBudget& budget, cons
     }
     if (fullDetail_) fullDetail_(false);
     budget.use(ladder[static_cast<std::size_t>(current)]);
-    holdTimer(false);
+    timer_.hold(false);
 }
 
 } // namespace kelvane

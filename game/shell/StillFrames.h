@@ -17,6 +17,7 @@
 
 namespace kelvane {
 
+class EngineTimer;
 class SceneBudget;
 
 // The difference of two pictures of the same size, channels 0..1.
@@ -28,9 +29,13 @@ PictureDifference pictureDifference(const std::vector<std::uint8_t>& a, const st
 
 class StillFrames {
 public:
-    // From the environment; none when it does not ask.
-    static std::unique_ptr<StillFrames> fromEnvironment();
-    StillFrames(std::string prefix, std::uint32_t afterMs) : prefix_(std::move(prefix)), afterMs_(afterMs) {}
+    // From the environment; none when it does not ask. `timer`, held while
+    // the pictures are drawn, outlives the stills.
+    static std::unique_ptr<StillFrames> fromEnvironment(EngineTimer& timer);
+    StillFrames(EngineTimer& timer, std::string prefix, std::uint32_t afterMs)
+        : timer_(timer), prefix_(std::move(prefix)), afterMs_(afterMs)
+    {
+    }
 
     // Called each racing frame with the racing time so far; true once, when due.
     bool due(std::uint32_t racingMs);
@@ -42,6 +47,7 @@ public:
     void setDetailSwitch(std::function<void(bool full)> fullDetail) { fullDetail_ = std::move(fullDetail); }
 
 private:
+    EngineTimer& timer_;
     std::string prefix_;
     std::uint32_t afterMs_;
     bool done_ = false;

@@ -5,14 +5,20 @@
 
 namespace kelvane {
 
+class EngineTimer;
+
 class WindowMovePause {
 public:
+    // `timer` outlives the pause.
+    explicit WindowMovePause(EngineTimer& timer) : timer_(timer) {}
+
     // Once a frame, before the frame reads the timer.
     void update(bool windowMoving);
     // The round stopped the timer itself: it stays stopped after the move.
     void roundStoppedTimer() { paused_ = false; }
 
 private:
+    EngineTimer& timer_;
     bool paused_ = false;
 };
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     p.Doublebuffer = false;  // the screenshot reads the front buffer
     IrrlichtDevice* device = createDeviceEx(p);
     if (!device) return 1;
-    kelvane::engine().set(device);
+    kelvane::EngineContext engine(device);
     scene::ISceneManager* smgr = device->getSceneManager();
     video::IVideoDriver* driver = device->getVideoDriver();
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     scene::ISceneNode* lake = smgr->addCubeSceneNode(1.f, ground);
     lake->setScale(core::vector3df(2000, 1, 4000));
     lake->setVisible(false);
-    kelvane::createSimpleWater(smgr);
+    kelvane::createSimpleWater(engine);
     smgr->setAmbientLight(video::SColorf(0.6f, 0.6f, 0.6f));
     smgr->addLightSceneNode(nullptr, core::vector3df(200, 400, 200), video::SColorf(1, 1, 1), 2000);
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     const bool written = shot && driver->writeImageToFile(shot, argv[2]);
     if (shot) shot->drop();
     effects.reset();
-    kelvane::engine().set(nullptr);
+    engine.set(nullptr);
     device->drop();
     return written ? 0 : 1;
 }

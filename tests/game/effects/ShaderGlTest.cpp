@@ -42,7 +42,7 @@ protected:
         params.WindowSize = core::dimension2du(320, 240);
         device = createDeviceEx(params);
         ASSERT_NE(device, nullptr);
-        kelvane::engine().set(device);
+        engine.set(device);
         driver = device->getVideoDriver();
         smgr = device->getSceneManager();
         device->getTimer()->setTime(0);
@@ -50,11 +50,12 @@ protected:
     }
     void TearDown() override
     {
-        kelvane::engine().set(nullptr);
+        engine.set(nullptr);
         if (device) device->drop();
         if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) return;
     }
 
+    kelvane::EngineContext engine;
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     scene::ISceneManager* smgr = nullptr;
@@ -67,7 +68,7 @@ using ShaderGl = GlDevice;
 
 TEST_F(ShaderGl, EachSlotCompilesOnceIntoItsOwnWrappedMaterial)
 {
-    ShaderMaterials* shader = new ShaderMaterials(true);
+    ShaderMaterials* shader = new ShaderMaterials(engine, true);
     const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
     const s32 specular = shader->getMaterialType(kelvane::kShaderLitSpecular);
     const s32 detail = shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_DETAIL_MAP);
@@ -97,7 +98,7 @@ TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
     std::ofstream(dir / "shaders/water_ps.glsl") << "#version 120\nvoid main() { gl_FragColor = undefinedThing; }\n";
     device->getFileSystem()->changeWorkingDirectoryTo(dir.c_str());
 
-    ShaderMaterials* shader = new ShaderMaterials(true);
+    ShaderMaterials* shader = new ShaderMaterials(engine, true);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL),
               video::EMT_TRANSPARENT_ALPHA_CHANNEL);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_SOLID), video::EMT_TRANSPARENT_ALPHA_CHANNEL);
@@ -112,7 +113,7 @@ TEST_F(ShaderGl, ABrokenOrMissingShaderKeepsTheFirstFallback)
 
 TEST_F(ShaderGl, ARisingRampIsLitLikeTheBuoysUnlessTheWaterIsSimpleAndFoggedAlways)
 {
-    ShaderMaterials* shader = new ShaderMaterials(true);
+    ShaderMaterials* shader = new ShaderMaterials(engine, true);
     const s32 lit = shader->getMaterialType(kelvane::kShaderLit);
     ASSERT_GT(lit, video::EMT_ONETEXTURE_BLEND);
     scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
@@ -136,7 +137,7 @@ TEST_F(ShaderGl, ARisingRampIsLitLikeTheBuoysUnlessTheWaterIsSimpleAndFoggedAlwa
 // Records the slot of every constants call the engine makes.
 class WatchedShader : public ShaderMaterials {
 public:
-    WatchedShader() : ShaderMaterials(true) {}
+    explicit WatchedShader(const kelvane::EngineContext& engine) : ShaderMaterials(engine, true) {}
     void OnSetConstants(video::IMaterialRendererServices* services, s32 userData) override
     {
         slots.push_back(userData);
@@ -147,7 +148,7 @@ public:
 
 TEST_F(ShaderGl, TheEngineAsksForConstantsWithTheSlotAndTheCurrentTransforms)
 {
-    auto* shader = new WatchedShader;
+    auto* shader = new WatchedShader(engine);
     scene::IMeshSceneNode* cube = smgr->addCubeSceneNode(10.f, nullptr, -1, core::vector3df(0, 0, 30));
     cube->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(shader->getMaterialType(kelvane::kShaderLitSpecular)));
     smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 30));
@@ -186,7 +187,7 @@ public:
     void render() override
     {
         const kelvane::ClipPlaneTable& clip = *clipPlanes;
-        calls.push_back({kelvane::timerHeld(), clip.enabled(0), clip.get(0), SceneManager->getActiveCamera()});
+        calls.push_back({timer->held(), clip.enabled(0), clip.get(0), SceneManager->getActiveCamera()});
     }
     const core::aabbox3df& getBoundingBox() const override { return box_; }
     struct Call {
@@ -197,6 +198,7 @@ public:
     };
     std::vector<Call> calls;
     const kelvane::ClipPlaneTable* clipPlanes = nullptr;  // the water's
+    const kelvane::EngineTimer* timer = nullptr;          // the game's
 
 private:
     core::aabbox3df box_{-1, -1, -1, 1, 1, 1};
@@ -209,7 +211,8 @@ protected:
     {
         GlDevice::SetUp();
         if (!device) return;
-        shader = new ShaderMaterials(true);
+        shader = new ShaderMaterials(engine, true);
+        clip = kelvane::ClipPlaneTable(driver);
         clip.reset();
     }
     void TearDown() override
@@ -231,10 +234,12 @@ protected:
         sky->drop();
         probe = new ProbeNode(smgr);
         probe->clipPlanes = &clip;
+        probe->timer = &engine.engineTimer();
         probe->drop();
         boat = smgr->addEmptySceneNode(nullptr, kelvane::fourCC("BOAT"));
         wake = new ProbeNode(smgr, boat, kelvane::kWakeParticleType);
         wake->clipPlanes = &clip;
+        wake->timer = &engine.engineTimer();
         wake->drop();
         tower = smgr->addCubeSceneNode(20.f, nullptr, -1, core::vector3df(0, 30, 150));
         tower->setMaterialFlag(video::EMF_LIGHTING, false);
@@ -285,7 +290,7 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
     } cases[] = {{kelvane::kWaterNoReflect, false}, {kelvane::kWaterReflectSome, true}, {kelvane::kWaterReflectAll, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
-        WaterModule water(*shader, c.quality, clip);
+        WaterModule water(engine, *shader, c.quality, clip);
         smgr->clear();
         water.beforeLoad();
         buildCourse();
@@ -367,7 +372,7 @@ TEST_F(WaterGl, EachSettingMakesItsCameraImagesAndList)
 
 TEST_F(WaterGl, TheSurfaceIsDrawnSolidAndItsImagesTakeTheSizeAsked)
 {
-    WaterModule water(*shader, kelvane::kWaterReflectSome, clip);
+    WaterModule water(engine, *shader, kelvane::kWaterReflectSome, clip);
     water.setImageSize(256);
     water.beforeLoad();
     buildCourse();
@@ -396,7 +401,7 @@ TEST_F(WaterGl, TheSurfaceIsDrawnSolidAndItsImagesTakeTheSizeAsked)
 
 TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 {
-    WaterModule water(*shader, kelvane::kWaterNoReflect, clip);
+    WaterModule water(engine, *shader, kelvane::kWaterNoReflect, clip);
     water.beforeLoad();
     buildCourse();
     water.afterLoad();
@@ -416,8 +421,8 @@ TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
 
 TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 {
-    ShaderMaterials* off = new ShaderMaterials(false);
-    WaterModule water(*off, kelvane::kWaterReflectAll, clip);
+    ShaderMaterials* off = new ShaderMaterials(engine, false);
+    WaterModule water(engine, *off, kelvane::kWaterReflectAll, clip);
     water.beforeLoad();
     buildCourse();
     water.afterLoad();
@@ -427,7 +432,7 @@ TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
     EXPECT_EQ(driver->findTexture("waterReflect"), nullptr);
     // The simple water: its scrolling surface over the terrain.
     kelvane::NodeList meshes;
-    kelvane::findNodesByType(scene::ESNT_MESH, meshes);
+    kelvane::findNodesByType(scene::ESNT_MESH, meshes, smgr->getRootSceneNode());
     bool simple = false;
     for (scene::ISceneNode* n : meshes)
         simple |= n->getMaterial(0).MaterialType == video::EMT_TRANSPARENT_ALPHA_CHANNEL && !n->getAnimators().empty();
@@ -440,7 +445,7 @@ TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 
 TEST_F(WaterGl, TheFrameLeavesOutTheGroundUnderTheOpaqueLake)
 {
-    WaterModule water(*shader, kelvane::kWaterReflectSome, clip);
+    WaterModule water(engine, *shader, kelvane::kWaterReflectSome, clip);
     water.beforeLoad();
     buildCourse();
     smgr->getMeshManipulator()->setVertexColors(bed->getMesh(), video::SColor(255, 0, 255, 0));

@@ -16,13 +16,14 @@ protected:
     {
         device = createDevice(video::EDT_NULL);
         ASSERT_NE(device, nullptr);
-        kelvane::engine().set(device);
+        engine.set(device);
     }
     void TearDown() override
     {
-        kelvane::engine().set(nullptr);
+        engine.set(nullptr);
         device->drop();
     }
+    kelvane::EngineContext engine;
     IrrlichtDevice* device = nullptr;
 };
 
@@ -38,7 +39,7 @@ TEST(ShaderNames, EachSlotNamesItsFilePair)
 
 TEST_F(ShaderNull, WithoutShaderSupportEveryRequestGetsItsOwnFallback)
 {
-    ShaderMaterials* shader = new ShaderMaterials(false);
+    ShaderMaterials* shader = new ShaderMaterials(engine, false);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(shader->getMaterialType(kelvane::kShaderWater, video::EMT_TRANSPARENT_ALPHA_CHANNEL),
                   video::EMT_TRANSPARENT_ALPHA_CHANNEL);
@@ -50,7 +51,7 @@ TEST_F(ShaderNull, WithoutShaderSupportEveryRequestGetsItsOwnFallback)
 
 TEST_F(ShaderNull, ADriverWithoutGlslKeepsTheFirstFallbackOfEachSlot)
 {
-    ShaderMaterials* shader = new ShaderMaterials(true);
+    ShaderMaterials* shader = new ShaderMaterials(engine, true);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_DETAIL_MAP), video::EMT_DETAIL_MAP);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderLitDetail, video::EMT_SOLID), video::EMT_DETAIL_MAP);
     EXPECT_EQ(shader->getMaterialType(kelvane::kShaderVertexColour, video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF),
@@ -63,7 +64,7 @@ TEST_F(ShaderNull, ADriverWithoutGlslKeepsTheFirstFallbackOfEachSlot)
 
 TEST_F(ShaderNull, LitSlotsDifferOnlyInTheirSwitches)
 {
-    ShaderMaterials* shader = new ShaderMaterials(false);
+    ShaderMaterials* shader = new ShaderMaterials(engine, false);
     video::IVideoDriver* driver = device->getVideoDriver();
     // The null driver keeps no transforms (identity); the OpenGL tests set one.
     const core::matrix4 world = driver->getTransform(video::ETS_WORLD);
@@ -108,7 +109,7 @@ TEST_F(ShaderNull, LitSlotsDifferOnlyInTheirSwitches)
 
 TEST_F(ShaderNull, LinearFogSwitchReachesEveryShader)
 {
-    ShaderMaterials* shader = new ShaderMaterials(false);
+    ShaderMaterials* shader = new ShaderMaterials(engine, false);
     EXPECT_TRUE(shader->linearFog());
     shader->setLinearFog(false);
     for (int slot : {0, 3, 4}) {
@@ -128,7 +129,7 @@ TEST_F(ShaderNull, LinearFogSwitchReachesEveryShader)
 
 TEST_F(ShaderNull, WaterConstantsFollowTheMirrorCameraAndTheTimer)
 {
-    ShaderMaterials* shader = new ShaderMaterials(false);
+    ShaderMaterials* shader = new ShaderMaterials(engine, false);
     video::IVideoDriver* driver = device->getVideoDriver();
     device->getTimer()->setTime(100000);
     RecordingServices plain(driver);

@@ -328,23 +328,25 @@ protected:
     {
         device_ = createDevice(video::EDT_NULL, core::dimension2du(64, 64));
         ASSERT_NE(device_, nullptr);
-        kelvane::engine().set(device_);
+        engine_.set(device_);
         scene::ISceneManager* smgr = device_->getSceneManager();
         node_ = smgr->addCubeSceneNode();
     }
     void TearDown() override
     {
-        kelvane::engine().set(nullptr);
+        engine_.set(nullptr);
         device_->drop();
     }
     core::vector3df translation(int layer) { return node_->getMaterial(0).getTextureMatrix(layer).getTranslation(); }
+    kelvane::EngineContext engine_;
+    kelvane::EngineTimer& timer() { return engine_.engineTimer(); }
     IrrlichtDevice* device_ = nullptr;
     scene::ISceneNode* node_ = nullptr;
 };
 
 TEST_F(TexScrollTest, ScrollsOnlyTheLayersWithASpeedAndWraps)
 {
-    kelvane::TexScrollAnimator scroll(1000, core::vector2df(0.1f, 0.1f));
+    kelvane::TexScrollAnimator scroll(timer(), 1000, core::vector2df(0.1f, 0.1f));
     for (u32 t = 1000; t <= 13000; t += 500) scroll.animateNode(node_, t);
     EXPECT_NEAR(scroll.offset(0).X, 0.2f, 1e-4f);
     EXPECT_NEAR(scroll.offset(0).Y, 0.2f, 1e-4f);
@@ -356,10 +358,10 @@ TEST_F(TexScrollTest, ScrollsOnlyTheLayersWithASpeedAndWraps)
 
 TEST_F(TexScrollTest, AHeldTimerTakesNoStep)
 {
-    kelvane::TexScrollAnimator scroll(0, core::vector2df(0.5f, 0), {}, {}, core::vector2df(0, 0.25f));
-    kelvane::holdTimer(true);
+    kelvane::TexScrollAnimator scroll(timer(), 0, core::vector2df(0.5f, 0), {}, {}, core::vector2df(0, 0.25f));
+    timer().hold(true);
     scroll.animateNode(node_, 1000);
-    kelvane::holdTimer(false);
+    timer().hold(false);
     EXPECT_EQ(scroll.offset(0).X, 0.f);
     scroll.animateNode(node_, 2000);  // the held second is not made up
     EXPECT_NEAR(scroll.offset(0).X, 0.5f, 1e-6f);

@@ -20,14 +20,16 @@ protected:
     {
         device = irr::createDevice(irr::video::EDT_NULL);
         ASSERT_NE(device, nullptr);
-        engine().set(device);
+        engine.set(device);
         smgr = device->getSceneManager();
     }
     void TearDown() override
     {
-        engine().set(nullptr);
+        engine.set(nullptr);
         device->drop();
     }
+    EngineContext engine;
+    EngineTimer& engineTimer() { return engine.engineTimer(); }
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
 };
@@ -42,23 +44,23 @@ TEST_F(NullScene, NodeSearchStopsAtAMatch)
     a->setName("buoy");
     inner->setName("buoy");
     NodeList found;
-    findNodesById(fourCC("GROU"), found);
+    findNodesById(fourCC("GROU"), found, root);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], a);
     EXPECT_EQ(found[1], c);
     found.clear();
-    findNodesByName("buoy", found);
+    findNodesByName("buoy", found, root);
     EXPECT_EQ(found.size(), 1u);
     found.clear();
     findNodesByType(irr::scene::ESNT_EMPTY, found, b);
     EXPECT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], b);
-    EXPECT_EQ(findNodeById(99), nullptr);
+    EXPECT_EQ(findNodeById(99, root), nullptr);
 }
 
 TEST_F(NullScene, ClipPlanesReportTheZeroPlaneWhenOff)
 {
-    ClipPlaneTable t;
+    ClipPlaneTable t(device->getVideoDriver());
     t.reset();
     const irr::core::plane3df water(irr::core::vector3df(0, 1, 0), -2.f);
     t.set(3, water, true);
@@ -77,18 +79,18 @@ TEST_F(NullScene, HoldTimerStandsStillThenCatchesUp)
 {
     irr::ITimer* timer = device->getTimer();
     timer->setTime(1000);
-    holdTimer(true);
-    holdTimer(true);
+    engineTimer().hold(true);
+    engineTimer().hold(true);
     const irr::u32 held = timer->getTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     timer->tick();
     EXPECT_EQ(timer->getTime(), held);
-    holdTimer(false);
+    engineTimer().hold(false);
     EXPECT_TRUE(timer->isStopped());
-    holdTimer(false);
+    engineTimer().hold(false);
     EXPECT_FALSE(timer->isStopped());
     EXPECT_GE(timer->getTime(), held + 50);
-    holdTimer(false);  // releases below zero are ignored
+    engineTimer().hold(false);  // releases below zero are ignored
     EXPECT_FALSE(timer->isStopped());
 }
 
@@ -98,28 +100,52 @@ TEST_F(NullScene, HoldOfAStoppedTimerAddsNoTime)
     // held passes must not move the game's time on.
     irr::ITimer* timer = device->getTimer();
     timer->setTime(1000);
-    stopEngineTimer();
-    holdTimer(true);
+    engineTimer().stop();
+    engineTimer().hold(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    holdTimer(false);
+    engineTimer().hold(false);
     EXPECT_TRUE(timer->isStopped());
     EXPECT_EQ(timer->getTime(), 1000u);
-    startEngineTimer();
+    engineTimer().start();
     EXPECT_FALSE(timer->isStopped());
     EXPECT_LT(timer->getTime(), 1050u);
 }
 
 TEST_F(NullScene, EngineTimerSwitchesWhateverItsCount)
 {
-    stopEngineTimer();
-    stopEngineTimer();
+    engineTimer().stop();
+    engineTimer().stop();
     EXPECT_TRUE(device->getTimer()->isStopped());
-    startEngineTimer();
+    engineTimer().start();
     EXPECT_FALSE(device->getTimer()->isStopped());
-    startEngineTimer();
-    stopEngineTimer();
+    engineTimer().start();
+    engineTimer().stop();
     EXPECT_TRUE(device->getTimer()->isStopped());
-    startEngineTimer();
+    engineTimer().start();
+}
+
+TEST(EngineTimers, EachDeviceHoldsItsOwnTimer)
+{
+    // A second device (a test's, a benchmark's) must not see the other's
+    // holds: a held timer stops the animators that ask it. (The engine's
+    // timers themselves share one clock.)
+    irr::IrrlichtDevice* first = irr::createDevice(irr::video::EDT_NULL);
+    irr::IrrlichtDevice* second = irr::createDevice(irr::video::EDT_NULL);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    {
+        EngineContext a(first), b(second);
+        a.engineTimer().hold(true);
+        EXPECT_TRUE(a.engineTimer().held());
+        EXPECT_FALSE(b.engineTimer().held());
+        b.engineTimer().hold(false);  // not b's hold to release
+        EXPECT_TRUE(a.engineTimer().held());
+        a.engineTimer().hold(false);
+        EXPECT_FALSE(a.engineTimer().held());
+        EXPECT_FALSE(first->getTimer()->isStopped());
+    }
+    second->drop();
+    first->drop();
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // (the null driver's own textures have none), a painter and a font that
 // record what the HUD draws, and clients that record what they are fed.
 
-#include "game/engine/EngineContext.h"
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/hud/HUDOverlay.h"
 #include "game/hud/PointCounter.h"
@@ -118,7 +117,6 @@ protected:
     {
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480));
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
         setTime(1000);
         painter_ = std::make_shared<RecordingPainter>();
         addAllPictures();
@@ -143,7 +141,6 @@ protected:
     {
         hud_.reset();
         for (auto& [name, texture] : pictures_) texture->drop();
-        engine().set(nullptr);
         if (device_) device_->drop();
     }
 
@@ -172,6 +169,7 @@ protected:
             return withFont ? &font_ : nullptr;
         };
         r.painter = painter_;
+        r.screen = device_->getVideoDriver();
         return r;
     }
 

@@ -43,14 +43,14 @@ protected:
         params.Doublebuffer = false;  // the screenshot reads the front buffer
         device_ = createDeviceEx(params);
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
+        engine_.set(device_);
         device_->getTimer()->setTime(0);
     }
 
     void TearDown() override
     {
         hud_.reset();
-        engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
         if (!oldDir_.empty() && chdir(oldDir_.c_str()) != 0) return;
     }
@@ -84,13 +84,14 @@ protected:
 
     HUDOverlay& createHud()
     {
-        hud_ = std::make_unique<HUDOverlay>();
+        hud_ = std::make_unique<HUDOverlay>(HUDResources::fromEngine(engine_));
         return *hud_;
     }
 
     Round& round() { return round_; }
 
     Round round_;
+    EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     std::unique_ptr<HUDOverlay> hud_;
     std::string oldDir_;

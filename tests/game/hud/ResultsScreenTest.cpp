@@ -68,14 +68,14 @@ protected:
         kelvane::resetLogForTests(logFile_.c_str());
         device_ = createDevice(video::EDT_NULL, core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
-        kelvane::engine().set(device_);
+        engine_.set(device_);
         sounds_.setSetting(true);
     }
 
     void TearDown() override
     {
         sounds_.close();
-        kelvane::engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
         kelvane::resetLogForTests(logFile_.c_str());
         std::remove(logFile_.c_str());
@@ -92,6 +92,7 @@ protected:
         screen.showResult(result);
     }
 
+    kelvane::EngineContext engine_;
     IrrlichtDevice* device_ = nullptr;
     kelvane::SoundCache sounds_;
     std::string oldDir_, logFile_;
@@ -101,7 +102,7 @@ TEST_F(ResultsScreenTest, TheNewestRoundsSoundPlaysWhenTheResultsAppear)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())));
-    kelvane::ResultsScreen screen(&sounds_);
+    kelvane::ResultsScreen screen(&sounds_, kelvane::HUDResources::fromEngine(engine_));
     endRoundWith(screen, 1, 12);
     RecordingCanvas canvas;
     screen.draw(canvas, 0.02f);
@@ -149,7 +150,7 @@ TEST_F(ResultsScreenTest, ASoundThatCannotPlayIsTriedOncePerRound)
         kelvane::resetLogForTests(logFile_.c_str());
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         EXPECT_EQ(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())), c.opens) << c.what;
-        kelvane::ResultsScreen screen(&sounds_);
+        kelvane::ResultsScreen screen(&sounds_, kelvane::HUDResources::fromEngine(engine_));
         RecordingCanvas canvas;
         for (unsigned round = 1; round <= 2; ++round) {
             endRoundWith(screen, round, 10 * round);
@@ -178,7 +179,7 @@ TEST_F(ResultsScreenTest, ForgottenRoundsLeaveTheGraphAndTheSoundToTheNewSession
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(sounds_.open(kelvane::fileSystemReader(device_->getFileSystem())));
-    kelvane::ResultsScreen screen(&sounds_);
+    kelvane::ResultsScreen screen(&sounds_, kelvane::HUDResources::fromEngine(engine_));
     RecordingCanvas canvas;
     for (unsigned round = 1; round <= 3; ++round) {
         endRoundWith(screen, round, 10 * round);
@@ -221,7 +222,7 @@ TEST_F(ResultsScreenTest, MissingFontsAndBlipsLeaveOutOnlyWhatTheyDraw)
          true, true, 0},
     };
     for (const Case& c : cases) {
-        kelvane::HUDResources resources = kelvane::HUDResources::fromEngine();
+        kelvane::HUDResources resources = kelvane::HUDResources::fromEngine(engine_);
         auto texture = resources.texture;
         auto font = resources.font;
         resources.texture = [&](const io::path& name) -> video::ITexture* {

@@ -91,7 +91,7 @@ protected:
     void startGame()
     {
         cfg = SettingsFile(keys::kGameCfg, SettingsFile::diskReader());
-        game = std::make_unique<Game>(GameContext{quit, commands, messages, cfg, SettingsFile::diskReader(), &link});
+        game = std::make_unique<Game>(GameContext{engine_, quit, commands, messages, cfg, SettingsFile::diskReader(), &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -100,7 +100,7 @@ protected:
                             slept += static_cast<std::uint32_t>(us / 1000);
                             timer()->setTime(timer()->getTime() + static_cast<irr::u32>(us / 1000));
                         });
-        startEngineTimer();
+        engineTimer().start();
     }
 
     // Runs frames until `state` (or gives up after `limit` frames).
@@ -231,7 +231,7 @@ TEST_F(GameFixture, FirstLoadGoesToTheLogoEvenWhenAStartWasRequested)
     EXPECT_TRUE(game->logoShown());
     EXPECT_EQ(round().state, RoundState::Logo);
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
 }
 
@@ -319,7 +319,7 @@ TEST_F(GameFixture, TheNewestValuesAreTakenAfterTheSceneRightBeforeTheHud)
     requestRoundStart(true);
     game->frame();
     ASSERT_EQ(round().state, RoundState::Racing);
-    irr::scene::ISceneNode* root = engine().sceneManager()->getRootSceneNode();
+    irr::scene::ISceneNode* root = engine_.sceneManager()->getRootSceneNode();
     auto* scene = new SceneStep(steps);
     root->addAnimator(scene);
     scene->drop();
@@ -430,10 +430,10 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     for (int index : {0, 1, 2}) {
         round() = Round{};
         round().courseCount = 3;
-        engine().sceneManager()->clear();
+        engine_.sceneManager()->clear();
         EXPECT_EQ(game->courses().loadCourse(index), index == 0) << index;
         NodeList grounds;
-        findNodesByName("terrain", grounds);
+        findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
         EXPECT_EQ(grounds.size(), index == 0 ? 1u : 0u) << index;
     }
     const std::string log = readFile("log.txt");
@@ -453,14 +453,14 @@ TEST_F(GameFixture, ACourseFileIsReadOnceForTheRun)
     writeFile("terrain/a.irr", kTinyScene);
     startGame();
     round().courseCount = 1;
-    engine().sceneManager()->clear();
+    engine_.sceneManager()->clear();
     ASSERT_TRUE(game->courses().loadCourse(0));
     const SettingsFile* course = game->courses().currentCourseSettings();
     ASSERT_NE(course, nullptr);
     EXPECT_EQ(keys::terrain.read(*course), "a.irr");
 
     writeFile("levels/a.cfg", "terrain = missing.irr\n");
-    engine().sceneManager()->clear();
+    engine_.sceneManager()->clear();
     EXPECT_TRUE(game->courses().loadCourse(0));
     EXPECT_EQ(game->courses().currentCourseSettings(), course);
     EXPECT_EQ(keys::terrain.read(*course), "a.irr");
@@ -488,10 +488,10 @@ TEST_F(GameFixture, GameCfgsFoliageDecidesTheGrass)
         writeFile("game.cfg", c.cfg);
         startGame();
         round().courseCount = 1;
-        engine().sceneManager()->clear();
+        engine_.sceneManager()->clear();
         ASSERT_TRUE(game->courses().loadCourse(0));
         int patches = 0;
-        for (irr::scene::ISceneNode* n : engine().sceneManager()->getRootSceneNode()->getChildren())
+        for (irr::scene::ISceneNode* n : engine_.sceneManager()->getRootSceneNode()->getChildren())
             patches += dynamic_cast<CGrassPatchSceneNode*>(n) != nullptr;
         EXPECT_EQ(patches, c.patches);
     }
@@ -520,7 +520,7 @@ TEST_F(GameFixture, ACourseThatFailsIsSaidAndLeftOutOfThePick)
     game->frame();
     EXPECT_EQ(round().state, RoundState::Logo) << "another course was loaded instead";
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
     std::string log = readFile("log.txt");
     EXPECT_NE(log.find("Course hollow.cfg could not be loaded; it is left out of the pick.\n"), std::string::npos);
@@ -581,7 +581,7 @@ TEST_F(GameFixture, ASceneFileTheEngineWroteLoads)
     round().courseCount = 1;
     game->courses().loadCourse(0);
     NodeList grounds;
-    findNodesByName("terrain", grounds);
+    findNodesByName("terrain", grounds, engine_.sceneManager()->getRootSceneNode());
     EXPECT_EQ(grounds.size(), 1u);
     EXPECT_EQ(readFile("log.txt").find("is empty or corrupt"), std::string::npos);
 }
@@ -590,7 +590,7 @@ TEST_F(GameFixture, CourseMaterialsGetFogAndAMatteTiledGround)
 {
     makeGameFolder(1);
     startGame();
-    auto* smgr = engine().sceneManager();
+    auto* smgr = engine_.sceneManager();
     irr::scene::IMesh* cube = smgr->getGeometryCreator()->createCubeMesh();
     auto* ground = smgr->addMeshSceneNode(cube);
     auto* other = smgr->addMeshSceneNode(cube, ground);

@@ -31,13 +31,13 @@ protected:
         resetLogForTests("log.txt");
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600));
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
+        engine_.set(device_);
         timer()->setTime(0);
     }
 
     void TearDown() override
     {
-        engine().set(nullptr);
+        engine_.set(nullptr);
         if (device_) device_->drop();
         resetLogForTests("log.txt");
         chdir(oldDir_.c_str());
@@ -46,6 +46,7 @@ protected:
     }
 
     irr::ITimer* timer() { return device_->getTimer(); }
+    EngineTimer& engineTimer() { return engine_.engineTimer(); }
 
     static void writeFile(const std::string& path, const std::string& text)
     {
@@ -65,6 +66,7 @@ protected:
 
     std::string dir_;
     std::string oldDir_;
+    EngineContext engine_;  // the device's, as start-up makes it
     irr::IrrlichtDevice* device_ = nullptr;
 };
 

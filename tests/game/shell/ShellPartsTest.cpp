@@ -353,7 +353,7 @@ TEST_F(StartupSettings, OnlyRegularFilesAreRead)
     ASSERT_EQ(mkfifo("fifo.cfg", 0644), 0);
     ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
     writeFile("plain.cfg", "fpslimit = 25\n");
-    const SettingsFile::Reader read = engineSettingsReader();
+    const SettingsFile::Reader read = engineSettingsReader(engine_);
     for (const char* name : {"fifo.cfg", "folder.cfg"}) {
         SCOPED_TRACE(name);
         auto reading = std::async(std::launch::async, [&read, name] {
@@ -401,7 +401,7 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     MessageBoard board;
     const MessageScreen messages(device_, board);
     {
-        LogoScreen none(messages);
+        LogoScreen none(device_->getVideoDriver(), messages);
         EXPECT_FALSE(none.hasPicture());
         none.draw();
     }
@@ -411,7 +411,7 @@ TEST_F(Logo, CentredInTheUpperHalfOrTheTextFallback)
     writeFile("materials/.keep", "");
     driver->writeImageToFile(image, "materials/logo.png");
     image->drop();
-    LogoScreen logo(messages);
+    LogoScreen logo(driver, messages);
     ASSERT_TRUE(logo.hasPicture());
     EXPECT_EQ(logo.position(), irr::core::position2di(250, 125));  // screen 800x600
     EXPECT_NE(driver->findTexture("kelvane_logo"), nullptr);
@@ -440,16 +440,16 @@ TEST_F(WindowDrag, TimerStandsStillDuringTheDragAndRunsOnAfterUnlessTheRoundStop
         {"the round starts the timer during the drag", false, During::RoundStarts, true},
     };
     for (const Case& c : cases) {
-        WindowMovePause pause;
-        c.runningBefore ? startEngineTimer() : stopEngineTimer();
+        WindowMovePause pause(engineTimer());
+        c.runningBefore ? engineTimer().start() : engineTimer().stop();
         timer()->setTime(1000);
         pause.update(true);
         EXPECT_TRUE(timer()->isStopped()) << c.what;
         if (c.during == During::RoundStops) {
-            stopEngineTimer();
+            engineTimer().stop();
             pause.roundStoppedTimer();
         } else if (c.during == During::RoundStarts) {
-            startEngineTimer();
+            engineTimer().start();
         }
         pause.update(true);
         EXPECT_TRUE(timer()->isStopped()) << c.what << ": still dragged";

@@ -1,7 +1,6 @@
 #include "game/sound/Sound.h"
 #include "SoundTestFiles.h"
 
-#include "game/engine/EngineContext.h"
 #include "game/engine/FileSystemReader.h"
 #include "game/core/Log.h"
 #include "game/core/Round.h"
@@ -118,7 +117,6 @@ protected:
         resetLogForTests(logPath_.c_str());
         device_ = irr::createDevice(irr::video::EDT_NULL);
         ASSERT_NE(device_, nullptr);
-        engine().set(device_);
         archive_ = new MemoryArchive(device_->getFileSystem());
         // The file system takes our reference without grabbing; it drops the archive.
         device_->getFileSystem()->addFileArchive(archive_);
@@ -131,7 +129,6 @@ protected:
     {
         capture_.stop();
         sound_.close();
-        engine().set(nullptr);
         if (device_) device_->drop();
         std::remove(logPath_.c_str());
         setenv("SDL_AUDIODRIVER", "dummy", 1);

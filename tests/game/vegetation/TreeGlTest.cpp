@@ -37,7 +37,7 @@ protected:
         params.WindowSize = core::dimension2du(256, 256);
         device = createDeviceEx(params);
         ASSERT_NE(device, nullptr);
-        engine().set(device);
+        engine.set(device);
         driver = device->getVideoDriver();
         smgr = device->getSceneManager();
         for (const char* course : {"alpine_narrows", "island_loop", "meadow_lake"})
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        engine().set(nullptr);
+        engine.set(nullptr);
         if (device) device->drop();
         if (shader) shader->drop();
     }
@@ -63,6 +63,7 @@ protected:
         driver->endScene();
     }
 
+    kelvane::EngineContext engine;
     IrrlichtDevice* device = nullptr;
     video::IVideoDriver* driver = nullptr;
     scene::ISceneManager* smgr = nullptr;
@@ -81,7 +82,7 @@ TEST_F(TreeGl, LeavesDrawThroughTheVertexColourShaderOrKeepTheirOwnLook)
         SCOPED_TRACE(c.what);
         smgr->clear();
         if (shader) shader->drop();
-        shader = c.manager ? new ShaderMaterials(c.support) : nullptr;
+        shader = c.manager ? new ShaderMaterials(engine, c.support) : nullptr;
         useFactory(shader);
         auto* tree = static_cast<CTreeSceneNodeEx*>(smgr->addSceneNode("tovrinTreeSceneNode_Oak"));
         ASSERT_NE(tree, nullptr);
@@ -146,7 +147,7 @@ double brightness(scene::ISceneManager* smgr, video::ITexture* target, const cor
 // of dusk. Run with TREE_SHOTS=<folder> for the pictures and the figures.
 TEST_F(TreeGl, ATreeLooksAsBrightAsItsBillboardUnderEachCoursesSun)
 {
-    shader = new ShaderMaterials(true);
+    shader = new ShaderMaterials(engine, true);
     useFactory(shader);
     video::ITexture* target = driver->addRenderTargetTexture(core::dimension2du(256, 256), "treeshot");
     ASSERT_NE(target, nullptr);
@@ -208,7 +209,7 @@ TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
         const FoliageLevel level = keys::foliage.at(foliage);
         smgr->clear();
         if (shader) shader->drop();
-        shader = new ShaderMaterials(true);
+        shader = new ShaderMaterials(engine, true);
         useFactory(shader, level);
         ASSERT_TRUE(smgr->loadScene("terrain/meadow_lake.irr"));
         smgr->getRootSceneNode()->OnAnimate(0);
