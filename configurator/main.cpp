@@ -93,8 +93,8 @@ public:
         std::string folderError;
         if (!makeSettingsFolders(place, folderError))
             std::fprintf(stderr, "kelvane-configurator: %s\n", folderError.c_str());
-        SettingsFile::setReader(placeReader(SettingsFile::diskReader(), place));
-        CConfiguratorDialog dialog(SettingsFile::instance(keys::kGameCfg), systemServices());
+        SettingsFile cfg(keys::kGameCfg, placeReader(SettingsFile::diskReader(), place));
+        CConfiguratorDialog dialog(cfg, systemServices());
         dialog.setSaveFile(place.settingsFile);
         dialog.exec();
         if (dialog.exitCode() != 0)

@@ -1,17 +1,10 @@
 #include "settings/SettingsFile.h"
 
 #include <cstdio>
-#include <memory>
 #include <sys/stat.h>
 
 namespace kelvane {
 namespace {
-
-SettingsFile::Reader& reader()
-{
-    static SettingsFile::Reader r;
-    return r;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -24,8 +17,6 @@ std::string trimSettingText(const std::string& text)
     while (end > begin && isBlank(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
-
-void SettingsFile::setReader(Reader r) { reader() = std::move(r); }
 
 SettingsFile::Reader SettingsFile::diskReader()
 {
@@ -44,19 +35,12 @@ SettingsFile::Reader SettingsFile::diskReader()
     };
 }
 
-SettingsFile& SettingsFile::instance(const std::string& name)
+SettingsFile::SettingsFile(const std::string& name, const Reader& reader)
 {
-    static std::map<std::string, std::unique_ptr<SettingsFile>> registry;
-    auto it = registry.find(name);
-    if (it != registry.end()) return *it->second;
-    auto& slot = registry[name];
-    slot = std::make_unique<SettingsFile>();
     std::string text;
-    if (reader() && reader()(name, text)) {
-        if (text.size() > kMaxFileBytes) text.resize(kMaxFileBytes);
-        slot->parse(text);
-    }
-    return *slot;
+    if (!reader || !reader(name, text)) return;
+    if (text.size() > kMaxFileBytes) text.resize(kMaxFileBytes);
+    parse(text);
 }
 
 void SettingsFile::parse(const std::string& text)

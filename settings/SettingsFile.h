@@ -1,6 +1,7 @@
 #pragma once
 // The key = value settings store shared by the game and the configurator.
-// One object per file name, read once on first request, held for the run.
+// Whoever opens a file owns it: it is read once, when it is made, and the
+// program's own changes stay in that object's memory.
 
 #include <cstdint>
 #include <functional>
@@ -16,11 +17,13 @@ public:
     // one over the disk. Without a reader every file reads as empty.
     using Reader = std::function<bool(const std::string& name, std::string& text)>;
 
-    static void setReader(Reader reader);
     static Reader diskReader();
 
-    // The shared object for `name`, read on the first call for that name.
-    static SettingsFile& instance(const std::string& name);
+    // An empty table.
+    SettingsFile() = default;
+    // The file `name` as `reader` gives it (at most kMaxFileBytes of it); a
+    // file it cannot open, or no reader, leaves the table empty.
+    SettingsFile(const std::string& name, const Reader& reader);
 
     std::string getString(const std::string& key, const std::string& fallback) const;
     std::uint32_t getUnsigned(const std::string& key, std::uint32_t fallback) const;

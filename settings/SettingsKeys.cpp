@@ -77,10 +77,4 @@ GraphicsQuality readGraphicsQuality(const SettingsFile& cfg)
     return q;
 }
 
-GraphicsQuality& graphicsQuality()
-{
-    static GraphicsQuality q;
-    return q;
-}
-
 } // namespace kelvane

@@ -229,7 +229,4 @@ struct GraphicsQuality {
 GraphicsQuality qualityPreset(QualityLevel quality);
 GraphicsQuality readGraphicsQuality(const SettingsFile& cfg);
 
-// The process-wide record, filled once by game initialisation.
-GraphicsQuality& graphicsQuality();
-
 } // namespace kelvane

@@ -168,7 +168,7 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     resetLogForTests("/dev/null");
     constexpr double kFrameMs = 25.0;
     CommListener* listener = CommListen("127.0.0.1", 0);
-    SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    SettingsFile cfg;
     cfg.set("hostname", "127.0.0.1");
     cfg.set("port", std::to_string(CommListenerPort(listener)));
     std::mutex lock;
@@ -178,7 +178,7 @@ void BM_ArrivalToBarLatency(benchmark::State& state)
     display.sentAt = &sentAt;
     MessageBoard messages;
     for (auto _ : state) {
-        HovexNumberFeeder feeder(messages);
+        HovexNumberFeeder feeder(cfg, messages);
         feeder.setOutputs({&display});
         display.feeder = &feeder;
         feeder.connect();

@@ -40,10 +40,9 @@ static void BM_CourseLoad(benchmark::State& state)
     GameFolder folder;
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
     EngineContext engine(device);
-    SettingsFile::setReader(SettingsFile::diskReader());
     {
         const std::atomic<bool> quit{false};
-        CourseLoader loader(engine, quit);
+        CourseLoader loader(engine, quit, SettingsFile::diskReader());
         loader.buildCatalogue();
         loader.addResourceArchives();
         const int index = static_cast<int>(state.range(0));

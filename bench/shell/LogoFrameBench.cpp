@@ -26,12 +26,12 @@ static void BM_LogoFrame(benchmark::State& state)
     }
     irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(1024, 768));
     EngineContext engine(device);
-    SettingsFile::setReader(SettingsFile::diskReader());
     {
         std::atomic<bool> quit{false};
         RoundCommandQueue commands;
         MessageBoard messages;
-        Game game({engine, quit, commands, messages});
+        SettingsFile cfg(keys::kGameCfg, SettingsFile::diskReader());
+        Game game({engine, quit, commands, messages, cfg, SettingsFile::diskReader()});
         game.initialise();
         game.setPacing(steadyMicroseconds, [](std::uint64_t) {});
         for (int i = 0; i < 10 && game.round().state != RoundState::Logo; ++i) game.frame();

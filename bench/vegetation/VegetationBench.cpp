@@ -68,17 +68,16 @@ void BM_CourseLoadByFoliage(benchmark::State& state)
     }
     IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(1024, 768));
     EngineContext engine(device);
-    SettingsFile::setReader(SettingsFile::diskReader());
-    graphicsQuality().foliage = keys::foliage.at(static_cast<int>(state.range(0)));
+    const FoliageLevel foliage = keys::foliage.at(static_cast<int>(state.range(0)));
     state.SetLabel(kFoliage[state.range(0)]);
     registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
-    registerTreeSceneNodeFactory(device->getSceneManager(), device, nullptr);
+    registerTreeSceneNodeFactory(device->getSceneManager(), device, foliage, nullptr);
     {
-        VegetationModule vegetation(device->getSceneManager());
+        VegetationModule vegetation(device->getSceneManager(), foliage);
         CourseModules modules;
         modules.add(vegetation);
         const std::atomic<bool> quit{false};
-        CourseLoader loader(engine, quit);
+        CourseLoader loader(engine, quit, SettingsFile::diskReader());
         loader.setModules(&modules);
         loader.buildCatalogue();
         loader.addResourceArchives();
@@ -110,8 +109,6 @@ struct GlRace {
         registerSplineSceneNodeFactory(device->getSceneManager(), device, kelvane::createFogSkyBox);
         // The leaves through the game's vertex-colour shader.
         shader = new ShaderMaterials(engine, true);
-        registerTreeSceneNodeFactory(device->getSceneManager(), device, shader);
-        SettingsFile::setReader(SettingsFile::diskReader());
         hud = std::make_unique<HUDOverlay>(HUDResources::fromEngine(engine));
     }
     ~GlRace()
@@ -127,12 +124,14 @@ struct GlRace {
     // The course laid anew for one foliage setting, as a load would.
     bool load(int foliage)
     {
-        graphicsQuality().foliage = keys::foliage.at(foliage);
+        const FoliageLevel level = keys::foliage.at(foliage);
         scene::ISceneManager* smgr = device->getSceneManager();
         population.reset();
         smgr->clear();
+        // The scene manager asks the newest factory first: this setting's trees.
+        registerTreeSceneNodeFactory(smgr, device, level, shader);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) return false;
-        population = std::make_unique<TerrainPopulation>(smgr, SettingsFile::instance("levels/meadow_lake.cfg"));
+        population = std::make_unique<TerrainPopulation>(smgr, course, level);
         if (!race) race = std::make_unique<kelvane::RaceScene>(smgr);
         race->setup(device->getTimer()->getTime(), hud.get());
         attachRoundPathAnimator(smgr, device->getTimer()->getTime(), 120);
@@ -146,6 +145,7 @@ struct GlRace {
     IrrlichtDevice* device = nullptr;
     ShaderMaterials* shader = nullptr;
     std::unique_ptr<HUDOverlay> hud;
+    const SettingsFile course{"levels/meadow_lake.cfg", SettingsFile::diskReader()};
     std::unique_ptr<RaceScene> race;  // after the HUD: it lets go first
     std::unique_ptr<TerrainPopulation> population;
     u32 now = 0;

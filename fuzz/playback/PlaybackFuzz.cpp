@@ -41,23 +41,28 @@ void rewrite(int fd, const std::uint8_t* data, std::size_t size)
 // The feeder over the file at `path`, against a model of its name text.
 void playThroughFeeder(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
-    static std::string title;
+    struct TitleHeard : kelvane::HostEventListener {
+        void resultsTitle(const std::string& t) override { title = t; }
+        std::string title;
+    };
     static const bool once = [] {
         kelvane::resetLogForTests("/dev/null");
-        kelvane::hostEvents().resultsTitle = [](const std::string& t) { title = t; };
         return true;
     }();
     (void)once;
-    kelvane::SettingsFile::instance(kelvane::keys::kGameCfg).set(kelvane::keys::hovexDatafile.name, path);
+    kelvane::SettingsFile cfg;
+    cfg.set(kelvane::keys::hovexDatafile.name, path);
 
-    kelvane::HovexNumberFeeder feeder;
+    TitleHeard heard;
+    std::string& title = heard.title;
+    kelvane::HovexNumberFeeder feeder(cfg);
+    feeder.setOutputs({nullptr, nullptr, &heard});
     feeder.connect();
     if (feeder.isPlayingBack() != (size >= 2)) __builtin_trap();
     feeder.pump();  // nothing before start
     feeder.start();
     bool textMode = false;
     std::string name, wantTitle;
-    title.clear();
     const std::size_t records = size / 2;
     for (std::size_t played = 0; played < records + 2 && records; ++played) {
         const std::uint8_t code = data[2 * (played % records)], b = data[2 * (played % records) + 1];

@@ -27,8 +27,6 @@ const char* const kSerialFailed = "Warning: Connection Error #101!\nPress 'c' on
 const char* const kTcpFailed = "Warning: Connection Error #102!\nPress 'c' on the keyboard to connect.";
 const std::string kRecordingUnreadable = "Error: the recording cannot be read:\n";
 
-SettingsFile& gameCfg() { return SettingsFile::instance(keys::kGameCfg); }
-
 // Whether the host name's first IPv4 address reads as the loopback address.
 bool resolvesToLoopback(const std::string& host)
 {
@@ -54,12 +52,12 @@ HovexNumberFeeder::~HovexNumberFeeder()
 
 void HovexNumberFeeder::applyLaunchArguments(const char* const* words, int count)
 {
-    applyLaunchWords(words, count, gameCfg());
+    applyLaunchWords(words, count, cfg_);
 }
 
 void HovexNumberFeeder::connect()
 {
-    const SettingsFile& cfg = gameCfg();
+    const SettingsFile& cfg = cfg_;
     if (keys::eegSource.read(cfg) != "hovex") {
         disconnect();
         messages_.showMessage(kConfigCorrupt);
@@ -89,7 +87,7 @@ void HovexNumberFeeder::connect()
 // trying by itself. The outcome arrives through `service`.
 void HovexNumberFeeder::openSession()
 {
-    const SettingsFile& cfg = gameCfg();
+    const SettingsFile& cfg = cfg_;
     legacy_ = keys::legacyCompat.read(cfg);
     link::LinkTarget target;
     const unsigned port = keys::commPort.read(cfg);
@@ -428,9 +426,10 @@ void HovexNumberFeeder::nitroLimit(float seconds)
     if (std::isfinite(seconds)) nitroTimeLimit = seconds;
 }
 
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, MessageBoard& messages)
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg,
+                                                 MessageBoard& messages)
 {
-    auto feeder = std::make_unique<HovexNumberFeeder>(messages);
+    auto feeder = std::make_unique<HovexNumberFeeder>(cfg, messages);
     feeder->applyLaunchArguments(words, count);
     feeder->connect();
     return feeder;

@@ -23,6 +23,7 @@
 
 namespace kelvane {
 
+class SettingsFile;
 
 class HovexNumberFeeder : public NumberFeeder, private HostMessageSink {
 public:
@@ -31,8 +32,10 @@ public:
     static constexpr int kMaxMessagesPerPump = 20000;
     static constexpr std::size_t kMaxNameLength = 999;
 
+    // `cfg`: the game's settings (which outlive the feeder); the launch words
+    // go into them, and each connection reads the host's address from them.
     // Its messages (the link's, a bad configuration or recording) go on `messages`.
-    explicit HovexNumberFeeder(MessageBoard& messages) : messages_(messages) {}
+    HovexNumberFeeder(SettingsFile& cfg, MessageBoard& messages) : cfg_(cfg), messages_(messages) {}
     ~HovexNumberFeeder() override;
     HovexNumberFeeder(const HovexNumberFeeder&) = delete;
     HovexNumberFeeder& operator=(const HovexNumberFeeder&) = delete;
@@ -92,6 +95,7 @@ private:
     void soundVolume(const char* sound, float volume) override;
     void nitroLimit(float seconds) override;
 
+    SettingsFile& cfg_;
     std::string nameText_;
     bool playingBack_ = false;
     Playback playback_;

@@ -52,12 +52,13 @@ void NumberFeeder::handToBars(FeedbackDisplay& hud)
     hud.setBarValue(FeedbackBar::Right, yellowValue.take());
 }
 
-std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, MessageBoard& messages)
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, SettingsFile& cfg,
+                                                 MessageBoard& messages)
 {
     std::vector<const char*> pointers;
     pointers.reserve(words.size());
     for (const std::string& w : words) pointers.push_back(w.c_str());
-    return createNumberFeeder(pointers.data(), static_cast<int>(pointers.size()), messages);
+    return createNumberFeeder(pointers.data(), static_cast<int>(pointers.size()), cfg, messages);
 }
 
 void startDemoPlayback(NumberFeeder& feeder)

@@ -20,6 +20,8 @@
 
 namespace kelvane {
 
+class SettingsFile;
+
 // Where the feeder hands what it hears; each may be null (nothing goes there).
 struct FeederOutputs {
     FeedbackDisplay* display = nullptr;     // the HUD
@@ -128,11 +130,14 @@ private:
     int colourMode_ = 0;
 };
 
-// Creates the concrete feeder, applies the launch words, makes the first
+// Creates the concrete feeder over the game's settings `cfg` (which
+// outlives it), applies the launch words to them, makes the first
 // connection attempt. `words` are the command line after the program path;
 // the feeder's messages go on `messages`.
-std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, MessageBoard& messages);
-std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, MessageBoard& messages);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const char* const* words, int count, SettingsFile& cfg,
+                                                 MessageBoard& messages);
+std::unique_ptr<NumberFeeder> createNumberFeeder(const std::vector<std::string>& words, SettingsFile& cfg,
+                                                 MessageBoard& messages);
 
 // The digit keys (after their round-state effect): with no live link up,
 // (re)starts demo playback of "hovex_data.bin". The configured host is

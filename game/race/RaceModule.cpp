@@ -2,8 +2,6 @@
 
 #include "game/race/BoatSound.h"
 #include "game/race/SplineAnimator.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 
 namespace kelvane {
 
@@ -25,8 +23,7 @@ void RaceModule::build(const CourseBuild& build)
 {
     scene_.setup(build.startMs, hud_, effects_, colourMode_);
     scene_.nodes().reportTo(sound_.get());
-    attachRoundPathAnimator(context_.smgr, build.startMs,
-                            keys::roundDuration.readRaw(SettingsFile::instance(keys::kGameCfg)), &ramps_);
+    attachRoundPathAnimator(context_.smgr, build.startMs, context_.roundDurationSetting, &ramps_);
     scene_.placeFollowers();
 }
 

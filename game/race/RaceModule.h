@@ -9,6 +9,9 @@
 #include "game/engine/BoatEffects.h"
 #include "game/race/RaceRamps.h"
 #include "game/race/RaceSetup.h"
+#include "settings/SettingsKeys.h"
+
+#include <cstdint>
 
 namespace kelvane {
 
@@ -20,6 +23,8 @@ class SoundCache;
 struct RaceContext {
     irr::scene::ISceneManager* smgr = nullptr;  // where each course's race is built
     SoundCache* sounds = nullptr;               // the engine sound, the ramps and splashes (may be null: silent)
+    // The `round_duration` setting as read (the path bounds it).
+    std::uint32_t roundDurationSetting = keys::roundDuration.fallback;
 };
 
 class RaceModule : public CourseModule, public HostEventListener {

@@ -68,7 +68,10 @@ bool loadSceneFile(const EngineContext& engine, const std::string& path)
 
 } // namespace
 
-CourseLoader::CourseLoader(EngineContext& engine, const std::atomic<bool>& quit) : engine_(engine), quit_(quit) {}
+CourseLoader::CourseLoader(EngineContext& engine, const std::atomic<bool>& quit, SettingsFile::Reader readCourse)
+    : engine_(engine), quit_(quit), readCourse_(std::move(readCourse))
+{
+}
 CourseLoader::~CourseLoader() = default;
 
 void CourseLoader::buildCatalogue(const std::string& levelsDir)
@@ -129,7 +132,7 @@ bool CourseLoader::loadCourse(int index)
     const auto loadStarted = std::chrono::steady_clock::now();
     const std::size_t n = catalogue_.size();
     const std::size_t entry = static_cast<std::size_t>(((index % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n));
-    course_ = &SettingsFile::instance("levels/" + catalogue_[entry]);
+    course_ = &courseSettings("levels/" + catalogue_[entry]);
     startMs_ = engine_.timer() ? engine_.timer()->getTime() : 0;
 
     irr::video::IVideoDriver* driver = engine_.driver();
@@ -165,6 +168,14 @@ bool CourseLoader::loadCourse(int index)
     if (!quit_ && modules_) modules_->afterLoad();
     if (sceneFailed_) noteFailure(entry);
     return !sceneFailed_;
+}
+
+// Read on the main thread, before the loader thread that reads its keys.
+SettingsFile& CourseLoader::courseSettings(const std::string& name)
+{
+    std::unique_ptr<SettingsFile>& file = courseFiles_[name];
+    if (!file) file = std::make_unique<SettingsFile>(name, readCourse_);
+    return *file;
 }
 
 void CourseLoader::runLoadingScreen(LoadingScreen& screen)

@@ -3,11 +3,14 @@
 // loader thread while the main thread shows the pulsing loading picture.
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <irrlicht.h>
+
+#include "settings/SettingsFile.h"
 
 namespace kelvane {
 
@@ -18,13 +21,14 @@ class GameWindow;
 class LoaderGlContext;
 class LoadingOverlay;
 class LoadingScreen;
-class SettingsFile;
 
 class CourseLoader {
 public:
     // Builds into `engine`'s scene; `quit` (the game's quit flag) stops a
-    // load at its next step. Both outlive the loader.
-    CourseLoader(EngineContext& engine, const std::atomic<bool>& quit);
+    // load at its next step; both outlive the loader. `readCourse` reads a
+    // course's settings file, the first time that course is loaded; the
+    // loader keeps each for the run.
+    CourseLoader(EngineContext& engine, const std::atomic<bool>& quit, SettingsFile::Reader readCourse);
     ~CourseLoader();
 
     // Lists levels/*.cfg (sorted, so an index means the same course everywhere).
@@ -66,6 +70,7 @@ public:
 
 private:
     void runLoadingScreen(LoadingScreen& screen);
+    SettingsFile& courseSettings(const std::string& name);
 
     EngineContext& engine_;
     const std::atomic<bool>& quit_;
@@ -74,7 +79,9 @@ private:
     bool sceneFailed_ = false;  // of the load under way; the loader thread's until joined
     std::atomic<bool> loading_{false};
     bool smallPicture_ = false;
-    SettingsFile* course_ = nullptr;
+    SettingsFile::Reader readCourse_;
+    std::map<std::string, std::unique_ptr<SettingsFile>> courseFiles_;  // by file name, each read once
+    SettingsFile* course_ = nullptr;  // of the load under way or the last one
     irr::u32 startMs_ = 0;
     std::unique_ptr<LoaderGlContext> glContext_;
     bool useGlContext_ = false;

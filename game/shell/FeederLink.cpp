@@ -48,9 +48,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args, MessageBoard& messages)
+std::unique_ptr<HostLink> createFeederLink(const std::vector<std::string>& args, SettingsFile& cfg,
+                                           MessageBoard& messages)
 {
-    return std::make_unique<FeederLink>(createNumberFeeder(args, messages));
+    return std::make_unique<FeederLink>(createNumberFeeder(args, cfg, messages));
 }
 
 } // namespace kelvane

@@ -51,7 +51,7 @@ bool driverHasShaders(irr::video::IVideoDriver* driver)
 
 Game::Game(const GameContext& context)
     : context_(context),
-      courses_(context.engine, context.quit),
+      courses_(context.engine, context.quit, context.readCourse),
       movePause_(context.engine.engineTimer()),
       messages_(std::make_unique<MessageScreen>(context.engine.device(), context.messages))
 {
@@ -64,7 +64,7 @@ Game::~Game() = default;
 void Game::setPacing(FramePacer::Clock clock, FramePacer::Sleep sleep)
 {
     EngineContext& engine = context_.engine;
-    const std::uint32_t fps = keys::fpsLimit.readRaw(SettingsFile::instance(keys::kGameCfg));
+    const std::uint32_t fps = keys::fpsLimit.readRaw(context_.cfg);
     pacer_ = std::make_unique<FramePacer>(engine.timer(), frameIntervalUs(fps), std::move(clock), std::move(sleep));
 }
 
@@ -72,10 +72,10 @@ void Game::initialise()
 {
     EngineContext& engine = context_.engine;
     randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
-    SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
+    const SettingsFile& cfg = context_.cfg;
     services_.sound.setSetting(keys::sound.read(cfg));
     if (services_.sound.setting()) services_.sound.open(fileSystemReader(engine.device()->getFileSystem()));
-    graphicsQuality() = readGraphicsQuality(cfg);
+    quality_ = readGraphicsQuality(cfg);
 
     courses_.buildCatalogue();
     courses_.addResourceArchives();
@@ -108,7 +108,7 @@ void Game::initialise()
         driver->getTexture(texture);
     for (const char* sound : kPreloadedSounds) services_.sound.preload(sound);
 
-    createGameServices(services_, {engine, engine.timer()->getTime(), shaders, graphicsQuality(),
+    createGameServices(services_, {cfg, engine, engine.timer()->getTime(), shaders, quality_,
                                    context_.link ? context_.link->feeder() : nullptr, &round_,
                                    &context_.messages});
     if (context_.link) context_.link->setOutputs({services_.hud.get(), &context_.commands, &services_.hostEvents});
@@ -117,7 +117,7 @@ void Game::initialise()
         context_.events->setMark([r = services_.record.get()] { r->mark(); });
     budget_ = std::make_unique<SceneBudget>(
         keys::renderScale.read(cfg), keys::frameBudget.read(cfg),
-        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, graphicsQuality(),
+        static_cast<float>(frameIntervalUs(keys::fpsLimit.readRaw(cfg))) / 1000.f, quality_,
         services_.sceneTarget, BudgetParts{services_.wakeLayer, services_.shaderWater},
         [this](const std::string& step) {
             logPrint("%s", budgetStepLine(step).c_str());
@@ -156,8 +156,7 @@ void Game::run()
     engine.engineTimer().start();
     engine.timer()->setSpeed(1.0f);
     if (!pacer_) setPacing(steadyMicroseconds, sleepMicroseconds);
-    logPrint("FPS Limit: %d\n",
-             static_cast<int>(keys::fpsLimit.read(SettingsFile::instance(keys::kGameCfg))));
+    logPrint("FPS Limit: %d\n", static_cast<int>(keys::fpsLimit.read(context_.cfg)));
     while (device->run() && frame()) {
     }
     if (context_.link) {

@@ -8,6 +8,8 @@
 #include "game/shell/FramePacer.h"
 #include "game/shell/GameModules.h"
 #include "game/shell/WindowMovePause.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,8 @@ struct GameContext {
     std::atomic<bool>& quit;        // Escape and the signals set it at once; the host's quit through the round
     RoundCommandQueue& commands;    // the keys' course choices and the host's commands, for the round's step
     MessageBoard& messages;         // the full-screen message and the status lines, shown by everyone
+    SettingsFile& cfg;              // game.cfg as start-up read it, the host's launch words applied
+    SettingsFile::Reader readCourse;  // how the course files are read (none: every course reads as empty)
     HostLink* link = nullptr;       // none: a game without a host
     // The placed window (none when the engine made its own): the host's
     // stacking commands go to it, a drag of it stops the engine timer, and
@@ -83,6 +87,7 @@ private:
     void loadBoatMesh();
 
     GameContext context_;
+    GraphicsQuality quality_;  // read from the settings once, by initialise
     Round round_;
     CheckedMeshLoader* meshCheck_ = nullptr;  // the scene manager's
     CourseLoader courses_;

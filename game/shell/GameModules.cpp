@@ -65,10 +65,9 @@ private:
 };
 
 // The session record, from start to quit; none when `records` is off.
-std::unique_ptr<record::RecordModule> makeRecord(irr::video::IVideoDriver* driver, const RaceModule& race,
-                                                 NumberFeeder* feeder, MessageBoard* messages)
+std::unique_ptr<record::RecordModule> makeRecord(const SettingsFile& cfg, irr::video::IVideoDriver* driver,
+                                                 const RaceModule& race, NumberFeeder* feeder, MessageBoard* messages)
 {
-    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     if (!keys::records.read(cfg)) return nullptr;
     record::RecordSetup setup;
     char here[4096];
@@ -100,10 +99,10 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     EngineContext& engine = context.engine;
     irr::video::IVideoDriver* driver = engine.driver();
     registerSplineSceneNodeFactory(engine.sceneManager(), engine.device(), createFogSkyBox);
-    s.shader = new ShaderMaterials(engine, context.shaders);
-    registerTreeSceneNodeFactory(engine.sceneManager(), engine.device(), s.shader);
-    s.vegetation = std::make_unique<VegetationModule>(engine.sceneManager());
     const GraphicsQuality& quality = context.quality;
+    s.shader = new ShaderMaterials(engine, context.shaders);
+    registerTreeSceneNodeFactory(engine.sceneManager(), engine.device(), quality.foliage, s.shader);
+    s.vegetation = std::make_unique<VegetationModule>(engine.sceneManager(), quality.foliage);
     // The one choice of the water: the shader water, with the shader
     // manager's lit materials on the course's models, the ramps and the
     // boats, or the simple water with the engine's own materials.
@@ -123,9 +122,9 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     particles.colourScale = quality.water == kWaterSimple ? 1.f : 0.5f;
     if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
     particles.layer = s.wakeLayer;
-    s.race = std::make_unique<RaceModule>(RaceContext{engine.sceneManager(), &s.sound}, s.hud.get(),
-                                          boatEffects(s.shader, shaded, boatParticleEffects(particles)),
-                                          courseRampLook(s.shader, shaded));
+    s.race = std::make_unique<RaceModule>(
+        RaceContext{engine.sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg)}, s.hud.get(),
+        boatEffects(s.shader, shaded, boatParticleEffects(particles)), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(engine.sceneManager(), s.shader, shaded);
     s.groundLod = std::make_unique<GroundLodModule>(engine.sceneManager());
@@ -141,7 +140,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
         s.water = std::make_unique<SimpleWaterModule>(engine);
     }
 
-    s.record = makeRecord(driver, *s.race, context.feeder, context.messages);
+    s.record = makeRecord(context.cfg, driver, *s.race, context.feeder, context.messages);
     s.hostEvents.add(*s.race);
     s.hostEvents.add(*s.results);
     if (s.record) s.hostEvents.add(*s.record);
@@ -168,8 +167,8 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     s.modules.add(*s.water);
     std::function<void()> mark;
     if (record::RecordModule* rec = s.record.get()) mark = [rec] { rec->mark(); };
-    s.operatorPage = OperatorModule::create(SettingsFile::instance(keys::kGameCfg), context.feeder, *context.round,
-                                            driver, kQualityWords[quality.quality], std::move(mark));
+    s.operatorPage = OperatorModule::create(context.cfg, context.feeder, *context.round, driver,
+                                            kQualityWords[quality.quality], std::move(mark));
     if (s.operatorPage) s.modules.add(*s.operatorPage);
     // Last: it samples what the HUD has just been handed.
     if (s.record) s.modules.add(*s.record);

@@ -77,6 +77,7 @@ struct GameServices {
 // screen, the HUD with its nitro tank and banner, and the race, connects the
 // host's events and lists the course modules.
 struct ServicesContext {
+    const SettingsFile& cfg;    // the game's settings, which outlive the services
     EngineContext& engine;      // the game's device, which outlives the services
     std::uint32_t startMs = 0;  // the engine timer
     bool shaders = false;       // the driver runs the game's shaders

@@ -59,14 +59,14 @@ std::unique_ptr<OperatorModule> OperatorModule::create(const SettingsFile& cfg, 
                                                          : config.bind.c_str(),
              server->port(), config.token.empty() ? "" : " (with its token)");
     return std::make_unique<OperatorModule>(std::move(server), feeder, round, driver, std::move(quality),
-                                            std::move(pending), std::move(mark));
+                                            keys::roundDuration.read(cfg), std::move(pending), std::move(mark));
 }
 
 OperatorModule::OperatorModule(std::unique_ptr<OperatorServer> server, const NumberFeeder* feeder, const Round& round,
-                               irr::video::IVideoDriver* driver, std::string quality,
+                               irr::video::IVideoDriver* driver, std::string quality, std::uint32_t roundSeconds,
                                std::shared_ptr<std::atomic<int>> pendingMarks, std::function<void()> mark)
     : pendingMarks_(std::move(pendingMarks)), mark_(std::move(mark)), server_(std::move(server)), feeder_(feeder), round_(round), readback_(driver), quality_(std::move(quality)),
-      roundSeconds_(keys::roundDuration.read(SettingsFile::instance(keys::kGameCfg)))
+      roundSeconds_(roundSeconds)
 {
 }
 

@@ -38,9 +38,11 @@ public:
                                                   const Round& round, irr::video::IVideoDriver* driver,
                                                   std::string quality, std::function<void()> mark);
 
-    // `pendingMarks` is what the server's thread counts up for each mark asked for.
+    // `pendingMarks` is what the server's thread counts up for each mark
+    // asked for; `roundSeconds` is how long a round lasts (the bounded
+    // `round_duration`).
     OperatorModule(std::unique_ptr<OperatorServer> server, const NumberFeeder* feeder, const Round& round,
-                   irr::video::IVideoDriver* driver, std::string quality,
+                   irr::video::IVideoDriver* driver, std::string quality, std::uint32_t roundSeconds,
                    std::shared_ptr<std::atomic<int>> pendingMarks = nullptr, std::function<void()> mark = {});
     ~OperatorModule() override;
 

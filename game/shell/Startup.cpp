@@ -133,11 +133,13 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     // The device of the moment: the null one for the settings and the
     // window, then the real one for the game.
     EngineContext engine(device);
-    SettingsFile::setReader(placeReader(engineSettingsReader(engine), place));
+    // The run's settings, read once here and handed to whoever reads them;
+    // the host's launch words change them in memory only.
+    const SettingsFile::Reader readSettings = placeReader(engineSettingsReader(engine), place);
+    SettingsFile cfg(keys::kGameCfg, readSettings);
 
-    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, messages) : nullptr;
+    std::unique_ptr<HostLink> link = makeHostLink ? makeHostLink(args, cfg, messages) : nullptr;
 
-    const SettingsFile& cfg = SettingsFile::instance(keys::kGameCfg);
     const Renderer renderer = keys::renderSystem.choice(cfg);
     const bool fsaa = keys::fsaa.read(cfg);
     auto screen = std::make_unique<ScreenSize>();
@@ -165,7 +167,7 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
 
     {
         // The game, and the loader's GL context with it, ends before the device.
-        Game game({engine, quit, commands, messages, link.get(), window.get(), &events});
+        Game game({engine, quit, commands, messages, cfg, readSettings, link.get(), window.get(), &events});
         game.courses().createLoaderContext();
         device->setWindowCaption(L"Kelvane");
         if (window) setIconFromPicture(*window, engine.driver(), "boat.png");
@@ -184,8 +186,6 @@ int runGame(int argc, char** argv, const HostLinkFactory& makeHostLink)
     }
     engine.set(nullptr);
     device->drop();
-    // Nothing is read through a device any more (the context goes with this call).
-    SettingsFile::setReader([](const std::string&, std::string&) { return false; });
     return 0;
 }
 

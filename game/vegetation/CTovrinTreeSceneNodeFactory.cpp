@@ -12,8 +12,8 @@ using namespace irr;
 const char* const CTovrinTreeSceneNodeFactory::kDesignNames[kDesignCount] = {"Aspen", "Oak", "Pine", "Willow"};
 
 CTovrinTreeSceneNodeFactory::CTovrinTreeSceneNodeFactory(IrrlichtDevice* device, scene::ISceneManager* smgr,
-                                                         ShaderMaterials* leafShader)
-    : device_(device), smgr_(smgr), leafShader_(leafShader)
+                                                         FoliageLevel foliage, ShaderMaterials* leafShader)
+    : device_(device), smgr_(smgr), foliage_(foliage), leafShader_(leafShader)
 {
     io::IFileSystem* fs = device_->getFileSystem();
     for (int i = 0; i < kDesignCount; ++i) {
@@ -52,7 +52,7 @@ scene::ISceneNode* CTovrinTreeSceneNodeFactory::addSceneNode(scene::ESCENE_NODE_
     int designIndex = 0;
     for (const Type& t : types_)
         if (t.id == static_cast<u32>(type)) designIndex = t.designIndex;
-    auto* tree = new CTreeSceneNodeEx(parent, smgr_, gen, static_cast<std::uint8_t>(designIndex), -1);
+    auto* tree = new CTreeSceneNodeEx(parent, smgr_, gen, static_cast<std::uint8_t>(designIndex), foliage_, -1);
     tree->setLeafShader(leafShader_);
     tree->growFromGenerator(gen, 0, nullptr);
     if (CBillboardGroupSceneNode* leaves = tree->leafNode()) {
@@ -89,9 +89,10 @@ const c8* CTovrinTreeSceneNodeFactory::getCreateableSceneNodeTypeName(scene::ESC
     return nullptr;
 }
 
-void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, ShaderMaterials* leafShader)
+void registerTreeSceneNodeFactory(scene::ISceneManager* smgr, IrrlichtDevice* device, FoliageLevel foliage,
+                                  ShaderMaterials* leafShader)
 {
-    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
+    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, foliage, leafShader);
     smgr->registerSceneNodeFactory(factory);
     factory->drop();
 }

@@ -4,6 +4,7 @@
 // "trees/<design>.xml".
 
 #include "game/engine/ICompatSceneNode.h"
+#include "settings/SettingsKeys.h"
 
 #include <map>
 #include <string>
@@ -21,8 +22,9 @@ public:
 
     // Reads the designs through the device's file system; a design that
     // cannot be read is logged as "FAIL" and its type is not offered.
+    // `foliage` is the run's (with "simple" every tree is a billboard only);
     // `leafShader` (not owned, may be null) draws the trees' leaves.
-    CTovrinTreeSceneNodeFactory(irr::IrrlichtDevice* device, irr::scene::ISceneManager* smgr,
+    CTovrinTreeSceneNodeFactory(irr::IrrlichtDevice* device, irr::scene::ISceneManager* smgr, FoliageLevel foliage,
                                 ShaderMaterials* leafShader = nullptr);
     ~CTovrinTreeSceneNodeFactory() override;
 
@@ -44,6 +46,7 @@ private:
     };
     irr::IrrlichtDevice* device_;
     irr::scene::ISceneManager* smgr_;
+    FoliageLevel foliage_;
     ShaderMaterials* leafShader_;
     std::vector<Type> types_;
     std::map<irr::u32, CTreeGenerator*> generators_;  // one reference each
@@ -51,6 +54,7 @@ private:
 
 // Game initialisation, after the path and sky factory: the scene manager
 // then holds the factory for the run.
-void registerTreeSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device, ShaderMaterials* leafShader);
+void registerTreeSceneNodeFactory(irr::scene::ISceneManager* smgr, irr::IrrlichtDevice* device, FoliageLevel foliage,
+                                  ShaderMaterials* leafShader);
 
 } // namespace kelvane

@@ -188,13 +188,14 @@ void setLeafMaterial(video::SMaterial& material)
 }
 
 CTreeSceneNodeEx::CTreeSceneNodeEx(scene::ISceneNode* parent, scene::ISceneManager* smgr, CTreeGenerator* generator,
-                                   std::uint8_t designIndex, s32 id, const core::vector3df& position,
+                                   std::uint8_t designIndex, FoliageLevel foliage, s32 id, const core::vector3df& position,
                                    const core::vector3df& rotation, const core::vector3df& scale)
-    : CTreeSceneNode(parent, smgr, id, position, rotation, scale), generator_(generator), designIndex_(designIndex)
+    : CTreeSceneNode(parent, smgr, id, position, rotation, scale), generator_(generator), designIndex_(designIndex),
+      foliage_(foliage)
 {
     if (generator_) generator_->grab();
     setLeafMaterial(leafMaterial_);
-    if (graphicsQuality().foliage == kFoliageSimple) billboardOnly_ = true;
+    if (foliage == kFoliageSimple) billboardOnly_ = true;
 }
 
 CTreeSceneNodeEx::~CTreeSceneNodeEx()
@@ -235,7 +236,7 @@ scene::ISceneNode* CTreeSceneNodeEx::clone(scene::ISceneNode* newParent, scene::
 {
     if (!newParent) newParent = Parent;
     if (!newManager) newManager = SceneManager;
-    auto* copy = new CTreeSceneNodeEx(newParent, newManager, generator_, designIndex_, ID);
+    auto* copy = new CTreeSceneNodeEx(newParent, newManager, generator_, designIndex_, foliage_, ID);
     copy->setLeafShader(leafShader_);
     copy->growFromGenerator(generator_, seed_, billboardMaterial_.getTexture(0));
     copy->treeMaterial_ = treeMaterial_;

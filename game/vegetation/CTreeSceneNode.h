@@ -4,6 +4,7 @@
 // distance; its leaves are a child billboard group.
 
 #include "game/engine/ICompatSceneNode.h"
+#include "settings/SettingsKeys.h"
 
 #include <cstdint>
 
@@ -85,7 +86,7 @@ class CTreeSceneNodeEx : public CTreeSceneNode {
 public:
     // With the "simple" foliage the tree is a billboard only, whatever the course file says.
     CTreeSceneNodeEx(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* smgr, CTreeGenerator* generator,
-                     std::uint8_t designIndex, irr::s32 id,
+                     std::uint8_t designIndex, FoliageLevel foliage, irr::s32 id,
                      const irr::core::vector3df& position = irr::core::vector3df(0, 0, 0),
                      const irr::core::vector3df& rotation = irr::core::vector3df(0, 0, 0),
                      const irr::core::vector3df& scale = irr::core::vector3df(1, 1, 1));
@@ -109,6 +110,7 @@ public:
 private:
     CTreeGenerator* generator_;  // held
     std::uint8_t designIndex_;
+    FoliageLevel foliage_;  // the run's, which a clone keeps
     std::int32_t seed_ = 0;
     bool requestedBillboardOnly_ = false;
     irr::video::SMaterial leafMaterial_;  // the leaves' look while there is no leaf node

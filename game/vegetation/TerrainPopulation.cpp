@@ -17,7 +17,8 @@ constexpr float kWaterHeight = 0.0f;
 constexpr s32 kPolygonsPerOctreeNode = 32;
 } // namespace
 
-TerrainPopulation::TerrainPopulation(scene::ISceneManager* smgr, const SettingsFile& course) : smgr_(smgr)
+TerrainPopulation::TerrainPopulation(scene::ISceneManager* smgr, const SettingsFile& course, FoliageLevel foliage)
+    : smgr_(smgr)
 {
     NodeList found;
     findNodesByName("terrain", found, smgr_->getRootSceneNode());
@@ -26,7 +27,7 @@ TerrainPopulation::TerrainPopulation(scene::ISceneManager* smgr, const SettingsF
     box_ = ground->getTransformedBoundingBox();
     findSelector(ground);
     if (selector_) indexGround();
-    if (selector_ && graphicsQuality().foliage == kFoliageAll) addGrass(course);
+    if (selector_ && foliage == kFoliageAll) addGrass(course);
 }
 
 TerrainPopulation::~TerrainPopulation()

@@ -4,6 +4,8 @@
 // covered with a 10 x 10 grid of grass patches when the foliage setting is
 // "all". Made on the loader thread after the scene file is read.
 
+#include "settings/SettingsKeys.h"
+
 #include <irrlicht.h>
 
 #include <vector>
@@ -16,7 +18,8 @@ class TerrainPopulation {
 public:
     static constexpr int kGrassGrid = 10;
 
-    TerrainPopulation(irr::scene::ISceneManager* smgr, const SettingsFile& course);
+    // Grass only with `foliage` "all".
+    TerrainPopulation(irr::scene::ISceneManager* smgr, const SettingsFile& course, FoliageLevel foliage);
     ~TerrainPopulation();
     TerrainPopulation(const TerrainPopulation&) = delete;
     TerrainPopulation& operator=(const TerrainPopulation&) = delete;

@@ -4,7 +4,10 @@
 
 namespace kelvane {
 
-VegetationModule::VegetationModule(irr::scene::ISceneManager* smgr) : smgr_(smgr) {}
+VegetationModule::VegetationModule(irr::scene::ISceneManager* smgr, FoliageLevel foliage)
+    : smgr_(smgr), foliage_(foliage)
+{
+}
 
 VegetationModule::~VegetationModule() = default;
 
@@ -12,7 +15,7 @@ void VegetationModule::build(const CourseBuild& build)
 {
     // The previous course's ground goes first.
     population_.reset();
-    population_ = std::make_unique<TerrainPopulation>(smgr_, build.course);
+    population_ = std::make_unique<TerrainPopulation>(smgr_, build.course, foliage_);
 }
 
 void VegetationModule::endOfRun()

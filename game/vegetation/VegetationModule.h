@@ -4,6 +4,7 @@
 // is found and, with the foliage setting "all", covered with grass.
 
 #include "game/core/CourseModule.h"
+#include "settings/SettingsKeys.h"
 
 #include <memory>
 
@@ -15,7 +16,8 @@ class TerrainPopulation;
 
 class VegetationModule : public CourseModule {
 public:
-    explicit VegetationModule(irr::scene::ISceneManager* smgr);
+    // `foliage`: the run's, which decides the grass.
+    VegetationModule(irr::scene::ISceneManager* smgr, FoliageLevel foliage);
     ~VegetationModule() override;
 
     const char* name() const override { return "vegetation"; }
@@ -26,6 +28,7 @@ public:
 
 private:
     irr::scene::ISceneManager* smgr_;
+    FoliageLevel foliage_;
     std::unique_ptr<TerrainPopulation> population_;
 };
 

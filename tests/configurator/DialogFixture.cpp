@@ -39,12 +39,12 @@ void DialogFixture::SetUp()
                                            QFileDevice::ExeGroup);
     oldCwd_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    SettingsFile::setReader(SettingsFile::diskReader());
 }
 
 void DialogFixture::TearDown()
 {
     dialog_.reset();
+    cfg_.reset();
     QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir::setCurrent(oldCwd_);
 }
@@ -70,8 +70,9 @@ std::string DialogFixture::readCfg() const
 
 CConfiguratorDialog& DialogFixture::open()
 {
-    // Each test's folder is a new name, so the store reads its file afresh.
-    SettingsFile& cfg = SettingsFile::instance((folder() + "/game.cfg").toStdString());
+    // As a new run of the Configurator: the file read afresh, into a table of its own.
+    dialog_.reset();
+    cfg_ = std::make_unique<SettingsFile>((folder() + "/game.cfg").toStdString(), SettingsFile::diskReader());
     DialogServices services;
     services.probes.screenSize = [this] { return screen_; };
     services.probes.portExists = [this](int n) { return ports_.count(n) != 0; };
@@ -81,18 +82,11 @@ CConfiguratorDialog& DialogFixture::open()
         return chosenFile_;
     };
     services.warn = [this](QWidget*, const QString& text) { messages_ << text; };
-    dialog_ = std::make_unique<CConfiguratorDialog>(cfg, services);
+    dialog_ = std::make_unique<CConfiguratorDialog>(*cfg_, services);
     dialog_->show();
     dialog_->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
     return *dialog_;
-}
-
-CConfiguratorDialog& DialogFixture::reopen()
-{
-    // The store reads a file once per name: another name for the same folder.
-    folder_ = folder() + "/.";
-    return open();
 }
 
 bool DialogFixture::checked(const char* name)

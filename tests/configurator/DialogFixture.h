@@ -48,10 +48,8 @@ protected:
     void useFolder(const QString& path);
     void writeCfg(const std::string& text);
     std::string readCfg() const;
-    // Opens the dialog on the folder's game.cfg, as the program does.
+    // Opens a new dialog on the folder's game.cfg, read afresh, as each start of the program does.
     CConfiguratorDialog& open();
-    // Opens a new dialog that reads game.cfg again, as a later start does.
-    CConfiguratorDialog& reopen();
 
     template <typename T>
     T* child(const char* name)
@@ -75,6 +73,7 @@ protected:
     QString chooserMovesTo_; // a folder the chooser leaves as the working folder
     QStringList messages_;   // every message box the dialog showed, in order
 
+    std::unique_ptr<SettingsFile> cfg_;  // what the dialog edits; outlives it
     std::unique_ptr<CConfiguratorDialog> dialog_;
 
 private:

@@ -557,7 +557,7 @@ TEST_F(DialogTest, HostNameSavesAsTheGameReadsIt)
         gameReads.parse(first);
         EXPECT_EQ(QString::fromStdString(keys::hostname.read(gameReads)), host->text().trimmed()) << typed;
 
-        reopen();
+        open();
         clickButton("saveAndQuit");
         EXPECT_EQ(readCfg(), first) << typed;
     }

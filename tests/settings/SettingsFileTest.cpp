@@ -102,24 +102,25 @@ TEST(SettingsStore, SetTrimsAndClearEmpties)
     EXPECT_EQ(f.getUnsigned("port", 5510), 5510u);
 }
 
-TEST(SettingsRegistry, ReadsOnceThroughReaderAndKeepsMissingFilesEmpty)
+TEST(SettingsStore, ReadsOnceThroughReaderAndKeepsMissingFilesEmpty)
 {
     int reads = 0;
-    SettingsFile::setReader([&](const std::string& name, std::string& text) {
+    const SettingsFile::Reader reader = [&](const std::string& name, std::string& text) {
         ++reads;
         if (name != "present.cfg") return false;
         text = "port = 42\n";
         return true;
-    });
-    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 42u);
-    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 42u);
-    EXPECT_EQ(SettingsFile::instance("missing.cfg").getUnsigned("port", 5510), 5510u);
-    SettingsFile::instance("missing.cfg");
+    };
+    SettingsFile present("present.cfg", reader);
+    EXPECT_EQ(present.getUnsigned("port", 0), 42u);
+    EXPECT_EQ(present.getUnsigned("port", 0), 42u);
+    const SettingsFile missing("missing.cfg", reader);
+    EXPECT_EQ(missing.getUnsigned("port", 5510), 5510u);
     EXPECT_EQ(reads, 2);
-    SettingsFile::instance("present.cfg").set("port", "43");
-    EXPECT_EQ(SettingsFile::instance("present.cfg").getUnsigned("port", 0), 43u);
+    present.set("port", "43");
+    EXPECT_EQ(present.getUnsigned("port", 0), 43u);
     EXPECT_EQ(reads, 2);
-    SettingsFile::setReader(nullptr);
+    EXPECT_EQ(SettingsFile("present.cfg", nullptr).getUnsigned("port", 5510), 5510u);
 }
 
 TEST(SettingsKeysTable, DefaultsOfAnEmptyFile)
@@ -232,10 +233,8 @@ TEST(SettingsRegistry, BinaryAndHugeFilesReadWithoutHarm)
         std::fputs("\nhostname = beyond-the-cap\n", f);  // past what a settings file can be
         std::fclose(f);
     }
-    kelvane::SettingsFile::setReader(kelvane::SettingsFile::diskReader());
-    kelvane::SettingsFile& f = kelvane::SettingsFile::instance(path);
+    const kelvane::SettingsFile f(path, kelvane::SettingsFile::diskReader());
     EXPECT_EQ(f.getUnsigned("port", 0), 77u);
     EXPECT_EQ(f.getString("hostname", "localhost"), "localhost");
-    kelvane::SettingsFile::setReader(nullptr);
     std::remove(path.c_str());
 }

@@ -25,7 +25,6 @@ int main(int argc, char** argv) {
     }
     const float distance = static_cast<float>(std::atof(argv[3]));
     const int which = argc > 4 ? std::atoi(argv[4]) : 0;
-    kelvane::graphicsQuality().foliage = kelvane::kFoliageTrees;
 
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
     device->getFileSystem()->changeWorkingDirectoryTo(argv[1]);
     scene::ISceneManager* smgr = device->getSceneManager();
     video::IVideoDriver* driver = device->getVideoDriver();
-    auto* factory = new kelvane::CTovrinTreeSceneNodeFactory(device, smgr);
+    auto* factory = new kelvane::CTovrinTreeSceneNodeFactory(device, smgr, kelvane::kFoliageTrees);
 
     scene::IAnimatedMesh* plane = smgr->addHillPlaneMesh("meadow", core::dimension2df(40, 40), core::dimension2du(60, 60));
     scene::ISceneNode* ground = smgr->addMeshSceneNode(plane->getMesh(0));

@@ -33,7 +33,7 @@ TEST(CourseModules, BuildInOrderAskingToStopBeforeEachModule)
     modules.add(race);
     modules.add(materials);
     modules.add(hud);
-    SettingsFile& course = SettingsFile::instance("levels/module-test.cfg");
+    SettingsFile course;
 
     int checks = 0;
     EXPECT_TRUE(modules.build({course, 7}, [&] { ++checks; return false; }));

@@ -44,7 +44,6 @@ class FeederTest : public ::testing::Test, public HostEventListener {
 protected:
     void SetUp() override
     {
-        cfg().clear();
         logPath = ::testing::TempDir() + "feeder_log_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                   std::to_string(getpid()) + ".txt";
@@ -71,7 +70,8 @@ protected:
     void soundVolume(const std::string& s, float v) override { volumes.push_back({s, v}); }
     void linkChanged(bool up) override { linkChanges.push_back(up); }
 
-    static SettingsFile& cfg() { return SettingsFile::instance(keys::kGameCfg); }
+    // The game's settings as the feeder sees them: empty, as without a game.cfg.
+    SettingsFile& cfg() { return cfg_; }
     std::string log() const
     {
         std::ifstream in(logPath);
@@ -107,6 +107,9 @@ protected:
     std::vector<bool> windowOrders;
     std::vector<std::pair<std::string, float>> volumes;
     std::string logPath;
+
+private:
+    SettingsFile cfg_;
 };
 
 } // namespace kelvane::test

@@ -189,7 +189,7 @@ TEST_F(FeederLinkTest, ConnectsSaysReadyOnceStartedAndGoodbyeAtTheEnd)
     const std::string port = std::to_string(host.port());
     const std::string portWord = "PORT=" + port;
     const char* words[] = {"ENET=127.0.0.1", portWord.c_str(), "WIN"};
-    auto feeder = createNumberFeeder(words, 3, board);
+    auto feeder = createNumberFeeder(words, 3, cfg(), board);
     attach(*feeder);
     ASSERT_TRUE(host.accept());
     EXPECT_TRUE(serviceUntil(*feeder, [&] { return logHas("Hovex: Connected (127.0.0.1:" + port + ", 17)\n"); }, 3.0));
@@ -209,7 +209,7 @@ TEST_F(FeederLinkTest, LocalhostCountsAsThisComputer)
 {
     Host host;
     useHost(host.port(), "localhost");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     EXPECT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connected (localhost:" + std::to_string(host.port()) + ", 17)\n"); }));
@@ -225,7 +225,7 @@ TEST_F(FeederLinkTest, APortBeyond16BitsIsCutAsEverButSaidInTheLog)
     const unsigned port = host.port();
     cfg().set("hostname", "127.0.0.1");
     cfg().set("port", std::to_string(port + 65536));
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -242,7 +242,7 @@ TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
 {
     const std::uint16_t port = freePort();
     useHost(port);
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -264,7 +264,7 @@ TEST_F(FeederLinkTest, RefusedAtStartThenReconnectsWithoutAKey)
 TEST_F(FeederLinkTest, NoSuchHostIsLoggedWithItsReason)
 {
     useHost(5510, "no-such-host.invalid");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }, 5.0));
@@ -276,7 +276,7 @@ TEST_F(FeederLinkTest, LiveValuesReachTheBarsInTheNextTick)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -304,7 +304,7 @@ TEST_F(FeederLinkTest, ValuesArrivedSinceTheTickReachTheBarsBeforeTheHudDraws)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -348,7 +348,7 @@ TEST_F(FeederLinkTest, HostKilledMidRoundComesBackByItself)
     auto host = std::make_unique<Host>();
     const std::uint16_t port = host->port();
     useHost(port);
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -391,7 +391,7 @@ TEST_F(FeederLinkTest, ASilentHostIsClosedWithinTheLimitAndSaidOnScreen)
 {
     RawTcpHost host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     host.accept();
@@ -433,7 +433,7 @@ TEST_F(FeederLinkTest, AnOlderHostWithoutHeartbeatsKeepsItsLinkThroughQuietStret
         } else {
             useHost(tcp.port());
         }
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         f.start();
@@ -468,7 +468,7 @@ TEST_F(FeederLinkTest, AVanishedOlderTcpHostIsFoundByTcpItself)
     if (!std::getenv("KELVANE_OWN_NETNS")) GTEST_SKIP() << "needs a network namespace of its own";
     RawTcpHost host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     host.accept();
@@ -490,7 +490,7 @@ TEST_F(FeederLinkTest, WhatASerialHostSendsAfterFallingQuietIsNotLost)
     Pty pty;
     setenv("KELVANE_COM9", pty.path, 1);
     cfg().set("comm_port", "9");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -520,7 +520,7 @@ TEST_F(FeederLinkTest, AVolumeListBeyondEightEntriesIsSaidInTheLog)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -545,7 +545,7 @@ TEST_F(FeederLinkTest, AStalledMainThreadKeepsTheLinkAlive)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -574,7 +574,7 @@ TEST_F(FeederLinkTest, AMessageSplitAcrossAStallIsKept)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -592,7 +592,7 @@ TEST_F(FeederLinkTest, LegacyModeDecodesBytesAndNeverSaysReady)
     Host host;
     useHost(host.port());
     cfg().set("legacy_compat", "on");
-    auto f = std::make_unique<HovexNumberFeeder>(board);
+    auto f = std::make_unique<HovexNumberFeeder>(cfg(), board);
     attach(*f);
     f->setColourMode(1);
     f->connect();
@@ -618,7 +618,7 @@ TEST_F(FeederLinkTest, AHostOfTheOtherGenerationIsFollowedAndLogged)
         Host host;
         useHost(host.port());
         cfg().set("legacy_compat", configuredLegacy ? "on" : "off");
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         ASSERT_TRUE(host.accept());
@@ -649,7 +649,7 @@ TEST_F(FeederLinkTest, AFloodIsTakenOverSeveralFramesWithoutLoss)
 {
     Host host;
     useHost(host.port());
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(host.accept());
@@ -670,7 +670,7 @@ TEST_F(FeederLinkTest, SerialByComNumberInEitherGeneration)
         setenv("KELVANE_COM9", pty.path, 1);
         const char* words[] = {"COMM9"};
         cfg().set("legacy_compat", legacy ? "on" : "off");
-        auto f = createNumberFeeder(words, 1, board);
+        auto f = createNumberFeeder(words, 1, cfg(), board);
         attach(*f);
         EXPECT_FALSE(pty.next(link::FrameKind::Hello).empty());  // the game has opened the line
         EXPECT_TRUE(serviceUntil(*f, [&] { return logHas("Connecting with comm port: COM9\n"); }));
@@ -703,7 +703,7 @@ TEST_F(FeederLinkTest, SerialHostKilledAndRestartedOnTheSameLine)
     Pty pty;
     setenv("KELVANE_COM9", pty.path, 1);
     cfg().set("comm_port", "9");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -734,7 +734,7 @@ TEST_F(FeederLinkTest, SerialFailureSaysWhyAndAsksForTheCKey)
 {
     setenv("KELVANE_COM4", "/nonexistent/tty", 1);
     cfg().set("comm_port", "4");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));
@@ -751,7 +751,7 @@ TEST_F(FeederLinkTest, AFatalErrorOnScreenOutlastsTheLink)
     const std::uint16_t port = freePort();
     useHost(port);
     board.showFatalMessage("Error(202): Could not load assets.");
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     ASSERT_TRUE(serviceUntil(f, [&] { return logHas("Hovex: Connection failure reason: "); }, 3.0));
@@ -775,7 +775,7 @@ TEST_F(FeederLinkTest, DemoGivesWayToTheHostWhenItComes)
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in its own folder
     const std::uint16_t port = freePort();
     useHost(port);
-    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, board);
+    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg(), board);
     NumberFeeder& f = *feeder;
     attach(f);
     ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));  // the failed connection says so
@@ -815,7 +815,7 @@ TEST_F(FeederLinkTest, TheHostsSessionKeepsNothingOfTheDemo)
     ASSERT_EQ(chdir(dir.c_str()), 0);
     const std::uint16_t port = freePort();
     useHost(port);
-    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, board);
+    std::unique_ptr<NumberFeeder> feeder = createNumberFeeder(nullptr, 0, cfg(), board);
     NumberFeeder& f = *feeder;
     attach(f);
     ASSERT_TRUE(serviceUntil(f, [&] { return board.hasMessage(); }));

@@ -26,7 +26,7 @@ struct QueuedFeeder : HovexNumberFeeder {
 
 TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.tick(0.025f);
     for (FeedbackBar b : {FeedbackBar::Target, FeedbackBar::Left, FeedbackBar::Right}) {
@@ -39,7 +39,7 @@ TEST_F(FeederTest, NothingArrivedLeavesEveryBarItsDefault)
 
 TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.handleCommand(cmd(160, 51));
     f.handleCommand(cmd(160, 102));
@@ -50,7 +50,7 @@ TEST_F(FeederTest, OnlyTheLaterOfTwoValuesInAFrameReachesTheBarAndItRepeats)
 
 TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 {
-    QueuedFeeder f(board);
+    QueuedFeeder f(cfg(), board);
     attach(f);
     for (int i = 0; i < 5; ++i) f.queue.push_back(cmd(145, i));
     f.tick(0.025f, true);
@@ -68,7 +68,7 @@ TEST_F(FeederTest, RewardTicksFillNitroOnlyDuringARound)
 
 TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 {
-    QueuedFeeder f(board);
+    QueuedFeeder f(cfg(), board);
     attach(f);
     f.tick(0);
     EXPECT_EQ(display.nitroLimit, 2.5f);
@@ -79,7 +79,7 @@ TEST_F(FeederTest, NitroTimeLimitTakesEffectAtTheNextTick)
 
 TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     const std::vector<int>& modes = colourModes;
     f.handleCommand(cmd(161, 10));  // green: channel 1 is nobody's
@@ -110,7 +110,7 @@ TEST_F(FeederTest, ColourModeChoosesTheTargetChannel)
 
 TEST_F(FeederTest, AllFourChannelsAreKeptWhateverTheColourShows)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     EXPECT_EQ(f.channelValue, (std::array<float, 4>{-1.f, -1.f, -1.f, -1.f}));
     for (int ch = 0; ch < 4; ++ch) {
         f.handleCommand(cmd(160 + ch, 10 + ch));
@@ -127,7 +127,7 @@ TEST_F(FeederTest, AllFourChannelsAreKeptWhateverTheColourShows)
 
 TEST_F(FeederTest, WithoutADisplayTheTickStillPumpsAndCounts)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     f.setOutputs({nullptr, &commands, this});
     f.handleCommand(cmd(145, 0));
     f.tick(0);
@@ -147,14 +147,14 @@ TEST_F(FeederTest, ChannelCommandsStoreBytesOverTwoFiftyFive)
                           {168, FeedbackBar::Left, true},   {171, FeedbackBar::Right, true},
                           {162, FeedbackBar::Target, false}, {170, FeedbackBar::Target, true}};
     for (const Case& c : cases) {
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         display = FakeDisplay{};
         f.handleCommand(cmd(c.code, 200));
         f.tick(0);
         EXPECT_EQ(c.threshold ? display.threshold(c.bar) : display.value(c.bar), 200 / 255.f) << c.code;
     }
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     display = FakeDisplay{};
     for (int code : {164, 167, 172, 175, 129, 146}) f.handleCommand(cmd(code, 99));
@@ -188,13 +188,13 @@ TEST_F(FeederTest, RoundCommandsDriveTheRoundStates)
     for (const Case& c : cases) {
         round_ = Round{};
         round_.state = c.from;
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.handleCommand(c.command);
         EXPECT_EQ(round().state, c.to) << c.command;
         EXPECT_EQ(round().startRequested, c.startRequested) << c.command;
     }
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.handleCommand(cmd(130, 7));
     EXPECT_TRUE(applyCommands(round_, commands.take()).quit);
@@ -202,7 +202,7 @@ TEST_F(FeederTest, RoundCommandsDriveTheRoundStates)
 
 TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.handleCommand(cmd(128, 0));
     EXPECT_TRUE(f.textMode());
@@ -231,7 +231,7 @@ TEST_F(FeederTest, NameTextBecomesTheResultsTitle)
 
 TEST_F(FeederTest, NameTextStopsAt999Characters)
 {
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.handleCommand(cmd(128, 0));
     for (int i = 0; i < 1200; ++i) f.handleCommand(cmd(0, 'a'));
@@ -283,7 +283,7 @@ TEST_F(FeederTest, LaunchWordsSetTheSettingsInMemory)
 TEST_F(FeederTest, PlaybackPlaysOneRecordPerTickAndWraps)
 {
     cfg().set("hovex_datafile", writeFile("six.bin", {160, 255, 168, 128, 145, 0}));
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     EXPECT_TRUE(f.isPlayingBack());
@@ -304,7 +304,7 @@ TEST_F(FeederTest, PlaybackPlaysOneRecordPerTickAndWraps)
 TEST_F(FeederTest, PlaybackNeverPlaysAnOddLastByte)
 {
     cfg().set("hovex_datafile", writeFile("seven.bin", {145, 0, 145, 0, 145, 0, 160}));
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -317,7 +317,7 @@ TEST_F(FeederTest, PlaybackCarriesNameTextAndCommandZero)
 {
     cfg().set("hovex_datafile", writeFile("name.bin", {128, 0, 0, 65, 0, 66, 0, 0, 128, 48, 0, 0}));
     round().state = RoundState::Racing;
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     f.start();
@@ -334,7 +334,7 @@ TEST_F(FeederTest, PlaybackIgnoresWindowPlacementAndPlaysTheSameInEitherGenerati
         cfg().set("hovex_datafile", writeFile("window.bin", {130, 64, 161, 200, 130, 9, 161, 200}));
         windowOrders.clear();
         display = FakeDisplay{};
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         f.start();
@@ -352,7 +352,7 @@ TEST_F(FeederTest, MissingOrEmptyFileGivesNoPlaybackAndNoLinkAndSaysWhichFile)
         std::remove((folder() + "missing.bin").c_str());
         board.clearMessage();
         cfg().set("hovex_datafile", file);
-        HovexNumberFeeder f(board);
+        HovexNumberFeeder f(cfg(), board);
         attach(f);
         f.connect();
         EXPECT_FALSE(f.isPlayingBack());
@@ -376,7 +376,7 @@ TEST_F(FeederTest, WrongEegSourceStopsEveryConnect)
 {
     cfg().set("eeg_source", "other");
     cfg().set("hovex_datafile", writeFile("x.bin", {145, 0}));
-    HovexNumberFeeder f(board);
+    HovexNumberFeeder f(cfg(), board);
     attach(f);
     f.connect();
     EXPECT_EQ(board.currentMessage(),
@@ -393,8 +393,9 @@ TEST(ColourMode, OnlyAChangeIsAnnounced)
         void colourModeChanged(int m) override { modes.push_back(m); }
         std::vector<int> modes;
     } heard;
+    kelvane::SettingsFile cfg;
     kelvane::MessageBoard board;
-    kelvane::HovexNumberFeeder feeder(board);
+    kelvane::HovexNumberFeeder feeder(cfg, board);
     feeder.setOutputs({nullptr, nullptr, &heard});
     for (int m : {0, 1, 1, 7, 1, 0, 0}) feeder.setColourMode(m);
     EXPECT_EQ(heard.modes, (std::vector<int>{1, 0, 1, 0})) << "7 is green";

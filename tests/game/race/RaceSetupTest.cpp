@@ -53,8 +53,9 @@ protected:
     };
     std::unique_ptr<kelvane::RaceScene> race_;
     ColourListener colourListener_;
+    kelvane::SettingsFile cfg_;
     kelvane::MessageBoard messages_;
-    kelvane::HovexNumberFeeder feeder_{messages_};
+    kelvane::HovexNumberFeeder feeder_{cfg_, messages_};
     std::unique_ptr<kelvane::HUDOverlay> hud_;
 
     // A one-triangle boat and a picture for each boat colour.
@@ -415,7 +416,8 @@ TEST_F(RaceSetupTest, TheRaceEndsItsRoundAtTheFramesTime)
 {
     addCirclePath(400);
     kelvane::RaceModule race(kelvane::RaceContext{smgr_, nullptr}, hud_.get(), {});
-    race.build(kelvane::CourseBuild{kelvane::SettingsFile::instance("levels/none.cfg"), 0});
+    kelvane::SettingsFile course;
+    race.build(kelvane::CourseBuild{course, 0});
     for (u32 t = 20; t <= 1000; t += 20) frame(t);
     setTime(123456);
     race.roundEnded({}, kelvane::FrameTime{1020, 0.02f});

@@ -70,7 +70,7 @@ public:
     }
     void loadCourse(RecordModule& m, const char* terrain)
     {
-        SettingsFile& course = SettingsFile::instance(root + terrain);
+        SettingsFile course;
         course.set("terrain", terrain);
         m.build({course, 0});
         m.afterLoad();

@@ -10,6 +10,7 @@
 #include "game/shell/Game.h"
 #include "game/shell/HostLink.h"
 #include "game/engine/SceneHelpers.h"
+#include "game/vegetation/CGrassPatchSceneNode.h"
 #include "settings/SettingsFile.h"
 
 using namespace kelvane;
@@ -71,15 +72,9 @@ struct SceneStep : irr::scene::ISceneNodeAnimator {
 // A game folder with fonts and courses; frames advance the timer instead of sleeping.
 class GameFixture : public ShellFixture {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        SettingsFile::setReader(SettingsFile::diskReader());
-    }
     void TearDown() override
     {
         game.reset();
-        SettingsFile::setReader(nullptr);
         ShellFixture::TearDown();
     }
 
@@ -95,7 +90,8 @@ protected:
 
     void startGame()
     {
-        game = std::make_unique<Game>(GameContext{engine_, quit, commands, messages, &link});
+        cfg = SettingsFile(keys::kGameCfg, SettingsFile::diskReader());
+        game = std::make_unique<Game>(GameContext{engine_, quit, commands, messages, cfg, SettingsFile::diskReader(), &link});
         game->initialise();
         // Frames take no time of the test's clock: each sleeps a whole interval.
         game->setPacing([this] { return clockUs; },
@@ -130,6 +126,7 @@ protected:
     std::atomic<bool> quit{false};
     RoundCommandQueue commands;
     MessageBoard messages;
+    SettingsFile cfg;  // the folder's game.cfg, as start-up reads it
     std::unique_ptr<Game> game;
     RecordingLink link;
     std::uint32_t slept = 0;
@@ -445,6 +442,59 @@ TEST_F(GameFixture, BrokenCourseFilesLoadWhatExists)
     EXPECT_NE(log.find("Course b.cfg could not be loaded; it is left out of the pick.\n"), std::string::npos);
     EXPECT_EQ(game->courses().pickEntry(1), 0) << "only a is left";
     EXPECT_EQ(game->courses().pickEntry(-7), 0);
+}
+
+// The run reads each course's file once: one edited on disk while the game
+// runs changes nothing of that course until the next start.
+TEST_F(GameFixture, ACourseFileIsReadOnceForTheRun)
+{
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("levels/a.cfg", "terrain = a.irr\n");
+    writeFile("terrain/a.irr", kTinyScene);
+    startGame();
+    round().courseCount = 1;
+    engine_.sceneManager()->clear();
+    ASSERT_TRUE(game->courses().loadCourse(0));
+    const SettingsFile* course = game->courses().currentCourseSettings();
+    ASSERT_NE(course, nullptr);
+    EXPECT_EQ(keys::terrain.read(*course), "a.irr");
+
+    writeFile("levels/a.cfg", "terrain = missing.irr\n");
+    engine_.sceneManager()->clear();
+    EXPECT_TRUE(game->courses().loadCourse(0));
+    EXPECT_EQ(game->courses().currentCourseSettings(), course);
+    EXPECT_EQ(keys::terrain.read(*course), "a.irr");
+}
+
+// The graphics quality the game reads from game.cfg decides the grass: the
+// preset of `quality`, and `foliage` over it.
+TEST_F(GameFixture, GameCfgsFoliageDecidesTheGrass)
+{
+    const struct {
+        const char* cfg;
+        int patches;
+    } cases[] = {{"", 0}, {"quality = high\n", 100}, {"quality = high\nfoliage = trees\n", 0},
+                 {"quality = low\nfoliage = all\n", 100}};
+    writeTinyFont(device_, "trebuchet16.xml");
+    writeFile("models/ground.obj", "v -50 0 -50\nv 50 0 -50\nv 0 0 50\nf 1 2 3\n");
+    writeFile("levels/a.cfg", "terrain = a.irr\n");
+    writeFile("terrain/a.irr", "<?xml version=\"1.0\"?>\n<irr_scene>\n<node type=\"mesh\">\n<attributes>\n"
+                               "<string name=\"Name\" value=\"terrain\" />\n"
+                               "<string name=\"Mesh\" value=\"models/ground.obj\" />\n"
+                               "</attributes>\n</node>\n</irr_scene>\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        game.reset();
+        writeFile("game.cfg", c.cfg);
+        startGame();
+        round().courseCount = 1;
+        engine_.sceneManager()->clear();
+        ASSERT_TRUE(game->courses().loadCourse(0));
+        int patches = 0;
+        for (irr::scene::ISceneNode* n : engine_.sceneManager()->getRootSceneNode()->getChildren())
+            patches += dynamic_cast<CGrassPatchSceneNode*>(n) != nullptr;
+        EXPECT_EQ(patches, c.patches);
+    }
 }
 
 // How often the log says it loads course `entry`.

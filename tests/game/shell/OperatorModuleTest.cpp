@@ -7,6 +7,7 @@
 #include "game/feedback/FeedbackDisplay.h"
 #include "game/feedback/HovexNumberFeeder.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,12 @@ namespace {
 std::uint16_t cmd(int code, int b) { return static_cast<std::uint16_t>(code << 8 | b); }
 
 struct OperatorModuleTest : ::testing::Test {
+    SettingsFile cfg;
     MessageBoard messages;
-    HovexNumberFeeder feeder{messages};
+    HovexNumberFeeder feeder{cfg, messages};
     Round round;
     OperatorModule module{std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), &feeder,
-                          round, nullptr, "medium"};
+                          round, nullptr, "medium", keys::roundDuration.fallback};
 };
 
 TEST_F(OperatorModuleTest, SnapshotHoldsWhatTheHostSentAndWhatTheScreenShows)
@@ -84,7 +86,7 @@ TEST(OperatorModule, APagesMarkIsCarriedOutOnTheMainThreadAtTheNextFrame)
     const auto mainThread = std::this_thread::get_id();
     Round round;
     OperatorModule module(std::make_unique<OperatorServer>(OperatorConfig{}, std::function<void()>{}), nullptr, round,
-                          nullptr, "low", pending, [&] {
+                          nullptr, "low", keys::roundDuration.fallback, pending, [&] {
                               EXPECT_EQ(std::this_thread::get_id(), mainThread);
                               ++marks;
                           });

@@ -18,7 +18,7 @@ class CourseTreesTest : public VegetationFixture {};
 
 TEST_F(CourseTreesTest, EveryTrunkStandsOnTheGround)
 {
-    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr);
+    auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, kFoliageTrees);
     smgr->registerSceneNodeFactory(factory);
     factory->drop();
     for (const char* course : {"alpine_narrows", "island_loop", "meadow_lake"}) {
@@ -28,7 +28,8 @@ TEST_F(CourseTreesTest, EveryTrunkStandsOnTheGround)
         smgr->clear();
         ASSERT_TRUE(smgr->loadScene((std::string("terrain/") + course + ".irr").c_str()));
         smgr->getRootSceneNode()->OnAnimate(0);  // places every node
-        TerrainPopulation ground(smgr, SettingsFile::instance((std::string("levels/") + course + ".cfg").c_str()));
+        // The heights need nothing of the course's own file.
+        TerrainPopulation ground(smgr, SettingsFile{}, kFoliageTrees);
         int trees = 0;
         for (scene::ISceneNode* node : smgr->getRootSceneNode()->getChildren()) {
             bool tree = false;

@@ -52,7 +52,7 @@ TEST_F(GrassTest, TerrainHeightIsTheHighestGroundNeverBelowTheWater)
     addGround(1000, 5);
     scene::ISceneNode* low = addGround(100, -3, "lakebed");
     low->setPosition(core::vector3df(3000, -3, 0));
-    TerrainPopulation ground(smgr, course);
+    TerrainPopulation ground(smgr, course, kFoliageTrees);
     ASSERT_NE(ground.selector(), nullptr);
     for (float x : {-990.0f, -333.3f, 0.0f, 12.5f, 777.0f})
         for (float z : {-990.0f, -40.0f, 0.0f, 501.0f, 989.0f}) EXPECT_NEAR(ground.getTerrainHeight(x, z), 5.0f, 1e-3f) << x << "," << z;
@@ -70,10 +70,9 @@ TEST_F(GrassTest, OnlyAllFoliageOnAHittableGroundGetsTheGrid)
     } cases[] = {{0, true, 0}, {1, true, 0}, {2, true, 100}, {2, false, 0}};
     for (const auto& c : cases) {
         smgr->clear();
-        graphicsQuality().foliage = keys::foliage.at(c.foliage);
         if (c.meshGround) addGround(1000, 5);
         else smgr->addEmptySceneNode()->setName("terrain");
-        TerrainPopulation ground(smgr, course);
+        TerrainPopulation ground(smgr, course, keys::foliage.at(c.foliage));
         EXPECT_EQ(ground.selector() != nullptr, c.meshGround);
         EXPECT_EQ(patches(), c.patches) << c.foliage;
     }
@@ -81,9 +80,8 @@ TEST_F(GrassTest, OnlyAllFoliageOnAHittableGroundGetsTheGrid)
 
 TEST_F(GrassTest, AGroundBoxOf2000IsCutInto100PatchesOf200)
 {
-    graphicsQuality().foliage = kFoliageAll;
     addGround(1000, 5);
-    TerrainPopulation ground(smgr, course);
+    TerrainPopulation ground(smgr, course, kFoliageAll);
     std::vector<CGrassPatchSceneNode*> all;
     for (scene::ISceneNode* c : smgr->getRootSceneNode()->getChildren())
         if (auto* p = dynamic_cast<CGrassPatchSceneNode*>(c)) all.push_back(p);
@@ -113,7 +111,7 @@ std::vector<SGrassParticle> scatterOnFreshThread(scene::ISceneManager* smgr, con
 TEST_F(GrassTest, EveryLoadScattersTheSameGrass)
 {
     addGround(1000, 5);
-    TerrainPopulation ground(smgr, course);
+    TerrainPopulation ground(smgr, course, kFoliageTrees);
     const GrassArea area{0, 0, 200, 200};
     randomSeed(777);  // this thread's numbers do not matter
     const auto first = scatterOnFreshThread(smgr, ground, area);
@@ -146,7 +144,7 @@ TEST_F(GrassTest, EveryLoadScattersTheSameGrass)
 TEST_F(GrassTest, WaterAndSmallAreasGetNoTufts)
 {
     addGround(100, 5);
-    TerrainPopulation ground(smgr, course);
+    TerrainPopulation ground(smgr, course, kFoliageTrees);
     auto* water = new CGrassPatchSceneNode(nullptr, ground, smgr, GrassArea{2000, 2000, 2200, 2200});
     EXPECT_TRUE(water->tufts().empty());
     auto* probe = new Probe(water, smgr);
@@ -163,7 +161,7 @@ TEST_F(GrassTest, WaterAndSmallAreasGetNoTufts)
 TEST_F(GrassTest, APatchDrawsAtMost800QuadsAndThinsAndCullsWithDistance)
 {
     addGround(1000, 5);
-    TerrainPopulation ground(smgr, course);
+    TerrainPopulation ground(smgr, course, kFoliageTrees);
     auto* patch = new CGrassPatchSceneNode(nullptr, ground, smgr, GrassArea{100, 100, 500, 350});
     ASSERT_EQ(patch->tufts().size(), 1000u);
     auto* probe = new Probe(patch, smgr);

@@ -50,9 +50,9 @@ protected:
         if (device) device->drop();
         if (shader) shader->drop();
     }
-    void useFactory(ShaderMaterials* leafShader)
+    void useFactory(ShaderMaterials* leafShader, FoliageLevel foliage = kFoliageTrees)
     {
-        auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, leafShader);
+        auto* factory = new CTovrinTreeSceneNodeFactory(device, smgr, foliage, leafShader);
         smgr->registerSceneNodeFactory(factory);
         factory->drop();
     }
@@ -201,20 +201,20 @@ TEST_F(TreeGl, ATreeLooksAsBrightAsItsBillboardUnderEachCoursesSun)
 // With TREE_SHOTS=<folder> the three pictures are kept.
 TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
 {
-    const GraphicsQuality saved = graphicsQuality();
     video::ITexture* target = driver->addRenderTargetTexture(core::dimension2du(512, 512), "shoreshot");
     ASSERT_NE(target, nullptr);
     video::IImage* shots[3] = {};
     for (int foliage = 0; foliage < 3; ++foliage) {
         SCOPED_TRACE(foliage);
-        graphicsQuality().foliage = keys::foliage.at(foliage);
+        const FoliageLevel level = keys::foliage.at(foliage);
         smgr->clear();
         if (shader) shader->drop();
         shader = new ShaderMaterials(engine, true);
-        useFactory(shader);
+        useFactory(shader, level);
         ASSERT_TRUE(smgr->loadScene("terrain/meadow_lake.irr"));
         smgr->getRootSceneNode()->OnAnimate(0);
-        TerrainPopulation ground(smgr, SettingsFile::instance("levels/meadow_lake.cfg"));
+        const SettingsFile course("levels/meadow_lake.cfg", SettingsFile::diskReader());
+        TerrainPopulation ground(smgr, course, level);
         driver->setFog(video::SColor(255, 160, 180, 200), video::EFT_FOG_LINEAR, 3000, 6000);
         // A stone's throw from the first oak, towards the middle of the lake.
         scene::ISceneNode* tree = nullptr;
@@ -241,7 +241,6 @@ TEST_F(TreeGl, OnlyAllFoliageGrowsGrassOnTheShore)
             driver->writeImageToFile(shots[foliage], (std::string(dir) + "/shore_" + std::to_string(foliage) + ".png").c_str());
         camera->remove();
     }
-    graphicsQuality() = saved;
     // The share of the lower third of the picture, the near ground, that changed.
     auto changed = [](video::IImage* a, video::IImage* b) {
         const core::dimension2du size = a->getDimension();

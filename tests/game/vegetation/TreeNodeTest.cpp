@@ -24,16 +24,23 @@ protected:
     void SetUp() override
     {
         VegetationFixture::SetUp();
-        factory = new CTovrinTreeSceneNodeFactory(device, smgr);
+        factory = new CTovrinTreeSceneNodeFactory(device, smgr, kFoliageTrees);
     }
     void TearDown() override
     {
         factory->drop();
+        if (simpleFactory) simpleFactory->drop();
         VegetationFixture::TearDown();
     }
-    CTreeSceneNodeEx* tree(const char* name)
+    // A tree of the design `name`, as a run with `foliage` grows it.
+    CTreeSceneNodeEx* tree(const char* name, FoliageLevel foliage = kFoliageTrees)
     {
-        return static_cast<CTreeSceneNodeEx*>(factory->addSceneNode((std::string("tovrinTreeSceneNode_") + name).c_str()));
+        CTovrinTreeSceneNodeFactory* from = factory;
+        if (foliage == kFoliageSimple) {
+            if (!simpleFactory) simpleFactory = new CTovrinTreeSceneNodeFactory(device, smgr, kFoliageSimple);
+            from = simpleFactory;
+        }
+        return static_cast<CTreeSceneNodeEx*>(from->addSceneNode((std::string("tovrinTreeSceneNode_") + name).c_str()));
     }
     // Camera at `distance` from the tree's centre, level with it.
     Detail seenFrom(CTreeSceneNodeEx* t, float distance)
@@ -45,7 +52,8 @@ protected:
         return t->detail();
     }
 
-    CTovrinTreeSceneNodeFactory* factory = nullptr;
+    CTovrinTreeSceneNodeFactory* factory = nullptr;        // foliage "trees"
+    CTovrinTreeSceneNodeFactory* simpleFactory = nullptr;  // foliage "simple", made on first use
 };
 
 TEST_F(TreeNodeTest, FactoryOffersOneTypePerDesign)
@@ -92,7 +100,7 @@ TEST_F(TreeNodeTest, AMissingOrCorruptDesignIsNotOffered)
     std::ofstream(dir + "/trees/Pine.xml") << "<t><branch id=\"0\"><";
     std::ofstream(dir + "/trees/Willow.xml") << "";
     device->getFileSystem()->changeWorkingDirectoryTo(dir.c_str());
-    auto* partial = new CTovrinTreeSceneNodeFactory(device, smgr);
+    auto* partial = new CTovrinTreeSceneNodeFactory(device, smgr, kFoliageTrees);
     ASSERT_EQ(partial->getCreatableSceneNodeTypeCount(), 1u);
     EXPECT_STREQ(partial->getCreateableSceneNodeTypeName(0u), "tovrinTreeSceneNode_Aspen");
     EXPECT_EQ(partial->addSceneNode("tovrinTreeSceneNode_Pine"), nullptr);
@@ -147,8 +155,7 @@ TEST_F(TreeNodeTest, TheBillboardFacesTheCameraAndIsAsWideAsTheCrown)
 
 TEST_F(TreeNodeTest, SimpleFoliageMakesEveryTreeABillboard)
 {
-    graphicsQuality().foliage = kFoliageSimple;
-    CTreeSceneNodeEx* t = tree("Willow");
+    CTreeSceneNodeEx* t = tree("Willow", kFoliageSimple);
     EXPECT_TRUE(t->billboardOnly());
     EXPECT_EQ(t->leafNode(), nullptr);
     EXPECT_EQ(t->nearBuffer(), nullptr);
@@ -167,15 +174,13 @@ TEST_F(TreeNodeTest, ASimpleFoliageBillboardHasTheSizeOfTheTreeItStandsFor)
 {
     for (const char* design : {"Aspen", "Oak", "Pine", "Willow"}) {
         SCOPED_TRACE(design);
-        graphicsQuality().foliage = kFoliageTrees;
         CTreeSceneNodeEx* grown = tree(design);
         grown->changeSeed(57);
         ASSERT_NE(grown->nearBuffer(), nullptr);
         const core::vector3df e = grown->nearBuffer()->getBoundingBox().getExtent();
         grown->remove();
 
-        graphicsQuality().foliage = kFoliageSimple;
-        CTreeSceneNodeEx* t = tree(design);
+        CTreeSceneNodeEx* t = tree(design, kFoliageSimple);
         t->changeSeed(57);
         t->setPosition(core::vector3df(-30, 4, 80));
         ASSERT_EQ(seenFrom(t, 900), Detail::Billboard);

@@ -18,12 +18,9 @@ protected:
         smgr = device->getSceneManager();
         camera = smgr->addCameraSceneNode();
         camera->setFarValue(5000);
-        saved = graphicsQuality();
-        graphicsQuality().foliage = kFoliageTrees;
     }
     void TearDown() override
     {
-        graphicsQuality() = saved;
         if (device) device->drop();
     }
     void placeCamera(const irr::core::vector3df& at, const irr::core::vector3df& target)
@@ -38,7 +35,6 @@ protected:
     irr::IrrlichtDevice* device = nullptr;
     irr::scene::ISceneManager* smgr = nullptr;
     irr::scene::ICameraSceneNode* camera = nullptr;
-    GraphicsQuality saved;
 };
 
 } // namespace kelvane

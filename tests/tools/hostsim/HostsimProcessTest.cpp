@@ -169,10 +169,10 @@ class HostsimProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SettingsFile::instance(keys::kGameCfg).clear();
         resetLogForTests((::testing::TempDir() + "hostsim_process_log_" + std::to_string(getpid()) + ".txt").c_str());
     }
     void attach(NumberFeeder& feeder) { feeder.setOutputs({&display, &game.commands, nullptr}); }
+    SettingsFile cfg;  // the game's settings, as without a game.cfg
     CountingDisplay display;
     MessageBoard board;
     GameSide game;
@@ -195,7 +195,7 @@ TEST_F(HostsimProcess, DefaultSessionOverTcpEndsWithGoodbyeAndExitZero)
     ASSERT_FALSE(address.empty()) << sim.err();
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str(), "WIN"};
-    auto feeder = createNumberFeeder(words, 3, board);
+    auto feeder = createNumberFeeder(words, 3, cfg, board);
     attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
     const int rounds = playUntilQuit(game, *feeder, 20);
@@ -220,9 +220,9 @@ TEST_F(HostsimProcess, LegacySessionOverAPseudoTerminalPair)
     ASSERT_EQ(access(gameEnd.c_str(), F_OK), 0) << "socat made no pseudo-terminals";
 
     setenv("KELVANE_COM5", gameEnd.c_str(), 1);
-    SettingsFile::instance(keys::kGameCfg).set("legacy_compat", "on");
+    cfg.set("legacy_compat", "on");
     const char* words[] = {"COMM5"};
-    auto feeder = createNumberFeeder(words, 1, board);
+    auto feeder = createNumberFeeder(words, 1, cfg, board);
     attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
     Child sim({KELVANE_HOSTSIM, "--serial", hostEnd, "--legacy", "--legacy-start-delay", "0.5", "--rounds", "1",
@@ -298,7 +298,7 @@ TEST_F(HostsimProcess, OscBridgeTakesAFloodAndKeepsTheLastValue)
     ASSERT_FALSE(address.empty() || oscPort.empty()) << sim.err();
     const std::string port = "PORT=" + address.substr(address.rfind(':') + 1);
     const char* words[] = {"ENET=127.0.0.1", port.c_str()};
-    auto feeder = createNumberFeeder(words, 2, board);
+    auto feeder = createNumberFeeder(words, 2, cfg, board);
     attach(*feeder);
     ASSERT_TRUE(connectedSoon(*feeder));
     sim.waitFor("hostsim: game connected", 5);
@@ -399,7 +399,7 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
     };
     const float threshold = barValue(16.f), value = barValue(12.f);
 
-    auto first = createNumberFeeder(words, 2, board);
+    auto first = createNumberFeeder(words, 2, cfg, board);
     attach(*first);
     ASSERT_TRUE(connectedSoon(*first));
     sim.waitFor("hostsim: game connected", 10);
@@ -414,7 +414,7 @@ TEST_F(HostsimProcess, OscBridgeTellsALaterGameTheThresholdsAndColourSetBefore)
     sim.waitFor("hostsim: game disconnected, waiting", 10);
 
     display.leftThreshold = -1.f;
-    auto second = createNumberFeeder(words, 2, board);
+    auto second = createNumberFeeder(words, 2, cfg, board);
     attach(*second);
     ASSERT_TRUE(connectedSoon(*second));
     ASSERT_TRUE(tickUntil(*second, [&] { return display.left == value; },
