@@ -96,14 +96,15 @@ public:
             return false;
         }
         kelvane::ShaderMaterials* shader = shader_;
-        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
+        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr, &engine_.engineTimer());
         race_->setup(device_->getTimer()->getTime(), hud_.get(), [shader, shaded](scene::IMeshSceneNode* mesh) {
             if (shaded)
                 mesh->setMaterialType(static_cast<video::E_MATERIAL_TYPE>(
                     shader->getMaterialType(kelvane::kShaderLitSpecular)));
             return std::unique_ptr<kelvane::BoatEffects>();
         });
-        kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
+        kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120, nullptr,
+                                         &engine_.engineTimer());
         race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr, shader_, shaded);
         water_->afterLoad();

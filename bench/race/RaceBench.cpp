@@ -52,9 +52,10 @@ public:
         hud_ = std::make_unique<kelvane::HUDOverlay>(kelvane::HUDResources::fromEngine(engine_));
         kelvane::BoatParticleLook look;
         look.wakes = wakes;
-        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr);
+        if (!race_) race_ = std::make_unique<kelvane::RaceScene>(smgr, &engine_.engineTimer());
         race_->setup(device_->getTimer()->getTime(), hud_.get(), kelvane::boatParticleEffects(look));
-        kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120);
+        kelvane::attachRoundPathAnimator(smgr, device_->getTimer()->getTime(), 120, nullptr,
+                                         &engine_.engineTimer());
         race_->placeFollowers();
         kelvane::prepareCourseMaterials(smgr);
         kelvane::createSimpleWater(engine_);
@@ -78,7 +79,6 @@ public:
     // The next frame's time: 40 frames a second.
     u32 step() { return now_ += 25; }
     IrrlichtDevice* device() const { return device_; }
-    kelvane::EngineContext& engine() { return engine_; }
     kelvane::HUDOverlay& hud() { return *hud_; }
 
 private:
@@ -146,7 +146,6 @@ void raceFrames(benchmark::State& state, Race& race)
         return;
     }
     IrrlichtDevice* device = race.device();
-    race.engine().set(device);  // the animators ask the hold of the race that runs
     for (auto _ : state) {
         if (!device->run()) break;
         device->getTimer()->setTime(race.step());

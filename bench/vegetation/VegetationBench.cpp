@@ -132,9 +132,9 @@ struct GlRace {
         registerTreeSceneNodeFactory(smgr, device, level, shader);
         if (!smgr->loadScene("terrain/meadow_lake.irr")) return false;
         population = std::make_unique<TerrainPopulation>(smgr, course, level);
-        if (!race) race = std::make_unique<kelvane::RaceScene>(smgr);
+        if (!race) race = std::make_unique<kelvane::RaceScene>(smgr, &engine.engineTimer());
         race->setup(device->getTimer()->getTime(), hud.get());
-        attachRoundPathAnimator(smgr, device->getTimer()->getTime(), 120);
+        attachRoundPathAnimator(smgr, device->getTimer()->getTime(), 120, nullptr, &engine.engineTimer());
         race->placeFollowers();
         prepareCourseMaterials(smgr);
         createSimpleWater(engine);

@@ -19,7 +19,6 @@ class EngineContext {
 public:
     EngineContext() = default;
     explicit EngineContext(irr::IrrlichtDevice* device) { set(device); }
-    ~EngineContext();
     // Parts keep references to it and to its timer.
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
@@ -40,11 +39,5 @@ private:
     irr::scene::ISceneManager* smgr_ = nullptr;
     EngineTimer engineTimer_;
 };
-
-// Only for the race's animators and their tests, until they take the timer
-// by constructor: the hold of the context last filled with a device (of a
-// spare timer before that).
-bool timerHeld();
-void holdTimer(bool hold);
 
 } // namespace kelvane

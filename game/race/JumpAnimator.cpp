@@ -1,6 +1,6 @@
 #include "game/race/JumpAnimator.h"
 
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/race/Boat.h"
 #include "game/sound/Sound.h"
 
@@ -41,8 +41,9 @@ core::matrix4 probeFrame(scene::ISceneNode* mesh)
 
 } // namespace
 
-JumpAnimator::JumpAnimator(Boat* boat, scene::ITriangleSelector* selector, u32 startMs, SoundCache* sounds)
-    : lastTime(startMs), boat_(boat), sounds_(sounds), selector_(selector)
+JumpAnimator::JumpAnimator(Boat* boat, scene::ITriangleSelector* selector, u32 startMs, SoundCache* sounds,
+                           const EngineTimer* hold)
+    : lastTime(startMs), boat_(boat), sounds_(sounds), hold_(hold), selector_(selector)
 {
     if (selector_) selector_->grab();
     mesh_ = boat_ ? boat_->meshNode() : nullptr;
@@ -98,7 +99,7 @@ void JumpAnimator::integrate(float dt)
 void JumpAnimator::animateNode(scene::ISceneNode*, u32 timeMs)
 {
     // The water's texture passes animate the scene again within the frame.
-    if (timerHeld() || !boat_ || !mesh_) return;
+    if ((hold_ && hold_->held()) || !boat_ || !mesh_) return;
     const float dt = static_cast<u32>(timeMs - lastTime) / 1000.f;
     lastTime = timeMs;
     integrate(dt);

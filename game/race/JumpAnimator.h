@@ -10,6 +10,7 @@
 namespace kelvane {
 
 class Boat;
+class EngineTimer;
 class SoundCache;
 
 class JumpAnimator : public irr::scene::ISceneNodeAnimator {
@@ -18,8 +19,10 @@ public:
 
     // Holds `selector` (the ramp's) until it goes. Reads the boat's mesh box
     // for the probe points; its steps count from timer time `startMs`. The
-    // splash plays from `sounds` (may be null).
-    JumpAnimator(Boat* boat, irr::scene::ITriangleSelector* selector, irr::u32 startMs, SoundCache* sounds);
+    // splash plays from `sounds` (may be null). It stands still while `hold`
+    // (may be null: never) is held.
+    JumpAnimator(Boat* boat, irr::scene::ITriangleSelector* selector, irr::u32 startMs, SoundCache* sounds,
+                 const EngineTimer* hold = nullptr);
     ~JumpAnimator() override;
     JumpAnimator(const JumpAnimator&) = delete;
     JumpAnimator& operator=(const JumpAnimator&) = delete;
@@ -60,6 +63,7 @@ private:
 
     Boat* boat_;                                  // the node it is added to
     SoundCache* sounds_;
+    const EngineTimer* hold_;
     irr::scene::ISceneNode* mesh_ = nullptr;      // the boat's mesh child
     irr::scene::ITriangleSelector* selector_;     // grabbed
 };

@@ -6,8 +6,8 @@
 namespace kelvane {
 
 RaceModule::RaceModule(const RaceContext& context, RaceHud* hud, BoatEffectsFactory effects, RampLook rampLook)
-    : context_(context), hud_(hud), effects_(std::move(effects)), scene_(context.smgr),
-      ramps_(hud, context.sounds, std::move(rampLook))
+    : context_(context), hud_(hud), effects_(std::move(effects)), scene_(context.smgr, context.hold),
+      ramps_(hud, context.sounds, std::move(rampLook), context.hold)
 {
 }
 
@@ -23,7 +23,8 @@ void RaceModule::build(const CourseBuild& build)
 {
     scene_.setup(build.startMs, hud_, effects_, colourMode_);
     scene_.nodes().reportTo(sound_.get());
-    attachRoundPathAnimator(context_.smgr, build.startMs, context_.roundDurationSetting, &ramps_);
+    attachRoundPathAnimator(context_.smgr, build.startMs, context_.roundDurationSetting, &ramps_,
+                            context_.hold);
     scene_.placeFollowers();
 }
 

@@ -16,6 +16,7 @@
 namespace kelvane {
 
 class BoatSound;
+class EngineTimer;
 class RaceHud;
 class SoundCache;
 
@@ -25,6 +26,9 @@ struct RaceContext {
     SoundCache* sounds = nullptr;               // the engine sound, the ramps and splashes (may be null: silent)
     // The `round_duration` setting as read (the path bounds it).
     std::uint32_t roundDurationSetting = keys::roundDuration.fallback;
+    // Held while the water draws the scene again: the race's animators stand
+    // still then (may be null: never held).
+    const EngineTimer* hold = nullptr;
 };
 
 class RaceModule : public CourseModule, public HostEventListener {

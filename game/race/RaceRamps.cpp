@@ -65,7 +65,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
     ramp->setTriangleSelector(selector);
 
     if (auto* boat = dynamic_cast<Boat*>(boatNode)) {
-        auto* jump = new JumpAnimator(boat, selector, nowMs, sounds_);
+        auto* jump = new JumpAnimator(boat, selector, nowMs, sounds_, hold_);
         boat->beginBoost();
         boat->addAnimator(jump);
         ++jumps_;
@@ -73,7 +73,7 @@ void RaceRamps::placeRamp(const SplineAnimator& path, scene::ISceneNode* boatNod
     }
     if (selector) selector->drop();
 
-    auto* rise = new RampAnimator(kRiseSeconds, kHoldSeconds, kRisenY, nowMs);
+    auto* rise = new RampAnimator(kRiseSeconds, kHoldSeconds, kRisenY, nowMs, hold_);
     if (sounds_) sounds_->play("ramp_up.wav", 0, 0.f);
     ramp->addAnimator(rise);
     rise->drop();

@@ -10,6 +10,7 @@
 
 namespace kelvane {
 
+class EngineTimer;
 class RaceHud;
 class SoundCache;
 
@@ -20,9 +21,10 @@ class RaceRamps : public RampSite {
 public:
     // `hud` holds the nitro tank (may be null: never full, nothing empties);
     // `look` (may be empty) is given every ramp once it has its texture; the
-    // ramps and the jumps sound from `sounds` (may be null).
-    RaceRamps(RaceHud* hud, SoundCache* sounds, RampLook look = {})
-        : hud_(hud), sounds_(sounds), look_(std::move(look))
+    // ramps and the jumps sound from `sounds` (may be null); they stand still
+    // while `hold` (may be null: never) is held.
+    RaceRamps(RaceHud* hud, SoundCache* sounds, RampLook look = {}, const EngineTimer* hold = nullptr)
+        : hud_(hud), sounds_(sounds), look_(std::move(look)), hold_(hold)
     {
     }
     void forgetHud() { hud_ = nullptr; }
@@ -45,6 +47,7 @@ private:
     RaceHud* hud_;
     SoundCache* sounds_;
     RampLook look_;
+    const EngineTimer* hold_;
     bool modelMissing_ = false;  // "models/ramp.3ds" could not be loaded: never tried again
     bool allRamps_ = false;
     unsigned boosts_ = 0;

@@ -141,14 +141,14 @@ void RaceScene::setup(u32 nowMs, RaceHud* hud, const BoatEffectsFactory& effects
     scene::ISceneNode* lookPoint = smgr->addEmptySceneNode(player, fourCC("LOKT"));
     lookPoint->setPosition(kLookPoint);
 
-    auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr, hud);
+    auto* cameraFollower = new SceneNodeFollower(cameraPoint, nullptr, fourCC("CAMF"), smgr, hud, hold_);
     cameraFollower->drop();
     cameraFollower->setRace(this);
     cameraFollower->placeAtTarget();
     scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(cameraFollower, core::vector3df(0, 0, 0),
                                                                core::vector3df(0, 0, 0), fourCC("CAMR"));
     camera->setFarValue(kCameraFarPlane);
-    auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr, hud);
+    auto* lookFollower = new SceneNodeFollower(lookPoint, camera, fourCC("LOKF"), smgr, hud, hold_);
     lookFollower->drop();
     lookFollower->setRace(this);
     lookFollower->placeAtTarget();
@@ -183,7 +183,8 @@ void RaceScene::endRace(u32 nowMs)
         camera->setPosition(at);
         camera->updateAbsolutePosition();
         const core::vector3df look = nodes_.lookFollower->getAbsolutePosition();
-        auto* pan = new ResultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs));
+        auto* pan = new ResultsScreenAnimator(look, core::vector3df(0, look.Y, 0), kResultsPanMs, static_cast<s32>(nowMs),
+                                              hold_);
         camera->addAnimator(pan);
         pan->drop();
     }

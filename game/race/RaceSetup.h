@@ -14,6 +14,7 @@ namespace kelvane {
 
 class Boat;
 class BoatSound;
+class EngineTimer;
 class RaceHud;
 class SceneNodeFollower;
 class SplineAnimator;
@@ -44,7 +45,11 @@ struct RaceNodes {
 // hands them the HUD, the host's colour and the round's end.
 class RaceScene {
 public:
-    explicit RaceScene(irr::scene::ISceneManager* smgr) : smgr_(smgr) {}
+    // Its followers and the round end's pan stand still while `hold` (may
+    // be null: never) is held.
+    explicit RaceScene(irr::scene::ISceneManager* smgr, const EngineTimer* hold = nullptr) : smgr_(smgr), hold_(hold)
+    {
+    }
     // The scene may outlive the race: its boats and followers stop telling it.
     ~RaceScene();
     RaceScene(const RaceScene&) = delete;
@@ -86,6 +91,7 @@ private:
     void letNodesGo();
 
     irr::scene::ISceneManager* smgr_;
+    const EngineTimer* hold_;
     RaceNodes nodes_;
     RaceHud* hud_ = nullptr;  // the HUD of the last set-up
     int shownMode_ = 0;

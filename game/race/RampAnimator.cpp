@@ -1,19 +1,19 @@
 #include "game/race/RampAnimator.h"
 
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 
 namespace kelvane {
 
 using namespace irr;
 
-RampAnimator::RampAnimator(float rise, float hold, float high, u32 startMs)
-    : lastTime(startMs), riseTime(rise), holdTime(hold), highY(high)
+RampAnimator::RampAnimator(float rise, float hold, float high, u32 startMs, const EngineTimer* timerHold)
+    : lastTime(startMs), riseTime(rise), holdTime(hold), highY(high), hold_(timerHold)
 {
 }
 
 void RampAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
 {
-    if (!node || timerHeld()) return;
+    if (!node || (hold_ && hold_->held())) return;
     elapsed += static_cast<u32>(timeMs - lastTime) / 1000.f;
     lastTime = timeMs;
     float q = -1.f;  // share of the way up; negative: the node stays

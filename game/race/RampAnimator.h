@@ -6,12 +6,15 @@
 
 namespace kelvane {
 
+class EngineTimer;
+
 class RampAnimator : public irr::scene::ISceneNodeAnimator {
 public:
     enum State { Start = 0, Rising = 1, Holding = 2, Sinking = 3, Sunk = 4 };
 
-    // Its steps count from timer time `startMs`.
-    RampAnimator(float riseTime, float holdTime, float highY, irr::u32 startMs);
+    // Its steps count from timer time `startMs`; it stands still while
+    // `hold` (may be null: never) is held.
+    RampAnimator(float riseTime, float holdTime, float highY, irr::u32 startMs, const EngineTimer* hold = nullptr);
 
     void animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs) override;
     bool hasFinished() const override { return state == Sunk; }
@@ -27,6 +30,9 @@ public:
     float holdTime;
     float lowY = 0.f;  // the node's y when the animator first runs
     float highY;
+
+private:
+    const EngineTimer* hold_;
 };
 
 } // namespace kelvane

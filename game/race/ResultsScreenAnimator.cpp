@@ -1,14 +1,14 @@
 #include "game/race/ResultsScreenAnimator.h"
 
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 
 namespace kelvane {
 
 using namespace irr;
 
 ResultsScreenAnimator::ResultsScreenAnimator(const core::vector3df& from, const core::vector3df& to, u32 durationMs,
-                                             s32 startTimeMs)
-    : start(from), end(to), startTime(startTimeMs), duration(durationMs)
+                                             s32 startTimeMs, const EngineTimer* hold)
+    : start(from), end(to), startTime(startTimeMs), duration(durationMs), hold_(hold)
 {
     recompute();
 }
@@ -32,7 +32,7 @@ float ResultsScreenAnimator::ease(u32 e, u32 duration)
 
 void ResultsScreenAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
 {
-    if (!node || timerHeld()) return;
+    if (!node || (hold_ && hold_->held())) return;
     if (node->getType() != scene::ESNT_CAMERA) return;
     auto* camera = static_cast<scene::ICameraSceneNode*>(node);
     const u32 e = timeMs - static_cast<u32>(startTime);
@@ -45,7 +45,7 @@ void ResultsScreenAnimator::animateNode(scene::ISceneNode* node, u32 timeMs)
 
 scene::ISceneNodeAnimator* ResultsScreenAnimator::createClone(scene::ISceneNode*, scene::ISceneManager*)
 {
-    return new ResultsScreenAnimator(start, end, duration, startTime);
+    return new ResultsScreenAnimator(start, end, duration, startTime, hold_);
 }
 
 void ResultsScreenAnimator::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const

@@ -6,10 +6,13 @@
 
 namespace kelvane {
 
+class EngineTimer;
+
 class ResultsScreenAnimator : public irr::scene::ISceneNodeAnimator {
 public:
+    // Stands still while `hold` (may be null: never) is held.
     ResultsScreenAnimator(const irr::core::vector3df& start, const irr::core::vector3df& end, irr::u32 durationMs,
-                          irr::s32 startTimeMs);
+                          irr::s32 startTimeMs, const EngineTimer* hold = nullptr);
 
     // Moves the target of `camera` (nothing for a node that is no camera).
     void animateNode(irr::scene::ISceneNode* camera, irr::u32 timeMs) override;
@@ -30,6 +33,7 @@ public:
     float speed = 0.f;  // length per ms
     irr::s32 startTime;
     irr::u32 duration;
+    const EngineTimer* hold_ = nullptr;
 
 private:
     void recompute();

@@ -1,17 +1,19 @@
 #include "game/race/SceneNodeFollower.h"
 
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/core/RaceHud.h"
 #include "game/race/RaceSetup.h"
 
 namespace kelvane {
 
 SceneNodeFollower::SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera,
-                                     irr::s32 id, irr::scene::ISceneManager* smgr, RaceHud* hud)
+                                     irr::s32 id, irr::scene::ISceneManager* smgr, RaceHud* hud,
+                                     const EngineTimer* hold)
     : irr::scene::ISceneNode(nullptr, smgr, id),
       target_(target),
       camera_(camera),
-      hud_(hud)
+      hud_(hud),
+      hold_(hold)
 {
     setParent(SceneManager->getRootSceneNode());
     setAutomaticCulling(irr::scene::EAC_OFF);
@@ -51,7 +53,7 @@ void SceneNodeFollower::placeAtTarget()
 void SceneNodeFollower::OnAnimate(irr::u32 timeMs)
 {
     // The water's texture passes animate the scene again within the frame.
-    if (timerHeld()) return;
+    if ((hold_ && hold_->held())) return;
     if (active && target_) {
         target_->updateAbsolutePosition();
         setPosition(target_->getAbsolutePosition());

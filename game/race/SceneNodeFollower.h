@@ -7,6 +7,7 @@
 
 namespace kelvane {
 
+class EngineTimer;
 class RaceHud;
 class RaceScene;
 
@@ -15,9 +16,10 @@ public:
     // `target` and `camera` (either may be null) are held until the follower
     // goes. The follower stands under `smgr`'s scene root.
     // While it follows, it asks `hud` (when given) for the nitro banner
-    // whenever the tank is full.
+    // whenever the tank is full. It stands still while `hold` (may be null:
+    // never) is held.
     SceneNodeFollower(irr::scene::ISceneNode* target, irr::scene::ICameraSceneNode* camera, irr::s32 id,
-                      irr::scene::ISceneManager* smgr, RaceHud* hud = nullptr);
+                      irr::scene::ISceneManager* smgr, RaceHud* hud = nullptr, const EngineTimer* hold = nullptr);
     ~SceneNodeFollower() override;
     SceneNodeFollower(const SceneNodeFollower&) = delete;
     SceneNodeFollower& operator=(const SceneNodeFollower&) = delete;
@@ -44,6 +46,7 @@ private:
     irr::scene::ISceneNode* target_;
     irr::scene::ICameraSceneNode* camera_;
     RaceHud* hud_;
+    const EngineTimer* hold_;
     RaceScene* race_ = nullptr;
 };
 

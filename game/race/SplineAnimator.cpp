@@ -1,7 +1,7 @@
 #include "game/race/SplineAnimator.h"
 
 #include "game/race/CSplineSceneNode.h"
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/core/FourCC.h"
 #include "game/core/Log.h"
 #include "game/core/Messages.h"
@@ -21,8 +21,8 @@ constexpr s32 kGroupId = fourCC("GROU");
 } // namespace
 
 SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vector3df& offset,
-                               scene::ISceneManager* smgr, RampSite* ramps)
-    : ramps_(ramps), clock_(startMs, durationSeconds), offset_(offset)
+                               scene::ISceneManager* smgr, RampSite* ramps, const EngineTimer* hold)
+    : ramps_(ramps), clock_(startMs, durationSeconds), offset_(offset), hold_(hold)
 {
     scene::ISceneNode* root = smgr ? smgr->getRootSceneNode() : nullptr;
     if (!root) return;
@@ -39,7 +39,7 @@ SplineAnimator::SplineAnimator(u32 startMs, u16 durationSeconds, const core::vec
 
 SplineAnimator::SplineAnimator(CloneOf from)
     : spline_(from.source.spline_), ramps_(from.source.ramps_), clock_(from.source.clock_),
-      offset_(from.source.offset_)
+      offset_(from.source.offset_), hold_(from.source.hold_)
 {
     if (spline_) spline_->grab();
 }
@@ -74,7 +74,7 @@ void SplineAnimator::orient(scene::ISceneNode* group, const core::vector3df& p, 
 void SplineAnimator::animateNode(scene::ISceneNode* group, u32 timeMs)
 {
     // The water's extra scene passes animate again within the frame.
-    if (!group || timerHeld()) return;
+    if (!group || (hold_ && hold_->held())) return;
     scene::ISceneNode* boatNode = findNodeById(kBoatId, group);
     if (!boatNode) return;
 
@@ -144,11 +144,11 @@ void SplineAnimator::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 }
 
 SplineAnimator* attachRoundPathAnimator(scene::ISceneManager* smgr, u32 nowMs, std::uint32_t roundDurationSetting,
-                                        RampSite* ramps)
+                                        RampSite* ramps, const EngineTimer* hold)
 {
     if (!smgr) return nullptr;
     const auto seconds = static_cast<u16>(keys::roundDuration.bounded(roundDurationSetting));
-    auto* animator = new SplineAnimator(nowMs, seconds, core::vector3df(0, -20, 0), smgr, ramps);
+    auto* animator = new SplineAnimator(nowMs, seconds, core::vector3df(0, -20, 0), smgr, ramps, hold);
     NodeList groups;
     findNodesById(kGroupId, groups, smgr->getRootSceneNode());
     for (scene::ISceneNode* g : groups) g->addAnimator(animator);

@@ -16,13 +16,16 @@
 namespace kelvane {
 
 class CSplineSceneNode;
+class EngineTimer;
 
 class SplineAnimator : public irr::scene::ISceneNodeAnimator {
 public:
     // Takes the first path node of `smgr`'s scene (none: every group sits at
-    // the origin). `ramps` (may be null: no ramps) is not owned.
+    // the origin). `ramps` (may be null: no ramps) is not owned. While
+    // `hold` (may be null: never) is held, the scene's extra passes run and
+    // the groups stay where the frame put them.
     SplineAnimator(irr::u32 startMs, irr::u16 durationSeconds, const irr::core::vector3df& offset,
-                   irr::scene::ISceneManager* smgr, RampSite* ramps = nullptr);
+                   irr::scene::ISceneManager* smgr, RampSite* ramps = nullptr, const EngineTimer* hold = nullptr);
     ~SplineAnimator() override;
     SplineAnimator(const SplineAnimator&) = delete;
     SplineAnimator& operator=(const SplineAnimator&) = delete;
@@ -65,6 +68,7 @@ private:
     RampSite* ramps_ = nullptr;
     RaceClock clock_;
     irr::core::vector3df offset_;
+    const EngineTimer* hold_ = nullptr;
     std::map<const irr::scene::ISceneNode*, StandIn> standIns_;
     // Engine time each group was last steered at: its boat's turn rate is
     // smoothed over the time between.
@@ -77,6 +81,7 @@ private:
 // once on each so the groups start on the path; the scene keeps it.
 // Returns the animator (nullptr without a scene).
 SplineAnimator* attachRoundPathAnimator(irr::scene::ISceneManager* smgr, irr::u32 nowMs,
-                                        std::uint32_t roundDurationSetting, RampSite* ramps = nullptr);
+                                        std::uint32_t roundDurationSetting, RampSite* ramps = nullptr,
+                                        const EngineTimer* hold = nullptr);
 
 } // namespace kelvane

@@ -123,7 +123,7 @@ void createGameServices(GameServices& s, const ServicesContext& context)
     if (!s.wakeLayer) s.wakeLayer = new WakeLayer(quality.wakeDivisor, &s.sceneTarget);
     particles.layer = s.wakeLayer;
     s.race = std::make_unique<RaceModule>(
-        RaceContext{engine.sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg)}, s.hud.get(),
+        RaceContext{engine.sceneManager(), &s.sound, keys::roundDuration.readRaw(context.cfg), &engine.engineTimer()}, s.hud.get(),
         boatEffects(s.shader, shaded, boatParticleEffects(particles)), courseRampLook(s.shader, shaded));
     s.hudModule = std::make_unique<HudModule>(*s.hud);
     s.courseMaterials = std::make_unique<CourseMaterialsModule>(engine.sceneManager(), s.shader, shaded);

@@ -2,7 +2,7 @@
 // cap, flight, dive, five damped bounces, the 10 s give-up) and the round
 // end's pan, on the null device with the timer the test sets.
 
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/core/FourCC.h"
 #include "game/race/Boat.h"
 #include "game/race/JumpAnimator.h"
@@ -83,7 +83,7 @@ protected:
 
     JumpAnimator* startJump()
     {
-        auto* jump = new JumpAnimator(boat_, selector_, timerTime(), nullptr);
+        auto* jump = new JumpAnimator(boat_, selector_, timerTime(), nullptr, &timer_);
         boat_->beginBoost();
         boat_->addAnimator(jump);
         jump->drop();
@@ -192,9 +192,9 @@ TEST_F(JumpTest, NothingMovesWhileTheTimerIsHeld)
     addRamp(-40, 40, 10);
     JumpAnimator* jump = startJump();
     frame(25);
-    kelvane::holdTimer(true);
+    timer_.hold(true);
     smgr_->getRootSceneNode()->OnAnimate(5000);
-    kelvane::holdTimer(false);
+    timer_.hold(false);
     EXPECT_EQ(jump->lastTime, 25u);
     EXPECT_EQ(jump->state, JumpAnimator::Approach);
 }

@@ -3,6 +3,7 @@
 // sets, the log in that folder and helpers to write path files.
 
 #include "game/core/Log.h"
+#include "game/engine/EngineTimer.h"
 
 #include <irrlicht.h>
 
@@ -33,6 +34,7 @@ protected:
         device_ = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(640, 480));
         ASSERT_NE(device_, nullptr);
         smgr_ = device_->getSceneManager();
+        timer_.attach(device_->getTimer());
         setTime(0);
     }
 
@@ -109,6 +111,9 @@ protected:
     std::string oldDir_;
     irr::IrrlichtDevice* device_ = nullptr;
     irr::scene::ISceneManager* smgr_ = nullptr;
+    // The device's timer as the game holds it while the water draws the
+    // scene again; handed to the animators that stand still then.
+    kelvane::EngineTimer timer_;
 };
 
 } // namespace kelvane::testing

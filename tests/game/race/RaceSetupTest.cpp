@@ -312,6 +312,39 @@ TEST_F(RaceSetupTest, CameraRidesBehindTheTraineeTurnsWithItAndNeverRolls)
     EXPECT_NE(race.purple->getRotation().Z, 0.f) << "the boats bank in the curve; the camera does not";
 }
 
+// While the water draws the scene again the engine timer is held: the path,
+// the camera's followers and the round end's pan must not take a step then.
+TEST_F(RaceSetupTest, NothingOfTheRaceMovesWhileItsTimerIsHeld)
+{
+    addCirclePath(400);
+    race_ = std::make_unique<kelvane::RaceScene>(smgr_, &timer_);
+    colourListener_.race = race_.get();
+    race_->setup(timerTime(), hud_.get());
+    kelvane::attachRoundPathAnimator(smgr_, 0, 120, nullptr, &timer_);
+    race_->placeFollowers();
+    const kelvane::RaceNodes& race = race_->nodes();
+    race.trainee->setFeedback(1.f);
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "after the round's end" : "racing");
+        const u32 at = ended ? 4000 : 2000;
+        for (u32 t = at - 1000; t <= at; t += 20) frame(t);
+        if (ended) {
+            race_->endRace(at);
+            frame(at + 20);
+        }
+        race.camera()->updateAbsolutePosition();
+        const core::vector3df group = race.group(kelvane::kTraineeBoat)->getPosition();
+        const core::vector3df look = race.camera()->getTarget();
+        const core::vector3df follower = race.cameraFollower->getPosition();
+        timer_.hold(true);
+        smgr_->getRootSceneNode()->OnAnimate(at + 3000);
+        timer_.hold(false);
+        EXPECT_EQ(race.group(kelvane::kTraineeBoat)->getPosition(), group);
+        EXPECT_EQ(race.camera()->getTarget(), look);
+        EXPECT_EQ(race.cameraFollower->getPosition(), follower);
+    }
+}
+
 TEST_F(RaceSetupTest, RoundEndLeavesTheCameraWhereItStandsAndPansItsViewToTheLakesCentre)
 {
     addCirclePath(400);

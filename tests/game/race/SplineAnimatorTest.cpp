@@ -1,5 +1,5 @@
 #include "game/race/CSplineSceneNode.h"
-#include "game/engine/EngineContext.h"
+#include "game/engine/EngineTimer.h"
 #include "game/core/FourCC.h"
 #include "game/core/Messages.h"
 #include "RaceFixture.h"
@@ -232,14 +232,14 @@ TEST_F(SplineAnimatorTest, NothingMovesWhileTheTimerIsHeld)
     addPath(500);
     scene::ISceneNode* group = addGroup();
     ScriptedBoat* boat = addBoat(group, true, 1.f);
-    kelvane::attachRoundPathAnimator(smgr_, 0, 120);
+    kelvane::attachRoundPathAnimator(smgr_, 0, 120, nullptr, &timer_);
     frame(1000);
     const core::vector3df before = group->getPosition();
     const int updates = boat->updates;
-    kelvane::holdTimer(true);
-    EXPECT_TRUE(kelvane::timerHeld());
+    timer_.hold(true);
+    EXPECT_TRUE(timer_.held());
     smgr_->getRootSceneNode()->OnAnimate(2000);
-    kelvane::holdTimer(false);
+    timer_.hold(false);
     EXPECT_EQ(boat->updates, updates);
     EXPECT_EQ(group->getPosition(), before);
 }
