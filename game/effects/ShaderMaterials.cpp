@@ -143,8 +143,7 @@ void ShaderMaterials::setWaterConstants(IMaterialRendererServices* services)
         const irr::core::matrix4 reflected = reflectionCamera_->getProjectionMatrix() * viewWorld;
         services->setVertexShaderConstant("g_reflectWorldViewProj", reflected.pointer(), 16);
     }
-    irr::ITimer* timer = engine_.timer();
-    const float time = timer ? static_cast<float>(timer->getTime()) / 100000.f : 0.f;
+    const float time = static_cast<float>(waterTimeMs_) / 100000.f;
     services->setVertexShaderConstant("g_time", &time, 1);
     const float waterColour[4] = {kLakeRed, kLakeGreen, kLakeBlue, 0.7f};
     services->setPixelShaderConstant("g_waterColor", waterColour, 4);

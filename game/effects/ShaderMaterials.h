@@ -7,6 +7,8 @@
 
 #include <irrlicht.h>
 
+#include <cstdint>
+
 namespace kelvane {
 
 // The shader slots; the slot is also the user data the engine hands back to
@@ -48,6 +50,9 @@ public:
     // sets it for its course and clears it before the scene goes.
     void setReflectionCamera(irr::scene::ICameraSceneNode* camera) { reflectionCamera_ = camera; }
     irr::scene::ICameraSceneNode* reflectionCamera() const { return reflectionCamera_; }
+    // The frame's time in ms, by which the water's waves move: the same in
+    // every pass of a frame, set by the water's simulation step.
+    void setWaterTime(std::uint32_t ms) { waterTimeMs_ = ms; }
 
 private:
     irr::s32 compile(int slot, irr::s32 fallback);
@@ -59,6 +64,7 @@ private:
     bool linearFog_ = true;
     irr::s32 materialTypes_[kShaderSlots];
     irr::scene::ICameraSceneNode* reflectionCamera_ = nullptr;
+    std::uint32_t waterTimeMs_ = 0;
 };
 
 } // namespace kelvane

@@ -324,6 +324,7 @@ void WaterModule::setImageSize(int pixels)
 
 void WaterModule::simulate(const FrameTime& time)
 {
+    shader_.setWaterTime(time.nowMs);
     if (!stripLoaded_ || !normalTexture_ || !useShader_) return;
     blend_.advance(time.seconds);
     // The blend writes one tightly packed frame; any other layout is left as it is.

@@ -419,6 +419,19 @@ TEST_F(WaterGl, TheNormalMapMovesOnEveryTwoSeconds)
     water.endOfRun();
 }
 
+// The waves move by the frame's time, whatever the engine timer reads while
+// the frame draws its passes.
+TEST_F(WaterGl, TheWavesMoveByTheFramesTime)
+{
+    WaterModule water(engine, *shader, kelvane::kWaterNoReflect, clip);
+    device->getTimer()->setTime(999999);
+    water.simulate({12345, 0.f});
+    RecordingServices constants(device->getVideoDriver());
+    shader->OnSetConstants(&constants, kelvane::kShaderWater);
+    ASSERT_NE(constants.find("g_time"), nullptr);
+    EXPECT_FLOAT_EQ(constants.find("g_time")->floats.at(0), 0.12345f);
+}
+
 TEST_F(WaterGl, WithoutARefractionShaderTheCourseGetsTheSimpleWater)
 {
     ShaderMaterials* off = new ShaderMaterials(engine, false);

@@ -127,11 +127,11 @@ TEST_F(ShaderNull, LinearFogSwitchReachesEveryShader)
     shader->drop();
 }
 
-TEST_F(ShaderNull, WaterConstantsFollowTheMirrorCameraAndTheTimer)
+TEST_F(ShaderNull, WaterConstantsFollowTheMirrorCameraAndTheFrameTime)
 {
     ShaderMaterials* shader = new ShaderMaterials(engine, false);
     video::IVideoDriver* driver = device->getVideoDriver();
-    device->getTimer()->setTime(100000);
+    shader->setWaterTime(100000);
     RecordingServices plain(driver);
     shader->OnSetConstants(&plain, kelvane::kShaderWater);
     EXPECT_EQ(plain.names(), (std::vector<std::string>{"g_enableReflect", "g_time", "g_waterColor", "g_texNormalMap",
